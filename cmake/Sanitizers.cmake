@@ -1,0 +1,10 @@
+# Sanitizer builds apply to the whole tree, libraries and tests alike.
+if(ADDONSHELF_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ADDONSHELF_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ADDONSHELF_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ADDONSHELF_SANITIZE must be address, thread or empty")
+endif()

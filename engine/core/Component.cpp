@@ -1,0 +1,73 @@
+#include "engine/core/Component.h"
+
+#include "engine/async/CancellationToken.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+
+const std::string& Component::Name() const { return _gameObject->Name(); }
+
+void Component::SetEnabled(bool enabled)
+{
+    if (enabled == _isEnabled) {
+        return;
+    }
+    _isEnabled = enabled;
+    if (_gameObject != nullptr) {
+        Lifecycle::EnabledChanged(*this);
+    }
+}
+
+bool Component::IsActiveAndEnabled() const
+{
+    return _isEnabled && _gameObject != nullptr && _gameObject->IsInLiveScene() && _gameObject->ActiveInHierarchy();
+}
+
+CancellationToken Component::DestroyToken()
+{
+    if (!_destroySource) {
+        _destroySource = std::make_unique<CancellationTokenSource>();
+        if (_isBeingDestroyed || !IsAlive()) {
+            _destroySource->Cancel();
+        }
+    }
+    return _destroySource->Token();
+}
+
+void Component::Fields(FieldVisitor& /*visitor*/) {}
+
+// The base hooks mark the component as not needing them; the dispatcher then
+// drops it from that list for good.
+void Component::Update()
+{
+    _wantsUpdate = false;
+    if (Scene* scene = _gameObject->GetScene()) {
+        scene->List(DispatchKind::Update).Remove(*this);
+    }
+}
+
+void Component::LateUpdate()
+{
+    _wantsLateUpdate = false;
+    if (Scene* scene = _gameObject->GetScene()) {
+        scene->List(DispatchKind::LateUpdate).Remove(*this);
+    }
+}
+
+void Component::OnApplicationFocus(bool /*hasFocus*/)
+{
+    _wantsFocus = false;
+    if (Scene* scene = _gameObject->GetScene()) {
+        scene->List(DispatchKind::Focus).Remove(*this);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+// Multicast notification without return value.
+//
+// Subscribing and unsubscribing replace the handler list as a whole
+// (copy, then compare-and-exchange), and raising reads the list once, so a
+// handler may subscribe or unsubscribe - itself included - while the event is
+// being raised, from any thread. Handlers added during a raise are called
+// from the next raise on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Identifies one subscription of one event. Zero is "no subscription".
+struct SubscriptionId {
+    std::uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const SubscriptionId&) const = default;
+};
+
+namespace detail {
+std::uint64_t NextSubscriptionId();
+
+// Type-erased unsubscribe target, so a scoped subscription can outlive or
+// be outlived by its event safely.
+class EventCore {
+public:
+    virtual ~EventCore() = default;
+    virtual void Remove(SubscriptionId id) = 0;
+};
+}  // namespace detail
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : _core(std::make_shared<Core>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    SubscriptionId Subscribe(Handler handler) { return _core->Add(std::move(handler)); }
+    void Unsubscribe(SubscriptionId id) { _core->Remove(id); }
+    void Clear() { _core->Reset(); }
+
+    void Invoke(Args... args) const
+    {
+        const auto list = _core->handlers.load(std::memory_order_acquire);
+        if (!list) {
+            return;
+        }
+        for (const auto& entry : *list) {
+            entry.second(args...);
+        }
+    }
+
+    bool HasSubscribers() const
+    {
+        const auto list = _core->handlers.load(std::memory_order_acquire);
+        return list && !list->empty();
+    }
+    std::size_t SubscriberCount() const
+    {
+        const auto list = _core->handlers.load(std::memory_order_acquire);
+        return list ? list->size() : 0;
+    }
+
+private:
+    friend class ScopedSubscription;
+    std::weak_ptr<detail::EventCore> CoreHandle() const { return _core; }
+
+    using List = std::vector<std::pair<SubscriptionId, Handler>>;
+
+    struct Core final : detail::EventCore {
+        std::atomic<std::shared_ptr<const List>> handlers;
+
+        SubscriptionId Add(Handler handler)
+        {
+            const SubscriptionId id{detail::NextSubscriptionId()};
+            auto current = handlers.load(std::memory_order_acquire);
+            std::shared_ptr<const List> next;
+            do {
+                auto copy = current ? std::make_shared<List>(*current) : std::make_shared<List>();
+                copy->emplace_back(id, handler);
+                next = std::move(copy);
+            } while (!handlers.compare_exchange_weak(current, next, std::memory_order_acq_rel));
+            return id;
+        }
+
+        void Remove(SubscriptionId id) override
+        {
+            auto current = handlers.load(std::memory_order_acquire);
+            std::shared_ptr<const List> next;
+            do {
+                if (!current) {
+                    return;
+                }
+                auto copy = std::make_shared<List>();
+                copy->reserve(current->size());
+                bool found = false;
+                for (const auto& entry : *current) {
+                    if (entry.first == id) {
+                        found = true;
+                    } else {
+                        copy->push_back(entry);
+                    }
+                }
+                if (!found) {
+                    return;
+                }
+                next = std::move(copy);
+            } while (!handlers.compare_exchange_weak(current, next, std::memory_order_acq_rel));
+        }
+
+        void Reset() { handlers.store(nullptr, std::memory_order_release); }
+    };
+
+    std::shared_ptr<Core> _core;
+};
+
+// Unsubscribes when it goes out of scope; safe if the event is gone first.
+class ScopedSubscription {
+public:
+    ScopedSubscription() = default;
+    template <class... Args>
+    ScopedSubscription(Event<Args...>& event, typename Event<Args...>::Handler handler)
+        : _core(event.CoreHandle()), _id(event.Subscribe(std::move(handler)))
+    {
+    }
+    ScopedSubscription(ScopedSubscription&& other) noexcept
+        : _core(std::move(other._core)), _id(std::exchange(other._id, {}))
+    {
+    }
+    ScopedSubscription& operator=(ScopedSubscription&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            _core = std::move(other._core);
+            _id = std::exchange(other._id, {});
+        }
+        return *this;
+    }
+    ~ScopedSubscription() { Reset(); }
+
+    void Reset()
+    {
+        if (auto core = _core.lock(); core && _id) {
+            core->Remove(_id);
+        }
+        _core.reset();
+        _id = {};
+    }
+    bool IsActive() const { return _id && !_core.expired(); }
+
+private:
+    std::weak_ptr<detail::EventCore> _core;
+    SubscriptionId _id;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// The engine instance: the scene, time, input, the main-thread scheduler and
+// executor, the tweens, and the frame loop that drives them all.
+//
+// One runtime is current at a time (the host's, or a test's); components
+// reach it through the static facades (Time, Input, Tweens, awaitables).
+#pragma once
+
+#include "engine/async/MainThreadExecutor.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/tween/TweenManager.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Points of the frame at which later layers (layout, physics, rendering)
+// plug in their own per-frame work.
+enum class FramePhase {
+    AfterInput,       // after the input snapshot, before focus notifications
+    AfterUpdate,      // after the Update pass and its continuations, before tweens
+    AfterLateUpdate,  // after LateUpdate and its continuations, before destruction
+    EndOfFrame,       // after deferred destruction: layout and rendering
+};
+
+struct RuntimeOptions {
+    ClockMode clock = ClockMode::Simulated;
+    double step = 1.0 / 60.0;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& Current();
+    static bool HasCurrent();
+
+    Scene& GetScene() { return *_scene; }
+    TimeState& GetTime() { return _time; }
+    const TimeState& GetTime() const { return _time; }
+    InputState& GetInput() { return _input; }
+    Scheduler& GetScheduler() { return _scheduler; }
+    MainThreadExecutor& GetExecutor() { return _executor; }
+    TweenManager& GetTweens() { return _tweens; }
+
+    // Runs one frame; see Runtime.cpp for the order of its steps.
+    void Frame();
+    void RunFrames(int count);
+    // Runs frames until `seconds` of unscaled time have passed.
+    void RunFor(double seconds);
+    // Runs frames until `done` holds or `maxFrames` have run; returns done().
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 100000);
+
+    // The application gained or lost focus; components hear of it at the
+    // focus step of the next frame.
+    void QueueFocusChange(bool hasFocus);
+
+    using System = std::function<void()>;
+    void AddSystem(FramePhase phase, System system);
+
+    // Replaces the scene's content: every root not kept across scenes is
+    // destroyed at the end of this frame.
+    void ClearScene();
+
+private:
+    void RunPhase(FramePhase phase);
+    void DeliverFocus();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+
+    Runtime* _previous = nullptr;
+    TimeState _time;
+    InputState _input;
+    MainThreadExecutor _executor;
+    Scheduler _scheduler;
+    TweenManager _tweens;
+    std::unique_ptr<Scene> _scene;
+    std::vector<bool> _pendingFocus;
+    std::vector<std::vector<System>> _systems;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// Placement of a scene object relative to its parent: local position,
+// rotation about z (degrees) and scale; world placement follows from the
+// parent chain.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Matrix4.h"
+
+namespace engine {
+
+class Transform : public Component {
+public:
+    Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(Vector3 position);
+    float LocalRotationZ() const { return _localRotationZ; }
+    void SetLocalRotationZ(float degrees);
+    Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(Vector3 scale);
+
+    // World space.
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    Matrix4 LocalToWorldMatrix() const;
+    Matrix4 WorldToLocalMatrix() const;
+    Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
+    Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
+
+    // The parent object's transform, or null for a root.
+    Transform* Parent() const;
+    std::size_t ChildCount() const;
+    Transform& Child(std::size_t index) const;
+
+    void Fields(FieldVisitor& visitor) override;
+
+    // Copies local placement (and, in subclasses, layout data) from another
+    // transform; used when a transform is replaced by a richer kind.
+    virtual void CopyPlacementFrom(const Transform& other);
+
+protected:
+    // Called after any local placement change of this transform.
+    virtual void OnPlacementChanged();
+
+    Vector3 _localPosition;
+    float _localRotationZ = 0.0f;
+    Vector3 _localScale = Vector3::One();
+};
+
+}  // namespace engine

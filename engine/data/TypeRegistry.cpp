@@ -1,0 +1,155 @@
+#include "engine/data/TypeRegistry.h"
+
+#include "engine/core/Transform.h"
+#include "engine/data/FieldVisitor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include <cxxabi.h>
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::vector<std::unique_ptr<ComponentType>> components;
+    std::vector<std::unique_ptr<AssetType>> assets;
+    std::map<std::string, ComponentType*, std::less<>> componentsByName;
+    std::map<std::type_index, ComponentType*> componentsByType;
+    std::map<std::string, AssetType*, std::less<>> assetsByName;
+    std::map<std::type_index, AssetType*> assetsByType;
+};
+
+Registry& GetRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+const std::string kEmpty;
+
+}  // namespace
+
+void TypeRegistry::Add(ComponentType entry)
+{
+    Registry& r = GetRegistry();
+    if (r.componentsByName.contains(entry.name)) {
+        return;
+    }
+    auto owned = std::make_unique<ComponentType>(std::move(entry));
+    r.componentsByName[owned->name] = owned.get();
+    r.componentsByType.emplace(owned->type, owned.get());
+    r.components.push_back(std::move(owned));
+}
+
+void TypeRegistry::Add(AssetType entry)
+{
+    Registry& r = GetRegistry();
+    if (r.assetsByName.contains(entry.name)) {
+        return;
+    }
+    auto owned = std::make_unique<AssetType>(std::move(entry));
+    r.assetsByName[owned->name] = owned.get();
+    r.assetsByType.emplace(owned->type, owned.get());
+    r.assets.push_back(std::move(owned));
+}
+
+const ComponentType* TypeRegistry::FindComponent(std::string_view name)
+{
+    const Registry& r = GetRegistry();
+    auto it = r.componentsByName.find(name);
+    return it != r.componentsByName.end() ? it->second : nullptr;
+}
+
+const ComponentType* TypeRegistry::FindComponent(std::type_index type)
+{
+    const Registry& r = GetRegistry();
+    auto it = r.componentsByType.find(type);
+    return it != r.componentsByType.end() ? it->second : nullptr;
+}
+
+const AssetType* TypeRegistry::FindAsset(std::string_view name)
+{
+    const Registry& r = GetRegistry();
+    auto it = r.assetsByName.find(name);
+    return it != r.assetsByName.end() ? it->second : nullptr;
+}
+
+const AssetType* TypeRegistry::FindAsset(std::type_index type)
+{
+    const Registry& r = GetRegistry();
+    auto it = r.assetsByType.find(type);
+    return it != r.assetsByType.end() ? it->second : nullptr;
+}
+
+std::vector<const ComponentType*> TypeRegistry::Components()
+{
+    std::vector<const ComponentType*> result;
+    for (const auto& entry : GetRegistry().components) {
+        result.push_back(entry.get());
+    }
+    return result;
+}
+
+const std::string& TypeRegistry::NameOf(const Component& component)
+{
+    const ComponentType* type = FindComponent(std::type_index(typeid(component)));
+    return type != nullptr ? type->name : kEmpty;
+}
+
+const std::string& TypeRegistry::NameOf(const Asset& asset)
+{
+    const AssetType* type = FindAsset(std::type_index(typeid(asset)));
+    return type != nullptr ? type->name : kEmpty;
+}
+
+void TypeRegistry::Clear()
+{
+    Registry& r = GetRegistry();
+    r = Registry{};
+}
+
+const std::string& Component::TypeName() const { return TypeRegistry::NameOf(*this); }
+const std::string& Asset::TypeName() const { return TypeRegistry::NameOf(*this); }
+void Asset::Fields(FieldVisitor& /*visitor*/) {}
+
+namespace detail {
+
+std::string_view TypeNameForRef(const std::type_info& type)
+{
+    // Interned per type so that views stay valid.
+    static std::map<std::type_index, std::string> names;
+    auto it = names.find(type);
+    if (it == names.end()) {
+        int status = 0;
+        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                         std::free);
+        std::string name = status == 0 && demangled ? demangled.get() : type.name();
+        if (auto pos = name.rfind("::"); pos != std::string::npos) {
+            name = name.substr(pos + 2);
+        }
+        it = names.emplace(type, std::move(name)).first;
+    }
+    return it->second;
+}
+
+GameObject* OwnerOfObject(Object* object)
+{
+    if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
+        return gameObject;
+    }
+    if (auto* component = dynamic_cast<Component*>(object)) {
+        return &component->GetGameObject();
+    }
+    return nullptr;
+}
+
+Object* PickGameObject(GameObject& object) { return &object; }
+
+}  // namespace detail
+
+void RegisterEngineTypes() { TypeRegistry::RegisterComponent<Transform>("Transform"); }
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/input/Input.h"
+
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void InputState::QueueKeyDown(int key) { _queue.push_back({RawEvent::Kind::Key, key, {}}); }
+void InputState::QueuePointerDown(Vector2 position) { _queue.push_back({RawEvent::Kind::Down, 0, position}); }
+void InputState::QueuePointerMove(Vector2 position) { _queue.push_back({RawEvent::Kind::Move, 0, position}); }
+void InputState::QueuePointerUp(Vector2 position) { _queue.push_back({RawEvent::Kind::Up, 0, position}); }
+
+void InputState::TakeSnapshot()
+{
+    _keysDown.clear();
+    _pointerWentDown = false;
+    _pointerWentUp = false;
+    _previousPointerPosition = _pointerPosition;
+    for (const RawEvent& event : _queue) {
+        switch (event.kind) {
+        case RawEvent::Kind::Key:
+            _keysDown.push_back(event.key);
+            break;
+        case RawEvent::Kind::Down:
+            _pointerWentDown = true;
+            _pointerHeld = true;
+            _pointerPosition = event.position;
+            break;
+        case RawEvent::Kind::Move:
+            _pointerPosition = event.position;
+            break;
+        case RawEvent::Kind::Up:
+            _pointerWentUp = true;
+            _pointerHeld = false;
+            _pointerPosition = event.position;
+            break;
+        }
+    }
+    _queue.clear();
+}
+
+bool InputState::GetKeyDown(int key) const
+{
+    return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
+}
+
+bool Input::GetKeyDown(int key) { return Runtime::Current().GetInput().GetKeyDown(key); }
+bool Input::GetPointerDown() { return Runtime::Current().GetInput().IsPointerDown(); }
+bool Input::GetPointer() { return Runtime::Current().GetInput().IsPointerHeld(); }
+bool Input::GetPointerUp() { return Runtime::Current().GetInput().IsPointerUp(); }
+Vector2 Input::PointerPosition() { return Runtime::Current().GetInput().PointerPosition(); }
+
+}  // namespace engine

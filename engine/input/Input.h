@@ -1,0 +1,66 @@
+// Keyboard and pointer state, one snapshot per frame. The host (window or
+// script) queues raw events at any time on the main thread; the runtime
+// takes them into the snapshot at the start of each frame, so that "went
+// down this frame" means the same thing to every component of the frame.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace KeyCode {
+constexpr int Backspace = 8;
+// The Android back button arrives as Escape.
+constexpr int Escape = 27;
+constexpr int Back = Escape;
+constexpr int F12 = 293;
+}  // namespace KeyCode
+
+class InputState {
+public:
+    // Raw events, in screen pixels with the origin at the bottom left.
+    void QueueKeyDown(int key);
+    void QueuePointerDown(Vector2 position);
+    void QueuePointerMove(Vector2 position);
+    void QueuePointerUp(Vector2 position);
+
+    // Called by the runtime at the start of each frame.
+    void TakeSnapshot();
+
+    bool GetKeyDown(int key) const;
+    bool IsPointerDown() const { return _pointerWentDown; }
+    bool IsPointerUp() const { return _pointerWentUp; }
+    bool IsPointerHeld() const { return _pointerHeld; }
+    Vector2 PointerPosition() const { return _pointerPosition; }
+    // Where the pointer was at the start of the frame.
+    Vector2 PreviousPointerPosition() const { return _previousPointerPosition; }
+
+private:
+    struct RawEvent {
+        enum class Kind { Key, Down, Move, Up } kind;
+        int key = 0;
+        Vector2 position;
+    };
+    std::vector<RawEvent> _queue;
+    std::vector<int> _keysDown;
+    bool _pointerWentDown = false;
+    bool _pointerWentUp = false;
+    bool _pointerHeld = false;
+    Vector2 _pointerPosition;
+    Vector2 _previousPointerPosition;
+};
+
+// Static view of the current runtime's input, for components.
+class Input {
+public:
+    static bool GetKeyDown(int key);
+    // The primary pointer (mouse button 0 or the first touch).
+    static bool GetPointerDown();
+    static bool GetPointer();
+    static bool GetPointerUp();
+    static Vector2 PointerPosition();
+};
+
+}  // namespace engine
