@@ -4,6 +4,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ GameObject& GameObject::Adopt(std::unique_ptr<GameObject> detached, GameObject* 
         scene->_roots.push_back(std::move(detached));
         object.SetSceneRecursive(scene);
     }
+    SceneRevision::Bump();
     if (object.IsInLiveScene() && object.ActiveInHierarchy()) {
         Lifecycle::Activate(object);
     }
@@ -81,6 +83,7 @@ void GameObject::SetActive(bool active)
     }
     const bool wasActive = ActiveInHierarchy();
     _isActiveSelf = active;
+    SceneRevision::Bump();
     const bool isActive = ActiveInHierarchy();
     if (!IsInLiveScene() || wasActive == isActive || _isBeingDestroyed) {
         return;
@@ -192,6 +195,7 @@ void GameObject::SetParent(GameObject* parent)
         targetScene->_roots.push_back(std::move(owned));
     }
     SetSceneRecursive(targetScene);
+    SceneRevision::Bump();
     const bool isActive = IsInLiveScene() && ActiveInHierarchy();
     if (isActive && !wasActive) {
         Lifecycle::Activate(*this);

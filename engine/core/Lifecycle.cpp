@@ -31,6 +31,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
 
 #include <algorithm>
@@ -276,6 +277,7 @@ void Lifecycle::DestroyNow(GameObject& object)
     }
     std::unique_ptr<GameObject> owned = object.DetachFromOwner();
     owned.reset();
+    SceneRevision::Bump();
 }
 
 void Lifecycle::DestroyNow(Component& component)

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/data/FieldVisitor.h"
 
 namespace engine {
@@ -34,7 +35,7 @@ void Transform::SetLocalScale(Vector3 scale)
 
 Matrix4 Transform::LocalToWorldMatrix() const
 {
-    const Matrix4 local = Matrix4::TRS(_localPosition, _localRotationZ, _localScale);
+    const Matrix4 local = Matrix4::TRS(LocalPosition(), _localRotationZ, _localScale);
     const Transform* parent = Parent();
     return parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
 }
@@ -44,7 +45,7 @@ Matrix4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().Inve
 Vector3 Transform::Position() const
 {
     const Transform* parent = Parent();
-    return parent != nullptr ? parent->TransformPoint(_localPosition) : _localPosition;
+    return parent != nullptr ? parent->TransformPoint(LocalPosition()) : LocalPosition();
 }
 
 void Transform::SetPosition(Vector3 world)
@@ -80,12 +81,12 @@ void Transform::Fields(FieldVisitor& visitor)
 
 void Transform::CopyPlacementFrom(const Transform& other)
 {
-    _localPosition = other._localPosition;
+    _localPosition = other.LocalPosition();
     _localRotationZ = other._localRotationZ;
     _localScale = other._localScale;
     OnPlacementChanged();
 }
 
-void Transform::OnPlacementChanged() {}
+void Transform::OnPlacementChanged() { SceneRevision::Bump(); }
 
 }  // namespace engine

@@ -11,8 +11,9 @@ namespace engine {
 
 class Transform : public Component {
 public:
-    Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 position);
+    // Virtual: a rect transform derives its local position from its anchors.
+    virtual Vector3 LocalPosition() const { return _localPosition; }
+    virtual void SetLocalPosition(Vector3 position);
     float LocalRotationZ() const { return _localRotationZ; }
     void SetLocalRotationZ(float degrees);
     Vector3 LocalScale() const { return _localScale; }
@@ -38,7 +39,8 @@ public:
     virtual void CopyPlacementFrom(const Transform& other);
 
 protected:
-    // Called after any local placement change of this transform.
+    // Called after any local placement change of this transform. The base
+    // version counts the change as visible (see SceneRevision).
     virtual void OnPlacementChanged();
 
     Vector3 _localPosition;

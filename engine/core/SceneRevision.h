@@ -1,0 +1,14 @@
+// A counter of visible changes to the scene (placement, activity, colours,
+// sprites, texts, layout). Whoever draws compares it with the value it last
+// drew: an unchanged counter means the last frame can be shown again, which
+// keeps an idle app nearly free.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::SceneRevision {
+
+void Bump();
+std::uint64_t Current();
+
+}  // namespace engine::SceneRevision

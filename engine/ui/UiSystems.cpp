@@ -1,0 +1,33 @@
+#include "engine/ui/UiSystems.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void InstallUiSystems(Runtime& runtime)
+{
+    runtime.AddSystem(FramePhase::EndOfFrame, [] {
+        Canvas::UpdateRootCanvases();
+        LayoutRebuilder::RebuildDirty();
+    });
+}
+
+void RegisterUiTypes()
+{
+    TypeRegistry::RegisterComponent<RectTransform>("RectTransform");
+    TypeRegistry::RegisterComponent<Camera>("Camera");
+    TypeRegistry::RegisterComponent<Canvas>("Canvas");
+    TypeRegistry::RegisterComponent<CanvasScaler>("CanvasScaler");
+    TypeRegistry::RegisterComponent<CanvasGroup>("CanvasGroup");
+    TypeRegistry::RegisterComponent<RectMask>("RectMask");
+}
+
+}  // namespace engine

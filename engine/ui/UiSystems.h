@@ -1,0 +1,14 @@
+// Registers the UI's per-frame work with a runtime and the UI component
+// types with the type registry.
+#pragma once
+
+namespace engine {
+
+class Runtime;
+
+// Root canvases follow the screen, then dirty layouts are rebuilt, at the
+// end of every frame before anything is drawn.
+void InstallUiSystems(Runtime& runtime);
+void RegisterUiTypes();
+
+}  // namespace engine
