@@ -1,0 +1,7 @@
+#include "app/AppTypes.h"
+
+namespace app {
+
+void RegisterAppTypes() {}
+
+}  // namespace app

@@ -1,0 +1,7 @@
+#include "sdk/Sdk.h"
+
+namespace sdk {
+
+void RegisterSdkTypes() {}
+
+}  // namespace sdk

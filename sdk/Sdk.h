@@ -1,0 +1,8 @@
+// Registration of the service stand-ins' types.
+#pragma once
+
+namespace sdk {
+
+void RegisterSdkTypes();
+
+}  // namespace sdk
