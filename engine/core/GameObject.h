@@ -125,6 +125,8 @@ public:
 
     // Marked for destruction at the end of the frame.
     bool IsDestroying() const { return _isDestroying; }
+    // Its destruction hooks are running or have run (DestroyNow).
+    bool IsBeingDestroyed() const { return _isBeingDestroyed; }
 
 private:
     friend class Lifecycle;

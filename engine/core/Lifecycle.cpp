@@ -13,7 +13,8 @@
 //   3. Start runs once per component, at the Start step of the first frame
 //      after it was enabled, before its first Update. Only then does it
 //      join the Update, LateUpdate and focus lists, so a component created
-//      during a frame gets no hook of that frame's running pass.
+//      during a frame gets no hook of that frame's running pass. A focus
+//      change delivered before its Start reaches it all the same.
 //   4. Deactivation of a subtree or disabling a component: OnDisable for
 //      each component that had OnEnable; it leaves every per-frame list.
 //   5. Destruction (end of frame, or DestroyImmediate): OnDisable as in 4,
@@ -49,6 +50,23 @@ std::vector<Ref<GameObject>> ChildrenSnapshot(const GameObject& object)
         children.emplace_back(child.get());
     }
     return children;
+}
+
+// Whether the object's components may be woken and enabled: it is active in
+// a live scene and neither it nor an ancestor is being torn down. Objects
+// made under a dying parent go with it and never get hooks; waking them
+// would leave them in the per-frame lists after their memory is gone.
+bool IsAwakeable(const GameObject& object)
+{
+    if (!object.IsInLiveScene()) {
+        return false;
+    }
+    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (!o->ActiveSelf() || o->IsBeingDestroyed()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class F>
@@ -96,7 +114,7 @@ void Lifecycle::Enable(Component& component)
 {
     GameObject& object = component.GetGameObject();
     if (component._isInLists || !component._isEnabled || !component._isAwake || component._isBeingDestroyed ||
-        !object.IsInLiveScene() || !object.ActiveInHierarchy()) {
+        !IsAwakeable(object)) {
         return;
     }
     component._isInLists = true;
@@ -140,8 +158,7 @@ void Lifecycle::Disable(Component& component)
 
 void Lifecycle::ComponentAdded(Component& component)
 {
-    GameObject& object = component.GetGameObject();
-    if (!object.IsInLiveScene() || !object.ActiveInHierarchy()) {
+    if (!IsAwakeable(component.GetGameObject())) {
         return;
     }
     Wake(component);
@@ -153,13 +170,13 @@ void Lifecycle::HierarchyActivated(GameObject& root)
     ENGINE_ASSERT_MAIN_THREAD();
     Ref<GameObject> handle(root);
     ForEachComponent(root, [&](Component& component) {
-        if (!handle || !root.ActiveInHierarchy() || component._isBeingDestroyed) {
+        if (!handle || !IsAwakeable(root) || component._isBeingDestroyed) {
             return;
         }
         Wake(component);
         Enable(component);
     });
-    if (!handle || !root.ActiveInHierarchy()) {
+    if (!handle || !IsAwakeable(root)) {
         return;
     }
     for (const auto& child : ChildrenSnapshot(root)) {

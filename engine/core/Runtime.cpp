@@ -90,9 +90,17 @@ void Runtime::DeliverFocus()
 {
     auto pending = std::move(_pendingFocus);
     _pendingFocus.clear();
+    // Components enabled since the last frame wait in the Start list and are
+    // not in the focus list yet; they are enabled and active all the same,
+    // so they hear of the change too, after the started ones.
     for (bool hasFocus : pending) {
         _scene->List(DispatchKind::Focus).ForEach([&](Component& component) {
             Guard([&] { component.OnApplicationFocus(hasFocus); });
+        });
+        _scene->List(DispatchKind::Start).ForEach([&](Component& component) {
+            if (component._wantsFocus) {
+                Guard([&] { component.OnApplicationFocus(hasFocus); });
+            }
         });
     }
 }
