@@ -18,26 +18,44 @@ TimeState::TimeState(ClockMode mode, double step) : _mode(mode), _step(step), _l
 void TimeState::SetStep(double step)
 {
     ENGINE_ASSERT(step > 0.0, "time step must be positive");
+    StartSegment();
     _step = step;
+}
+
+void TimeState::StartSegment()
+{
+    _segmentRealTime = _realTime;
+    _segmentGameTime = _gameTime;
+    _segmentFrames = 0;
 }
 
 void TimeState::Advance()
 {
-    double unscaled = _step;
-    if (_mode == ClockMode::Real) {
-        const auto now = std::chrono::steady_clock::now();
-        unscaled = std::chrono::duration<double>(now - _lastTick).count();
-        _lastTick = now;
-        unscaled = std::clamp(unscaled, 0.0, kMaxRealFrame);
+    ++_frameCount;
+    const double scale = static_cast<double>(_timeScale);
+    if (_mode == ClockMode::Simulated) {
+        ++_segmentFrames;
+        const double elapsed = static_cast<double>(_segmentFrames) * _step;
+        _unscaledDeltaTime = _step;
+        _deltaTime = _step * scale;
+        _realTime = _segmentRealTime + elapsed;
+        _gameTime = _segmentGameTime + elapsed * scale;
+        return;
     }
+    const auto now = std::chrono::steady_clock::now();
+    const double unscaled = std::clamp(std::chrono::duration<double>(now - _lastTick).count(), 0.0, kMaxRealFrame);
+    _lastTick = now;
     _unscaledDeltaTime = unscaled;
-    _deltaTime = unscaled * static_cast<double>(_timeScale);
+    _deltaTime = unscaled * scale;
     _realTime += unscaled;
     _gameTime += _deltaTime;
-    ++_frameCount;
 }
 
-void TimeState::SetTimeScale(float scale) { _timeScale = std::max(0.0f, scale); }
+void TimeState::SetTimeScale(float scale)
+{
+    StartSegment();
+    _timeScale = std::max(0.0f, scale);
+}
 
 float Time::DeltaTime() { return Runtime::Current().GetTime().DeltaTime(); }
 float Time::UnscaledDeltaTime() { return Runtime::Current().GetTime().UnscaledDeltaTime(); }

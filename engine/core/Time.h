@@ -15,9 +15,11 @@ public:
     explicit TimeState(ClockMode mode = ClockMode::Simulated, double step = 1.0 / 60.0);
 
     // Moves time on by one frame. In simulated mode the frame lasts exactly
-    // the step; in real mode it lasts as long as the wall clock says, capped
-    // so that a stall (a debugger, a suspended laptop) is one long frame and
-    // not a jump of minutes.
+    // the step, and the clocks are the frame count times the step (since the
+    // last change of step or scale), not a running sum, so that N frames at
+    // step s read exactly N*s; in real mode it lasts as long as the wall
+    // clock says, capped so that a stall (a debugger, a suspended laptop) is
+    // one long frame and not a jump of minutes.
     void Advance();
 
     ClockMode Mode() const { return _mode; }
@@ -36,6 +38,8 @@ public:
     std::int64_t FrameCount() const { return _frameCount; }
 
 private:
+    void StartSegment();
+
     ClockMode _mode;
     double _step;
     std::chrono::steady_clock::time_point _lastTick;
@@ -45,6 +49,11 @@ private:
     double _realTime = 0.0;
     float _timeScale = 1.0f;
     std::int64_t _frameCount = 0;
+    // Simulated mode: the clocks when step or scale last changed, and the
+    // frames run since.
+    double _segmentRealTime = 0.0;
+    double _segmentGameTime = 0.0;
+    std::int64_t _segmentFrames = 0;
 };
 
 // Static view of the current runtime's time, for components.
