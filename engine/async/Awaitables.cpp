@@ -15,6 +15,9 @@ double NowOn(DelayClock clock)
 
 void SchedulerAwaiter::await_resume() const
 {
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
     waiter.token.ThrowIfCancellationRequested();
     if (CurrentScheduler().IsShuttingDown()) {
         throw OperationCanceled();
@@ -25,7 +28,7 @@ void SchedulerAwaiter::await_resume() const
 
 detail::SchedulerAwaiter NextFrame(CancellationToken token)
 {
-    detail::SchedulerAwaiter awaiter{Timing::Update, {}};
+    detail::SchedulerAwaiter awaiter{Timing::Update, {}, {}};
     awaiter.waiter.token = std::move(token);
     awaiter.waiter.kind = Scheduler::Waiter::Kind::Frame;
     return awaiter;
@@ -33,7 +36,7 @@ detail::SchedulerAwaiter NextFrame(CancellationToken token)
 
 detail::SchedulerAwaiter AfterUpdates(CancellationToken token)
 {
-    detail::SchedulerAwaiter awaiter{Timing::Late, {}};
+    detail::SchedulerAwaiter awaiter{Timing::Late, {}, {}};
     awaiter.waiter.token = std::move(token);
     awaiter.waiter.kind = Scheduler::Waiter::Kind::Frame;
     return awaiter;
@@ -41,7 +44,7 @@ detail::SchedulerAwaiter AfterUpdates(CancellationToken token)
 
 detail::SchedulerAwaiter DelaySeconds(double seconds, CancellationToken token, DelayClock clock)
 {
-    detail::SchedulerAwaiter awaiter{Timing::Update, {}};
+    detail::SchedulerAwaiter awaiter{Timing::Update, {}, {}};
     awaiter.waiter.token = std::move(token);
     awaiter.waiter.kind = Scheduler::Waiter::Kind::Delay;
     awaiter.waiter.clock = clock;
@@ -56,7 +59,7 @@ detail::SchedulerAwaiter Delay(int milliseconds, CancellationToken token, DelayC
 
 detail::SchedulerAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token)
 {
-    detail::SchedulerAwaiter awaiter{Timing::Update, {}};
+    detail::SchedulerAwaiter awaiter{Timing::Update, {}, {}};
     awaiter.waiter.token = std::move(token);
     awaiter.waiter.kind = Scheduler::Waiter::Kind::Until;
     awaiter.waiter.predicate = std::move(predicate);

@@ -7,6 +7,7 @@
 #include "engine/async/Scheduler.h"
 
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -19,6 +20,7 @@ double NowOn(DelayClock clock);
 struct SchedulerAwaiter {
     Timing timing;
     Scheduler::Waiter waiter;
+    std::exception_ptr failure;
 
     bool await_ready() const
     {
@@ -27,6 +29,7 @@ struct SchedulerAwaiter {
     void await_suspend(std::coroutine_handle<> handle)
     {
         waiter.handle = handle;
+        waiter.failure = &failure;
         CurrentScheduler().Enqueue(timing, waiter);
     }
     void await_resume() const;
@@ -44,7 +47,8 @@ detail::SchedulerAwaiter Delay(int milliseconds, CancellationToken token = {}, D
 detail::SchedulerAwaiter DelaySeconds(double seconds, CancellationToken token = {},
                                       DelayClock clock = DelayClock::Scaled);
 // Resumes in the update timing of the first frame at which `predicate`
-// holds (checked from the next frame on).
+// holds (checked from the next frame on). A predicate that throws ends the
+// wait with its exception.
 detail::SchedulerAwaiter WaitUntil(std::function<bool()> predicate, CancellationToken token = {});
 
 }  // namespace engine

@@ -35,6 +35,10 @@ struct CancellationState {
         if (isCancelled.exchange(true, std::memory_order_acq_rel)) {
             return;
         }
+        // Every callback runs even when one throws: the token is cancelled
+        // for good, so one skipped now would never run. The first failure
+        // is rethrown once all have run.
+        std::exception_ptr firstFailure;
         std::unique_lock lock(mutex);
         while (!callbacks.empty()) {
             auto entry = std::move(callbacks.front());
@@ -45,14 +49,17 @@ struct CancellationState {
             try {
                 entry.second();
             } catch (...) {
-                lock.lock();
-                runningId = 0;
-                callbackDone.notify_all();
-                throw;
+                if (!firstFailure) {
+                    firstFailure = std::current_exception();
+                }
             }
             lock.lock();
             runningId = 0;
             callbackDone.notify_all();
+        }
+        lock.unlock();
+        if (firstFailure) {
+            std::rethrow_exception(firstFailure);
         }
     }
 };

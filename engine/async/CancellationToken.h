@@ -80,7 +80,9 @@ public:
     CancellationToken Token() const { return CancellationToken(_state); }
     bool IsCancellationRequested() const;
     // Cancels and runs the registered callbacks on the calling thread, in the
-    // order they were registered. Cancelling twice does nothing more.
+    // order they were registered. When callbacks throw, the others still run
+    // and the first failure is rethrown at the end. Cancelling twice does
+    // nothing more.
     void Cancel();
 
 private:

@@ -57,11 +57,19 @@ void Scheduler::Drain(Timing timing, const TimeState& time)
                 break;
             }
             case Waiter::Kind::Until:
+                if (_frame <= waiter.frameQueued) {
+                    break;  // checked from the next frame on
+                }
                 try {
                     isReady = waiter.predicate();
-                } catch (const std::exception& error) {
-                    // A broken condition would otherwise hold the waiter for ever.
-                    Log::Exception(error);
+                } catch (...) {
+                    // A broken condition would otherwise hold the waiter for
+                    // ever; the waiting coroutine gets the failure instead.
+                    if (waiter.failure != nullptr) {
+                        *waiter.failure = std::current_exception();
+                    } else {
+                        Log::Exception(std::current_exception());
+                    }
                     isReady = true;
                 }
                 break;

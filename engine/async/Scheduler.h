@@ -8,6 +8,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
         double due = 0.0;
         std::int64_t frameQueued = 0;
         std::function<bool()> predicate;
+        // Where a failing predicate's exception goes: the awaiting
+        // coroutine rethrows it when it resumes.
+        std::exception_ptr* failure = nullptr;
     };
 
     Scheduler() = default;

@@ -1,5 +1,7 @@
 #include "engine/core/Event.h"
 
+#include <atomic>
+
 namespace engine::detail {
 
 std::uint64_t NextSubscriptionId()

@@ -1,16 +1,16 @@
 // Multicast notification without return value.
 //
-// Subscribing and unsubscribing replace the handler list as a whole
-// (copy, then compare-and-exchange), and raising reads the list once, so a
-// handler may subscribe or unsubscribe - itself included - while the event is
-// being raised, from any thread. Handlers added during a raise are called
-// from the next raise on.
+// Subscribing and unsubscribing replace the handler list as a whole (a
+// copy swapped in under a short lock), and raising takes the current list
+// once and calls it outside the lock, so a handler may subscribe or
+// unsubscribe - itself included - while the event is being raised, from any
+// thread. Handlers added during a raise are called from the next raise on.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -50,7 +50,7 @@ public:
 
     void Invoke(Args... args) const
     {
-        const auto list = _core->handlers.load(std::memory_order_acquire);
+        const auto list = _core->Snapshot();
         if (!list) {
             return;
         }
@@ -61,12 +61,12 @@ public:
 
     bool HasSubscribers() const
     {
-        const auto list = _core->handlers.load(std::memory_order_acquire);
+        const auto list = _core->Snapshot();
         return list && !list->empty();
     }
     std::size_t SubscriberCount() const
     {
-        const auto list = _core->handlers.load(std::memory_order_acquire);
+        const auto list = _core->Snapshot();
         return list ? list->size() : 0;
     }
 
@@ -77,47 +77,56 @@ private:
     using List = std::vector<std::pair<SubscriptionId, Handler>>;
 
     struct Core final : detail::EventCore {
-        std::atomic<std::shared_ptr<const List>> handlers;
+        // NOTE: a mutex rather than std::atomic<std::shared_ptr>: the lock is
+        // held only to copy or swap the pointer, and the standard library's
+        // atomic shared pointer is not understood by the thread sanitizer.
+        mutable std::mutex mutex;
+        std::shared_ptr<const List> handlers;
+
+        std::shared_ptr<const List> Snapshot() const
+        {
+            std::lock_guard lock(mutex);
+            return handlers;
+        }
 
         SubscriptionId Add(Handler handler)
         {
             const SubscriptionId id{detail::NextSubscriptionId()};
-            auto current = handlers.load(std::memory_order_acquire);
-            std::shared_ptr<const List> next;
-            do {
-                auto copy = current ? std::make_shared<List>(*current) : std::make_shared<List>();
-                copy->emplace_back(id, handler);
-                next = std::move(copy);
-            } while (!handlers.compare_exchange_weak(current, next, std::memory_order_acq_rel));
+            std::lock_guard lock(mutex);
+            auto copy = handlers ? std::make_shared<List>(*handlers) : std::make_shared<List>();
+            copy->emplace_back(id, std::move(handler));
+            handlers = std::move(copy);
             return id;
         }
 
         void Remove(SubscriptionId id) override
         {
-            auto current = handlers.load(std::memory_order_acquire);
-            std::shared_ptr<const List> next;
-            do {
-                if (!current) {
-                    return;
+            std::shared_ptr<const List> old;  // released outside the lock
+            std::lock_guard lock(mutex);
+            if (!handlers) {
+                return;
+            }
+            auto copy = std::make_shared<List>();
+            copy->reserve(handlers->size());
+            bool found = false;
+            for (const auto& entry : *handlers) {
+                if (entry.first == id) {
+                    found = true;
+                } else {
+                    copy->push_back(entry);
                 }
-                auto copy = std::make_shared<List>();
-                copy->reserve(current->size());
-                bool found = false;
-                for (const auto& entry : *current) {
-                    if (entry.first == id) {
-                        found = true;
-                    } else {
-                        copy->push_back(entry);
-                    }
-                }
-                if (!found) {
-                    return;
-                }
-                next = std::move(copy);
-            } while (!handlers.compare_exchange_weak(current, next, std::memory_order_acq_rel));
+            }
+            if (found) {
+                old = std::exchange(handlers, std::move(copy));
+            }
         }
 
-        void Reset() { handlers.store(nullptr, std::memory_order_release); }
+        void Reset()
+        {
+            std::shared_ptr<const List> old;
+            std::lock_guard lock(mutex);
+            old = std::exchange(handlers, nullptr);
+        }
     };
 
     std::shared_ptr<Core> _core;
