@@ -9,11 +9,17 @@
 
 namespace engine {
 namespace detail {
+namespace {
+// A sequence is complete once its elapsed time is within this of its
+// duration. Frame deltas arrive as floats (1/60 is not exact), so without it
+// a one-second sequence at 60 fps could need a 61st update.
+constexpr double kCompletionSlack = 1e-5;
+}  // namespace
 
 struct SequenceState {
     std::vector<std::unique_ptr<Tween>> tweens;
     std::vector<std::function<void()>> killCallbacks;
-    float elapsed = 0.0f;
+    double elapsed = 0.0;   // summed in double: a float sum drifts
     std::size_t begun = 0;  // tweens whose Begin has run
     bool isKilled = false;
     bool isPlaying = true;
@@ -113,7 +119,10 @@ void Sequence::Kill(KillMode mode)
 bool Sequence::IsAlive() const { return _state && !_state->isKilled; }
 bool Sequence::IsPlaying() const { return IsAlive() && _state->isPlaying; }
 float Sequence::Duration() const { return _state ? _state->Duration() : 0.0f; }
-float Sequence::Elapsed() const { return _state ? _state->elapsed : 0.0f; }
+float Sequence::Elapsed() const
+{
+    return _state ? static_cast<float>(_state->elapsed) : 0.0f;
+}
 
 TweenManager::~TweenManager() { KillAll(); }
 
@@ -135,13 +144,13 @@ void TweenManager::Update(float deltaTime)
             state->Kill(KillMode::Stop);
             continue;
         }
-        state->elapsed += deltaTime;
+        state->elapsed += static_cast<double>(deltaTime);
         const float duration = state->Duration();
-        if (state->elapsed >= duration) {
+        if (state->elapsed + detail::kCompletionSlack >= static_cast<double>(duration)) {
             state->elapsed = duration;
             state->Kill(KillMode::Complete);
         } else {
-            state->ApplyAt(state->elapsed);
+            state->ApplyAt(static_cast<float>(state->elapsed));
         }
     }
     std::erase_if(_sequences, [](const auto& state) { return state->isKilled; });
