@@ -4,7 +4,9 @@
 // Awaiting it resumes the awaiter when it ends, with its value or its
 // failure. A task that nobody awaits - `Forget()`, or a Task object simply
 // dropped - keeps running and frees its own frame when it ends; a failure
-// that escapes it is logged once, at exception level, as unhandled.
+// that escapes it is logged once, at exception level, as unhandled. A task
+// dropped by its owner while another coroutine awaits it still resumes that
+// coroutine with its result.
 // Cancellation (OperationCanceled) is an ordinary way for forgotten work to
 // end and is not logged.
 #pragma once
@@ -43,6 +45,11 @@ struct TaskPromiseBase {
             TaskPromiseBase& promise = handle.promise();
             promise.isDone = true;
             if (promise.isDetached) {
+                if (promise.continuation) {
+                    // Awaited by someone other than its owner: the awaiter
+                    // takes the result and then frees the frame.
+                    return std::exchange(promise.continuation, nullptr);
+                }
                 if (promise.exception && !promise.isObserved) {
                     ReportUnobservedFailure(promise.exception);
                 }
@@ -143,10 +150,21 @@ private:
         Handle handle;
         bool await_ready() const noexcept { return !handle || handle.promise().isDone; }
         void await_suspend(std::coroutine_handle<> awaiting) noexcept { handle.promise().continuation = awaiting; }
-        decltype(auto) await_resume()
+        T await_resume()
         {
             auto& promise = handle.promise();
             promise.isObserved = true;
+            // When the owner let go of the task while this awaiter waited,
+            // nobody else will free the frame.
+            struct FreeIfDetached {
+                Handle handle;
+                ~FreeIfDetached()
+                {
+                    if (handle.promise().isDetached) {
+                        handle.destroy();
+                    }
+                }
+            } const release{handle};
             if (promise.exception) {
                 std::rethrow_exception(promise.exception);
             }
@@ -170,10 +188,9 @@ private:
             }
             _handle.destroy();
         } else {
-            // The frame finishes on its own and then frees itself. Whoever
-            // was waiting is gone with this object, so nobody is resumed.
+            // The frame finishes on its own and then frees itself, or, when
+            // a coroutine is awaiting it, resumes that one, which frees it.
             promise.isDetached = true;
-            promise.continuation = nullptr;
         }
         _handle = nullptr;
     }

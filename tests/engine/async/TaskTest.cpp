@@ -171,6 +171,30 @@ TEST_F(TaskTest, ForgottenChainsFreeEveryFrameWhenTheyEnd)
     EXPECT_EQ(g_liveFrames, 0);
 }
 
+TEST_F(TaskTest, AwaiterOfATaskItDoesNotOwnIsResumedWhenTheOwnerLetsGo)
+{
+    std::vector<std::string> journal;
+    auto owner = std::make_unique<Task<int>>(CountFrames(journal, 2));
+    Task<int> awaiter = [](Task<int>& task, FrameTracker) -> Task<int> { co_return co_await task + 1; }(*owner, {});
+    Rt().Frame();
+    owner.reset();
+    Rt().Frame();
+    ASSERT_TRUE(awaiter.IsDone());
+    EXPECT_EQ(awaiter.Result(), 21);
+    awaiter = {};
+    EXPECT_EQ(g_liveFrames, 0);
+
+    auto failingOwner = std::make_unique<Task<int>>(FailAfter(1, "owner gone"));
+    Task<int> failingAwaiter = [](Task<int>& task) -> Task<int> { co_return co_await task; }(*failingOwner);
+    failingOwner.reset();
+    Rt().Frame();
+    ASSERT_TRUE(failingAwaiter.IsDone());
+    EXPECT_THROW(failingAwaiter.Result(), std::runtime_error);
+    failingAwaiter = {};
+    EXPECT_EQ(g_liveFrames, 0);
+    EXPECT_TRUE(UnhandledLines().empty());
+}
+
 Task<> WaitsLong(FrameTracker = {})
 {
     co_await engine::Delay(60'000);
