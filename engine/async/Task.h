@@ -149,7 +149,12 @@ private:
     struct Awaiter {
         Handle handle;
         bool await_ready() const noexcept { return !handle || handle.promise().isDone; }
-        void await_suspend(std::coroutine_handle<> awaiting) noexcept { handle.promise().continuation = awaiting; }
+        void await_suspend(std::coroutine_handle<> awaiting) noexcept
+        {
+            // One awaiter per task: a second would silently replace the first.
+            ENGINE_ASSERT(!handle.promise().continuation, "a task can be awaited by one coroutine only");
+            handle.promise().continuation = awaiting;
+        }
         T await_resume()
         {
             auto& promise = handle.promise();

@@ -9,7 +9,18 @@
 namespace engine {
 
 Component::Component() = default;
-Component::~Component() = default;
+Component::~Component()
+{
+    // A component freed without Destroy (a dropped template tree, a replaced
+    // transform) still tells the work that waits on its token to stop.
+    if (_destroySource && !_destroySource->IsCancellationRequested()) {
+        try {
+            _destroySource->Cancel();
+        } catch (...) {
+            // Nothing may escape a destructor; the callbacks log their own.
+        }
+    }
+}
 
 Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
 
