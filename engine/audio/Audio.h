@@ -1,0 +1,41 @@
+// The current audio backend and the one call that plays sound through it.
+//
+// The host chooses the backend once at start-up: Start(AudioOutput::Device)
+// opens the sound device through SDL2_mixer and, when there is none (a
+// machine without a sound card, a CI runner), falls back to the null backend
+// with one information line. Tests and headless runs use the null backend,
+// which records every play. Until a backend is chosen the null one is used.
+// Main thread only.
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+class AudioBackend;
+class AudioClip;
+class NullAudioBackend;
+
+enum class AudioOutput { None, Device };
+
+class Audio {
+public:
+    static AudioBackend& Start(AudioOutput output);
+    static void SetBackend(std::unique_ptr<AudioBackend> backend);
+    static AudioBackend& Backend();
+    // The current backend when it is the null one (which records plays).
+    static NullAudioBackend* Recorder();
+    // Closes the device; the null backend takes over.
+    static void Shutdown();
+
+    // Plays the clip once at `volume` (clamped to 0..1) on the current
+    // backend; false, with the reason logged, when the clip cannot be played.
+    static bool PlayOneShot(const AudioClip& clip, float volume = 1.0f);
+};
+
+// Registers AudioClip and AudioSource with the type registry.
+void RegisterAudioTypes();
+// Registers the loaders of .wav and .ogg files with the resource cache.
+void RegisterAudioAssetLoaders();
+
+}  // namespace engine
