@@ -1,7 +1,10 @@
 #include "engine/ui/UiSystems.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/effects/ParticleEffect.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,6 +21,7 @@ void InstallUiSystems(Runtime& runtime)
         Canvas::UpdateRootCanvases();
         LayoutRebuilder::RebuildDirty();
     });
+    InstallPhysicsSystems(runtime);
 }
 
 void RegisterUiTypes()
@@ -28,6 +32,9 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<CanvasScaler>("CanvasScaler");
     TypeRegistry::RegisterComponent<CanvasGroup>("CanvasGroup");
     TypeRegistry::RegisterComponent<RectMask>("RectMask");
+    RegisterPhysicsTypes();
+    RegisterAudioTypes();
+    RegisterEffectTypes();
 }
 
 }  // namespace engine
