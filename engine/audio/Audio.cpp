@@ -85,11 +85,12 @@ void RegisterAudioTypes()
 
 void RegisterAudioAssetLoaders()
 {
-    // FIXME: hand LoadFile to the resource cache's per-extension loaders
-    // for "wav" and "ogg" once engine/data has them:
-    //     ResourceCache::RegisterLoader("wav", [](const auto& file, std::string& error) {
-    //         return std::shared_ptr<Asset>(AudioClip::LoadFile(file, error)); });
-    // Until then clips are loaded with AudioClip::LoadFile directly.
+    // FIXME: engine/data's resource cache with per-extension loaders is not
+    // in this tree yet. Once it is, this registers AudioClip::LoadFile (its
+    // signature is the loader's) for both extensions:
+    //     ResourceCache::RegisterLoader("wav", &AudioClip::LoadFile);
+    //     ResourceCache::RegisterLoader("ogg", &AudioClip::LoadFile);
+    // Until then, clips are loaded with AudioClip::LoadFile directly.
 }
 
 }  // namespace engine
