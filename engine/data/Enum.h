@@ -11,15 +11,22 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace engine {
 
+namespace detail {
+// The unqualified, readable name of a type ("PageType"), interned.
+std::string_view TypeNameForRef(const std::type_info& type);
+}  // namespace detail
+
 template <class E>
 concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
 
-// Type-erased view of one enumeration, for visitors.
+// Type-erased view of one enumeration, for visitors. The type name defaults
+// to the enumeration's unqualified class name, for messages.
 struct EnumInfo {
     std::string_view typeName;
     std::vector<std::pair<std::int64_t, std::string_view>> entries;
@@ -34,7 +41,7 @@ const EnumInfo& EnumInfoOf(std::string_view typeName = {})
 {
     static const EnumInfo info = [&] {
         EnumInfo result;
-        result.typeName = typeName;
+        result.typeName = typeName.empty() ? detail::TypeNameForRef(typeid(E)) : typeName;
         for (const auto& [value, name] : EnumEntries(E{})) {
             result.entries.emplace_back(static_cast<std::int64_t>(value), std::string_view(name));
         }

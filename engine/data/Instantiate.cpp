@@ -1,0 +1,119 @@
+#include "engine/data/Instantiate.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/data/CopyTable.h"
+#include "engine/data/JsonFieldReader.h"
+#include "engine/data/JsonFieldWriter.h"
+#include "engine/data/TypeRegistry.h"
+
+#include <fmt/format.h>
+
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct CopyJob {
+    Component* original;
+    Component* copy;
+};
+
+struct TreeCopy {
+    std::unique_ptr<GameObject> root;
+    CopyTable table;
+};
+
+// Phase one: every object and component of the copy, so that every handle
+// target exists before any field is read.
+std::unique_ptr<GameObject> CopyStructure(const GameObject& original, CopyTable& table, std::vector<CopyJob>& jobs)
+{
+    auto copy = GameObject::CreateDetached(original.Name());
+    copy->SetActive(original.ActiveSelf());
+    copy->SetLayer(original.Layer());
+    table.ids[original.Id()] = copy->Id();
+    for (const auto& component : original.Components()) {
+        Component* target = nullptr;
+        const bool isPlainTransform =
+            component.get() == &original.GetTransform() && typeid(*component) == typeid(Transform);
+        if (isPlainTransform) {
+            target = &copy->GetTransform();
+        } else {
+            const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(*component)));
+            if (type == nullptr || !type->create) {
+                Log::ErrorFormat("Instantiate: \"{}\" has a component of an unregistered or abstract type ({}); "
+                                 "the copy goes without it",
+                                 original.Path(), detail::TypeNameForRef(typeid(*component)));
+                continue;
+            }
+            target = &copy->AddComponent(type->create());
+        }
+        target->SetEnabled(component->IsEnabled());
+        table.ids[component->Id()] = target->Id();
+        jobs.push_back(CopyJob{component.get(), target});
+    }
+    for (const auto& child : original.Children()) {
+        GameObject::Adopt(CopyStructure(*child, table, jobs), copy.get());
+    }
+    return copy;
+}
+
+TreeCopy CopyTree(const GameObject& original)
+{
+    TreeCopy result;
+    std::vector<CopyJob> jobs;
+    result.root = CopyStructure(original, result.table, jobs);
+    // Phase two: field values, through the fields' own declarations.
+    for (const CopyJob& job : jobs) {
+        JsonFieldWriter writer(JsonWriteOptions{nullptr, &result.table, nullptr});
+        const nlohmann::json fields = writer.Write(*job.original);
+        JsonFieldReader reader(fields, JsonReadOptions{nullptr, &result.table, nullptr, {}});
+        reader.Read(*job.copy);
+        for (const std::string& error : reader.Errors()) {
+            Log::ErrorFormat("Instantiate: \"{}\" ({}): {}", job.original->GetGameObject().Path(),
+                             job.original->TypeName(), error);
+        }
+    }
+    return result;
+}
+
+GameObject& Place(std::unique_ptr<GameObject> copy, GameObject* parent, const Vector3* worldPosition)
+{
+    if (worldPosition != nullptr) {
+        const Vector3 local =
+            parent != nullptr ? parent->GetTransform().InverseTransformPoint(*worldPosition) : *worldPosition;
+        copy->GetTransform().SetLocalPosition(local);
+    }
+    return GameObject::Adopt(std::move(copy), parent);
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> InstantiateDetached(const GameObject& original) { return CopyTree(original).root; }
+
+GameObject& Instantiate(const GameObject& original, GameObject* parent)
+{
+    return Place(CopyTree(original).root, parent, nullptr);
+}
+
+GameObject& Instantiate(const GameObject& original, GameObject* parent, Vector3 worldPosition)
+{
+    return Place(CopyTree(original).root, parent, &worldPosition);
+}
+
+namespace detail {
+
+Component* InstantiateComponent(const Component& original, GameObject* parent, const Vector3* worldPosition)
+{
+    TreeCopy copy = CopyTree(original.GetGameObject());
+    // A component of an unregistered type has no copy.
+    auto copied = copy.table.ids.find(original.Id());
+    const ObjectId copiedId = copied != copy.table.ids.end() ? copied->second : ObjectId{};
+    Place(std::move(copy.root), parent, worldPosition);
+    // Looked up after the hooks ran: one of them may have destroyed it.
+    return dynamic_cast<Component*>(ObjectRegistry::Find(copiedId));
+}
+
+}  // namespace detail
+}  // namespace engine
