@@ -1,0 +1,221 @@
+#include "engine/data/JsonFieldReader.h"
+#include "engine/data/JsonFieldWriter.h"
+
+#include "DataFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using datatest::Marker;
+using datatest::Mood;
+using datatest::Sample;
+using engine::Color;
+using engine::GameObject;
+using engine::JsonFieldReader;
+using engine::JsonFieldWriter;
+using engine::JsonReadOptions;
+using engine::JsonWriteOptions;
+using engine::Vector2;
+using engine::Vector3;
+using engine::Vector4;
+using nlohmann::json;
+
+class JsonFieldsTest : public datatest::DataFixture {
+protected:
+    JsonFieldsTest()
+    {
+        auto& child = GameObject::Adopt(GameObject::CreateDetached("Child"), root.get());
+        childMarker = &child.AddComponent<Marker>();
+        childMarker->tag = "child";
+        sample = &root->AddComponent<Sample>();
+        Write("Palettes/Warm.json", R"({"type": "Palette", "main": "#ff8000", "label": "warm"})");
+    }
+
+    std::vector<std::string> Read(const json& source, Sample& target)
+    {
+        JsonFieldReader reader(source, JsonReadOptions{root.get(), nullptr, nullptr, {}});
+        reader.Read(target);
+        return reader.Errors();
+    }
+    json WriteFields(Sample& source) { return JsonFieldWriter(JsonWriteOptions{root.get()}).Write(source); }
+
+    std::unique_ptr<GameObject> root = GameObject::CreateDetached("Root");
+    Marker* childMarker = nullptr;
+    Sample* sample = nullptr;
+};
+
+TEST_F(JsonFieldsTest, ReaderFillsFieldsOfEveryKind)
+{
+    const json source = json::parse(R"({
+        "flag": true, "count": -3, "big": 9000000000, "speed": 0.5, "precise": 0.25, "title": "Mods",
+        "size": [1, 2], "offset": [1, 2, 3], "margins": [1, 2, 3, 4], "tint": "#ff000080", "mood": "Busy",
+        "limit": 12, "tags": ["a", "b"],
+        "slot": {"label": "one", "target": "Child", "marker": "Child", "counts": [1, 2]},
+        "slots": [{"label": "x"}, {"label": "y", "counts": [5]}],
+        "object": ".", "marker": "Child", "markers": ["Child", null], "palette": "Palettes/Warm"
+    })");
+    EXPECT_THAT(Read(source, *sample), testing::IsEmpty());
+
+    EXPECT_TRUE(sample->flag);
+    EXPECT_EQ(sample->count, -3);
+    EXPECT_EQ(sample->big, 9000000000LL);
+    EXPECT_EQ(sample->speed, 0.5f);
+    EXPECT_EQ(sample->precise, 0.25);
+    EXPECT_EQ(sample->title, "Mods");
+    EXPECT_EQ(sample->size, Vector2(1, 2));
+    EXPECT_EQ(sample->offset, Vector3(1, 2, 3));
+    EXPECT_EQ(sample->margins, Vector4(1, 2, 3, 4));
+    EXPECT_EQ(sample->tint, Color(1, 0, 0, 128.0f / 255.0f));
+    EXPECT_EQ(sample->mood, Mood::Busy);
+    EXPECT_EQ(sample->limit, 12);
+    EXPECT_EQ(sample->tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(sample->slot.label, "one");
+    EXPECT_EQ(sample->slot.target.Get(), root->Child(0));
+    EXPECT_EQ(sample->slot.marker.Get(), childMarker);
+    EXPECT_EQ(sample->slot.counts, (std::vector<std::int32_t>{1, 2}));
+    ASSERT_EQ(sample->slots.size(), 2u);
+    EXPECT_EQ(sample->slots[1].label, "y");
+    EXPECT_EQ(sample->slots[1].counts, (std::vector<std::int32_t>{5}));
+    EXPECT_EQ(sample->object.Get(), root.get());
+    EXPECT_EQ(sample->marker.Get(), childMarker);
+    ASSERT_EQ(sample->markers.size(), 2u);
+    EXPECT_EQ(sample->markers[0].Get(), childMarker);
+    EXPECT_EQ(sample->markers[1].Get(), nullptr);
+    ASSERT_NE(sample->palette, nullptr);
+    EXPECT_EQ(sample->palette->label, "warm");
+    EXPECT_EQ(sample->palette->main, Color(1, 128.0f / 255.0f, 0, 1));
+}
+
+TEST_F(JsonFieldsTest, AbsentKeysKeepValuesAndNullEmptiesOptionalsHandlesAndAssets)
+{
+    sample->count = 4;
+    sample->title = "kept";
+    sample->limit = 3;
+    sample->marker = childMarker;
+    EXPECT_THAT(Read(json::parse(R"({"limit": null, "marker": null, "palette": null})"), *sample), testing::IsEmpty());
+    EXPECT_EQ(sample->count, 4);
+    EXPECT_EQ(sample->title, "kept");
+    EXPECT_EQ(sample->limit, std::nullopt);
+    EXPECT_EQ(sample->marker.Get(), nullptr);
+}
+
+TEST_F(JsonFieldsTest, EnumsReadByNumberAndWriteByNameWhenTheyHaveOne)
+{
+    EXPECT_THAT(Read(json{{"mood", 7}}, *sample), testing::IsEmpty());
+    EXPECT_EQ(sample->mood, Mood::Angry);
+    EXPECT_EQ(WriteFields(*sample)["mood"], "Angry");
+    sample->mood = static_cast<Mood>(5);
+    EXPECT_EQ(WriteFields(*sample)["mood"], 5);
+}
+
+TEST_F(JsonFieldsTest, WriterOutputReadsBackIntoTheSameValues)
+{
+    ASSERT_THAT(Read(json::parse(R"({
+        "flag": true, "count": 7, "big": -5, "speed": 0.1, "precise": 0.3, "title": "t", "size": [3, 4],
+        "offset": [5, 6, 7], "margins": [1, 0, 1, 0], "tint": [0.5, 0.25, 1, 1], "mood": "Angry", "limit": 0,
+        "tags": ["z"], "slot": {"label": "s", "target": "Child", "counts": [9]}, "slots": [{"marker": "Child"}],
+        "object": "Child", "marker": "Child", "markers": ["Child"], "palette": "Palettes/Warm"})"),
+                     *sample),
+                testing::IsEmpty());
+    const json written = WriteFields(*sample);
+    // Short decimals, enum names and paths from the root, as a person would write them.
+    EXPECT_EQ(written["speed"].dump(), "0.1");
+    EXPECT_EQ(written["mood"], "Angry");
+    EXPECT_EQ(written["object"], "Child");
+    EXPECT_EQ(written["slot"]["target"], "Child");
+    EXPECT_EQ(written["palette"], "Palettes/Warm");
+
+    Sample& other = root->AddComponent<Sample>();
+    EXPECT_THAT(Read(written, other), testing::IsEmpty());
+    EXPECT_EQ(WriteFields(other), written);
+    EXPECT_EQ(other.palette, sample->palette);
+    EXPECT_EQ(other.slots[0].marker.Get(), childMarker);
+}
+
+struct BadValue {
+    const char* source;
+    const char* error;
+    // Inside arrays and records each element is a field of its own: the
+    // good ones are read. Elsewhere the sample must keep all its defaults.
+    bool isPartlyRead = false;
+};
+
+TEST_F(JsonFieldsTest, WrongValuesAreReportedAndLeaveTheFieldAsItWas)
+{
+    const BadValue cases[] = {
+        {R"({"flag": 1})", R"(field "flag": expected boolean, got number)"},
+        {R"({"count": "3"})", R"(field "count": expected integer, got string)"},
+        {R"({"count": 2.5})", R"(field "count": expected integer, got number)"},
+        {R"({"count": 3000000000})", R"(field "count": 3000000000 is out of range for a 32-bit integer)"},
+        {R"({"speed": true})", R"(field "speed": expected number, got boolean)"},
+        {R"({"title": 5})", R"(field "title": expected string, got number)"},
+        {R"({"size": [1]})", R"(field "size": expected array of 2 numbers, got array)"},
+        {R"({"offset": [1, "a", 3]})", R"(field "offset": expected array of 3 numbers, got array)"},
+        {R"({"margins": {"x": 1}})", R"(field "margins": expected array of 4 numbers, got object)"},
+        {R"({"tint": "#12345"})", R"(field "tint": expected [r, g, b, a] or "#rrggbb" / "#rrggbbaa", got "#12345")"},
+        {R"({"tint": [1, 1, 1]})", R"(field "tint": expected [r, g, b, a] or "#rrggbb" / "#rrggbbaa", got array)"},
+        {R"({"mood": "Sleepy"})", R"(field "mood": unknown Mood "Sleepy" (expected one of Calm, Busy, Angry))"},
+        {R"({"mood": true})", R"(field "mood": expected Mood name or number, got boolean)"},
+        {R"({"limit": "x"})", R"(field "limit": expected integer, got string)", true},
+        {R"({"tags": "a"})", R"(field "tags": expected array, got string)"},
+        {R"({"tags": ["a", 1]})", R"(field "tags/1": expected string, got number)", true},
+        {R"({"slot": 3})", R"(field "slot": expected object, got number)"},
+        {R"({"slot": {"extra": 1}})", R"(unknown field "slot/extra")"},
+        {R"({"slots": [{"counts": [1, "2"]}]})", R"(field "slots/0/counts/1": expected integer, got string)", true},
+        {R"({"_foo": 1})", R"(unknown field "_foo")"},
+        {R"({"object": 3})", R"(field "object": expected a path string, {"template": ...} or null, got number)"},
+        {R"({"marker": "Nope"})", R"(field "marker": no object at path "Nope")"},
+        {R"({"marker": "."})", R"(field "marker": object "." has no Marker)"},
+        {R"({"markers": ["Child", "Child/Deeper"]})", R"(field "markers/1": no object at path "Child/Deeper")", true},
+        {R"({"palette": 4})", R"(field "palette": expected a resource path string or null, got number)"},
+        {R"({"palette": "Palettes/Cold"})", R"(field "palette": resource "Palettes/Cold" not found)"},
+        {R"({"palette": "../Palettes/Warm"})",
+         R"(field "palette": invalid resource path "../Palettes/Warm": ".." is not allowed)"},
+    };
+    const json defaults = WriteFields(*sample);
+    for (const BadValue& bad : cases) {
+        SCOPED_TRACE(bad.source);
+        auto holder = GameObject::CreateDetached("Holder");
+        Sample& target = holder->AddComponent<Sample>();
+        EXPECT_THAT(Read(json::parse(bad.source), target), testing::ElementsAre(bad.error));
+        if (!bad.isPartlyRead) {
+            EXPECT_EQ(WriteFields(target), defaults);
+        }
+    }
+}
+
+TEST_F(JsonFieldsTest, ReaderNeedsAnObjectAndSkipsIgnoredKeys)
+{
+    JsonFieldReader notObject(json::array(), {});
+    notObject.Read(*sample);
+    EXPECT_THAT(notObject.Errors(), testing::ElementsAre("expected an object of fields, got array"));
+
+    JsonFieldReader withType(json{{"type", "Sample"}, {"count", 2}}, JsonReadOptions{nullptr, nullptr, nullptr, {"type"}});
+    withType.Read(*sample);
+    EXPECT_THAT(withType.Errors(), testing::IsEmpty());
+    EXPECT_EQ(sample->count, 2);
+}
+
+TEST_F(JsonFieldsTest, PathHandlesNeedARoot)
+{
+    JsonFieldReader reader(json{{"marker", "Child"}}, {});
+    reader.Read(*sample);
+    EXPECT_THAT(reader.Errors(),
+                testing::ElementsAre(
+                    R"(field "marker": a handle path needs a template to resolve in; use {"template": ...} or null)"));
+}
+
+TEST_F(JsonFieldsTest, HandlesOutsideTheRootAreWrittenAsScenePaths)
+{
+    GameObject& live = GameObject::Create("Live");
+    GameObject::Create("Inner", &live);
+    sample->object = live.Find("Inner");
+    sample->marker = childMarker;
+    const json written = WriteFields(*sample);
+    EXPECT_EQ(written["object"], (json{{"scenePath", "Live/Inner"}}));
+    EXPECT_EQ(written["marker"], "Child");
+    EXPECT_EQ(written["slot"]["target"], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include "engine/data/Resources.h"
+
+#include "DataFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using datatest::Marker;
+using datatest::PanelTransform;
+using datatest::Sample;
+using datatest::Waker;
+using engine::GameObject;
+using engine::Resources;
+using engine::Vector2;
+using engine::Vector3;
+
+class TemplateTest : public datatest::DataFixture {
+protected:
+    TemplateTest()
+    {
+        Waker::journal = &journal;
+        Write("Prefabs/Target.json", R"({
+            "components": [{"type": "Marker", "tag": "target"}],
+            "children": [{"name": "Inner", "components": [{"type": "Marker", "tag": "inner"}]}]
+        })");
+        Write("Prefabs/Button.json", R"({
+            "name": "Button",
+            "components": [
+                {"type": "PanelTransform", "sizeDelta": [100, 40]},
+                {"type": "Sample", "title": "OK", "count": 1, "marker": "Label"}
+            ],
+            "children": [{"name": "Label", "components": [{"type": "Marker", "tag": "label"}]}]
+        })");
+    }
+    ~TemplateTest() override { Waker::journal = nullptr; }
+
+    std::vector<std::string> journal;
+};
+
+TEST_F(TemplateTest, BuildsADetachedTreeWithObjectsComponentsAndFields)
+{
+    Write("Prefabs/Panel.json", R"({
+        "layer": 5,
+        "components": [{"type": "Waker", "tag": "root", "marker": "Body"}],
+        "children": [
+            {"name": "Body", "components": [{"type": "Marker", "tag": "body"}, {"type": "Sample", "enabled": false}]},
+            {"name": "Hidden", "active": false}
+        ]
+    })");
+    GameObject* root = Resources::Load<GameObject>("Prefabs/Panel");
+    ASSERT_NE(root, nullptr) << testing::PrintToString(Errors());
+    EXPECT_EQ(root->Name(), "Panel");  // named after the file when the template does not say
+    EXPECT_EQ(root->Layer(), 5);
+    ASSERT_EQ(root->ChildCount(), 2u);
+    EXPECT_EQ(root->Child(0)->Name(), "Body");
+    EXPECT_FALSE(root->Child(1)->ActiveSelf());
+    EXPECT_FALSE(root->Child(0)->GetComponent<Sample>()->IsEnabled());
+    EXPECT_EQ(root->GetComponent<Waker>()->marker->tag, "body");
+    // Templates stay out of the scene and never wake.
+    EXPECT_EQ(root->GetScene(), nullptr);
+    EXPECT_THAT(journal, testing::IsEmpty());
+}
+
+TEST_F(TemplateTest, TransformEntriesFillTheTransformSlot)
+{
+    Write("Prefabs/Slots.json", R"({
+        "components": [{"type": "Transform", "localPosition": [1, 2, 3]}],
+        "children": [{"name": "Panel", "components": [
+            {"type": "PanelTransform", "localPosition": [4, 5, 6], "sizeDelta": [10, 20]},
+            {"type": "Transform", "localScale": [2, 2, 2]}
+        ]}]
+    })");
+    GameObject* root = Resources::Load<GameObject>("Prefabs/Slots");
+    ASSERT_NE(root, nullptr) << testing::PrintToString(Errors());
+    EXPECT_EQ(root->GetTransform().LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(root->Components().size(), 1u);
+    GameObject& panel = *root->Child(0);
+    auto* transform = dynamic_cast<PanelTransform*>(&panel.GetTransform());
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(panel.Components().size(), 1u);
+    EXPECT_EQ(transform->sizeDelta, Vector2(10, 20));
+    EXPECT_EQ(transform->LocalPosition(), Vector3(4, 5, 6));
+    EXPECT_EQ(transform->LocalScale(), Vector3(2, 2, 2));  // the base entry merged into the richer transform
+}
+
+TEST_F(TemplateTest, HandlesResolveAnywhereInTheTreeAndIntoOtherTemplates)
+{
+    Write("Prefabs/Links.json", R"({
+        "components": [{"type": "Sample",
+            "object": ".", "marker": "Later/Deep", "markers": ["Later/Deep", {"template": "Prefabs/Target"}],
+            "slot": {"target": {"template": "Prefabs/Target", "path": "Inner"}}}],
+        "children": [{"name": "Later", "children": [{"name": "Deep", "components": [{"type": "Marker"}]}]}]
+    })");
+    GameObject* root = Resources::Load<GameObject>("Prefabs/Links");
+    ASSERT_NE(root, nullptr) << testing::PrintToString(Errors());
+    GameObject* target = Resources::Load<GameObject>("Prefabs/Target");
+    const Sample& sample = *root->GetComponent<Sample>();
+    EXPECT_EQ(sample.object.Get(), root);
+    EXPECT_EQ(sample.marker.Get(), root->Find("Later/Deep")->GetComponent<Marker>());
+    ASSERT_EQ(sample.markers.size(), 2u);
+    EXPECT_EQ(sample.markers[1].Get(), target->GetComponent<Marker>());
+    EXPECT_EQ(sample.slot.target.Get(), target->Find("Inner"));
+}
+
+TEST_F(TemplateTest, TemplatesMayReferToEachOther)
+{
+    Write("Loop/A.json", R"({"components": [{"type": "Sample", "object": {"template": "Loop/B"}}]})");
+    Write("Loop/B.json", R"({"components": [{"type": "Sample", "object": {"template": "Loop/A"}}]})");
+    GameObject* a = Resources::Load<GameObject>("Loop/A");
+    GameObject* b = Resources::Load<GameObject>("Loop/B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->GetComponent<Sample>()->object.Get(), b);
+    EXPECT_EQ(b->GetComponent<Sample>()->object.Get(), a);
+    EXPECT_THAT(Errors(), testing::IsEmpty());
+}
+
+TEST_F(TemplateTest, NestedTemplateInstancesTakeOverridesAndExtraChildren)
+{
+    Write("Prefabs/Dialog.json", R"({
+        "children": [
+            {"template": "Prefabs/Button", "name": "Ok", "active": false, "layer": 2,
+             "components": [
+                {"type": "Sample", "title": "Go", "object": "Ok/Extra"},
+                {"type": "PanelTransform", "localPosition": [0, 9, 0]},
+                {"type": "Marker", "tag": "added"}
+             ],
+             "children": [{"name": "Extra"}]},
+            {"template": "Prefabs/Button"}
+        ]
+    })");
+    GameObject* dialog = Resources::Load<GameObject>("Prefabs/Dialog");
+    ASSERT_NE(dialog, nullptr) << testing::PrintToString(Errors());
+    GameObject& ok = *dialog->Child(0);
+    EXPECT_EQ(ok.Name(), "Ok");
+    EXPECT_FALSE(ok.ActiveSelf());
+    EXPECT_EQ(ok.Layer(), 2);
+    const Sample& sample = *ok.GetComponent<Sample>();
+    EXPECT_EQ(sample.title, "Go");  // overridden
+    EXPECT_EQ(sample.count, 1);     // kept from the nested template
+    EXPECT_EQ(sample.object.Get(), ok.Find("Extra"));
+    // The nested template's own handle points into this copy, not into the template.
+    EXPECT_EQ(sample.marker.Get(), ok.Find("Label")->GetComponent<Marker>());
+    auto* transform = dynamic_cast<PanelTransform*>(&ok.GetTransform());
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->sizeDelta, Vector2(100, 40));
+    EXPECT_EQ(transform->LocalPosition(), Vector3(0, 9, 0));
+    EXPECT_EQ(ok.GetComponents<Marker>().size(), 1u);
+    EXPECT_EQ(ok.GetComponent<Marker>()->tag, "added");
+    ASSERT_EQ(ok.ChildCount(), 2u);
+    EXPECT_EQ(ok.Child(1)->Name(), "Extra");
+    EXPECT_EQ(dialog->Child(1)->Name(), "Button");
+
+    // The cached template itself is untouched.
+    GameObject* button = Resources::Load<GameObject>("Prefabs/Button");
+    EXPECT_EQ(button->GetComponent<Sample>()->title, "OK");
+    EXPECT_EQ(button->ChildCount(), 1u);
+}
+
+struct BadTemplate {
+    const char* file;
+    const char* text;
+    std::vector<std::string> errors;  // each after "<file label>: "
+};
+
+TEST_F(TemplateTest, BadTemplatesLoadAsNoneAndLogEachErrorWithItsPlace)
+{
+    const BadTemplate cases[] = {
+        {"Bad/UnknownComponent.json", R"({"components": [{"type": "Sampel"}]})",
+         {R"(/components/0: unknown component type "Sampel")"}},
+        {"Bad/UnknownField.json",
+         R"({"children": [{"components": [{"type": "Marker"}, {"type": "Waker"}, {"type": "Sample", "_foo": 1}]}]})",
+         {R"(/children/0/components/2 (Sample): unknown field "_foo")"}},
+        {"Bad/WrongType.json", R"({"components": [{"type": "Sample", "count": "three"}]})",
+         {R"(/components/0 (Sample): field "count": expected integer, got string)"}},
+        {"Bad/Dangling.json",
+         R"({"components": [{"type": "Sample", "marker": "Content/Lsit"}], "children": [{"name": "Content"}]})",
+         {R"(/components/0 (Sample): field "marker": no object at path "Content/Lsit")"}},
+        {"Bad/Enum.json", R"({"components": [{"type": "Sample", "mood": "Happy"}]})",
+         {R"(/components/0 (Sample): field "mood": unknown Mood "Happy" (expected one of Calm, Busy, Angry))"}},
+        {"Bad/MissingNested.json", R"({"children": [{"name": "A"}, {"template": "Prefabs/Nope"}]})",
+         {R"(/children/1: template "Prefabs/Nope" not found)"}},
+        {"Bad/MissingHandleTemplate.json", R"({"components": [{"type": "Sample", "object": {"template": "Nope"}}]})",
+         {R"(/components/0 (Sample): field "object": template "Nope" not found)"}},
+        {"Bad/Escape.json", R"({"children": [{"template": "../Outside"}]})",
+         {R"(/children/0: invalid resource path "../Outside": ".." is not allowed)"}},
+        {"Bad/Absolute.json", R"({"children": [{"template": "/etc/hosts"}]})",
+         {R"(/children/0: invalid resource path "/etc/hosts": absolute paths are not allowed)"}},
+        {"Bad/Backslash.json", R"({"children": [{"template": "Prefabs\\Button"}]})",
+         {R"(/children/0: invalid resource path "Prefabs\Button": backslashes are not allowed (use "/"))"}},
+        {"Bad/Loop.json", R"({"children": [{"template": "Bad/Loop"}]})",
+         {R"(/children/0: template "Bad/Loop" includes itself)"}},
+        {"Bad/UnknownKey.json", R"({"chidren": []})", {R"(/: unknown key "chidren")"}},
+        {"Bad/KeyType.json", R"({"children": [{"active": "yes"}]})",
+         {R"(/children/0: key "active": expected boolean, got string)"}},
+        {"Bad/NoType.json", R"({"components": [{"count": 1}]})",
+         {R"(/components/0: a component needs a "type" string)"}},
+        {"Bad/ChildNotObject.json",
+         R"({"components": [{"type": "PanelTransform"}, {"type": "Sample"}], "children": [3]})",
+         {R"(/children/0: expected an object, got number)"}},
+        {"Bad/Several.json", R"({"components": [{"type": "Sample", "count": "x", "_bar": 2, "enabled": 1}]})",
+         {R"(/components/0 (Sample): key "enabled": expected boolean, got number)",
+          R"(/components/0 (Sample): field "count": expected integer, got string)",
+          R"(/components/0 (Sample): unknown field "_bar")"}},
+    };
+    for (const BadTemplate& bad : cases) {
+        SCOPED_TRACE(bad.file);
+        log->Clear();
+        Write(bad.file, bad.text);
+        std::string path(bad.file);
+        path.resize(path.size() - 5);  // without ".json"
+        EXPECT_EQ(Resources::Load<GameObject>(path), nullptr);
+        std::vector<std::string> expected;
+        for (const std::string& error : bad.errors) {
+            expected.push_back(Label(bad.file) + ": " + error);
+        }
+        EXPECT_EQ(Errors(), expected);
+    }
+}
+
+TEST_F(TemplateTest, InvalidJsonNamesTheLineAndColumn)
+{
+    Write("Bad/Syntax.json", "{\n  \"name\": \"A\",\n  \"children\": [}\n");
+    EXPECT_EQ(Resources::Load<GameObject>("Bad/Syntax"), nullptr);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], testing::StartsWith(Label("Bad/Syntax.json") + ": invalid JSON at line 3, column 16: "));
+}
+
+TEST_F(TemplateTest, ABrokenNestedTemplateFailsItsUserToo)
+{
+    Write("Bad/Inner.json", R"({"components": [{"type": "Nope"}]})");
+    Write("Bad/Outer.json", R"({"children": [{"template": "Bad/Inner"}]})");
+    EXPECT_EQ(Resources::Load<GameObject>("Bad/Outer"), nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            Label("Bad/Inner.json") + R"(: /components/0: unknown component type "Nope")",
+                            Label("Bad/Outer.json") + R"(: /children/0: template "Bad/Inner" has errors)"}));
+    // Asked again, the broken template costs one line, not its whole report.
+    log->Clear();
+    EXPECT_EQ(Resources::Load<GameObject>("Bad/Inner"), nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{R"(Resources: template "Bad/Inner" has errors)"}));
+}
+
+}  // namespace
