@@ -43,7 +43,9 @@ struct JsonReadOptions {
 
 class JsonFieldReader final : public FieldVisitor {
 public:
+    // The reader keeps a reference to `source`: it must outlive the reader.
     explicit JsonFieldReader(const nlohmann::json& source, JsonReadOptions options = {});
+    JsonFieldReader(nlohmann::json&& source, JsonReadOptions options = {}) = delete;
 
     // Visits the target's fields, then reports every key it did not declare.
     template <class T>

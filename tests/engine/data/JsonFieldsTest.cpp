@@ -187,11 +187,13 @@ TEST_F(JsonFieldsTest, WrongValuesAreReportedAndLeaveTheFieldAsItWas)
 
 TEST_F(JsonFieldsTest, ReaderNeedsAnObjectAndSkipsIgnoredKeys)
 {
-    JsonFieldReader notObject(json::array(), {});
+    const json array = json::array();
+    JsonFieldReader notObject(array, {});
     notObject.Read(*sample);
     EXPECT_THAT(notObject.Errors(), testing::ElementsAre("expected an object of fields, got array"));
 
-    JsonFieldReader withType(json{{"type", "Sample"}, {"count", 2}}, JsonReadOptions{nullptr, nullptr, nullptr, {"type"}});
+    const json typed = {{"type", "Sample"}, {"count", 2}};
+    JsonFieldReader withType(typed, JsonReadOptions{nullptr, nullptr, nullptr, {"type"}});
     withType.Read(*sample);
     EXPECT_THAT(withType.Errors(), testing::IsEmpty());
     EXPECT_EQ(sample->count, 2);
@@ -199,7 +201,8 @@ TEST_F(JsonFieldsTest, ReaderNeedsAnObjectAndSkipsIgnoredKeys)
 
 TEST_F(JsonFieldsTest, PathHandlesNeedARoot)
 {
-    JsonFieldReader reader(json{{"marker", "Child"}}, {});
+    const json source = {{"marker", "Child"}};
+    JsonFieldReader reader(source, {});
     reader.Read(*sample);
     EXPECT_THAT(reader.Errors(),
                 testing::ElementsAre(
