@@ -42,9 +42,10 @@ std::unique_ptr<GameObject> CopyStructure(const GameObject& original, CopyTable&
         } else {
             const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(*component)));
             if (type == nullptr || !type->create) {
-                Log::ErrorFormat("Instantiate: \"{}\" has a component of an unregistered or abstract type ({}); "
-                                 "the copy goes without it",
-                                 original.Path(), detail::TypeNameForRef(typeid(*component)));
+                Log::ErrorFormat(
+                    "Instantiate: \"{}\" has a component of an unregistered or abstract type ({}); "
+                    "the copy goes without it",
+                    original.Path(), detail::TypeNameForRef(typeid(*component)));
                 continue;
             }
             target = &copy->AddComponent(type->create());
@@ -90,7 +91,10 @@ GameObject& Place(std::unique_ptr<GameObject> copy, GameObject* parent, const Ve
 
 }  // namespace
 
-std::unique_ptr<GameObject> InstantiateDetached(const GameObject& original) { return CopyTree(original).root; }
+std::unique_ptr<GameObject> InstantiateDetached(const GameObject& original)
+{
+    return CopyTree(original).root;
+}
 
 GameObject& Instantiate(const GameObject& original, GameObject* parent)
 {

@@ -183,7 +183,8 @@ void JsonFieldReader::Field(std::string_view name, std::int32_t& value)
         if (!integer) {
             return Expected(path, "integer", *v);
         }
-        if (*integer < std::numeric_limits<std::int32_t>::min() || *integer > std::numeric_limits<std::int32_t>::max()) {
+        if (*integer < std::numeric_limits<std::int32_t>::min() ||
+            *integer > std::numeric_limits<std::int32_t>::max()) {
             return Fail(path, fmt::format("{} is out of range for a 32-bit integer", *integer));
         }
         value = static_cast<std::int32_t>(*integer);
@@ -243,8 +244,8 @@ bool JsonFieldReader::ReadFloats(std::string_view name, float (&out)[N])
     if (v == nullptr) {
         return false;
     }
-    const bool isNumbers =
-        v->is_array() && v->size() == N && std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_number(); });
+    const bool isNumbers = v->is_array() && v->size() == N &&
+                           std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_number(); });
     if (!isNumbers) {
         Expected(path, fmt::format("array of {} numbers", N), *v);
         return false;
@@ -294,8 +295,8 @@ void JsonFieldReader::Field(std::string_view name, Color& value)
         }
         return Fail(path, fmt::format("expected {}, got \"{}\"", kWhat, v->get<std::string>()));
     }
-    const bool isNumbers =
-        v->is_array() && v->size() == 4 && std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_number(); });
+    const bool isNumbers = v->is_array() && v->size() == 4 &&
+                           std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_number(); });
     if (!isNumbers) {
         return Expected(path, kWhat, *v);
     }
@@ -446,7 +447,10 @@ bool JsonFieldReader::BeginArray(std::string_view name, std::size_t& size)
     return true;
 }
 
-void JsonFieldReader::EndArray() { _frames.pop_back(); }
+void JsonFieldReader::EndArray()
+{
+    _frames.pop_back();
+}
 
 bool JsonFieldReader::BeginRecord(std::string_view name)
 {

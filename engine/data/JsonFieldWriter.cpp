@@ -35,7 +35,10 @@ void JsonFieldWriter::Put(std::string_view name, json value)
     }
 }
 
-void JsonFieldWriter::Push(std::string_view name, json value) { _stack.push_back(Level{std::move(value), std::string(name)}); }
+void JsonFieldWriter::Push(std::string_view name, json value)
+{
+    _stack.push_back(Level{std::move(value), std::string(name)});
+}
 
 void JsonFieldWriter::Pop()
 {
@@ -44,15 +47,30 @@ void JsonFieldWriter::Pop()
     Put(level.name, std::move(level.value));
 }
 
-void JsonFieldWriter::Field(std::string_view name, bool& value) { Put(name, value); }
-void JsonFieldWriter::Field(std::string_view name, std::int32_t& value) { Put(name, value); }
-void JsonFieldWriter::Field(std::string_view name, std::int64_t& value) { Put(name, value); }
-void JsonFieldWriter::Field(std::string_view name, float& value) { Put(name, FloatJson(value)); }
+void JsonFieldWriter::Field(std::string_view name, bool& value)
+{
+    Put(name, value);
+}
+void JsonFieldWriter::Field(std::string_view name, std::int32_t& value)
+{
+    Put(name, value);
+}
+void JsonFieldWriter::Field(std::string_view name, std::int64_t& value)
+{
+    Put(name, value);
+}
+void JsonFieldWriter::Field(std::string_view name, float& value)
+{
+    Put(name, FloatJson(value));
+}
 void JsonFieldWriter::Field(std::string_view name, double& value)
 {
     Put(name, std::isfinite(value) ? json(value) : json(nullptr));
 }
-void JsonFieldWriter::Field(std::string_view name, std::string& value) { Put(name, value); }
+void JsonFieldWriter::Field(std::string_view name, std::string& value)
+{
+    Put(name, value);
+}
 
 void JsonFieldWriter::Field(std::string_view name, Vector2& value)
 {
@@ -155,7 +173,10 @@ bool JsonFieldWriter::BeginArray(std::string_view name, std::size_t& /*size*/)
     return true;
 }
 
-void JsonFieldWriter::EndArray() { Pop(); }
+void JsonFieldWriter::EndArray()
+{
+    Pop();
+}
 
 bool JsonFieldWriter::BeginRecord(std::string_view name)
 {
@@ -163,7 +184,10 @@ bool JsonFieldWriter::BeginRecord(std::string_view name)
     return true;
 }
 
-void JsonFieldWriter::EndRecord() { Pop(); }
+void JsonFieldWriter::EndRecord()
+{
+    Pop();
+}
 
 bool JsonFieldWriter::BeginOptional(std::string_view name, bool& hasValue)
 {

@@ -67,7 +67,10 @@ bool IsFile(const fs::path& path)
 
 }  // namespace
 
-ResourceCache::ResourceCache(fs::path root) : _root(std::move(root)), _previous(g_current) { g_current = this; }
+ResourceCache::ResourceCache(fs::path root) : _root(std::move(root)), _previous(g_current)
+{
+    g_current = this;
+}
 
 ResourceCache::~ResourceCache()
 {
@@ -77,7 +80,10 @@ ResourceCache::~ResourceCache()
     }
 }
 
-ResourceCache* ResourceCache::Current() { return g_current; }
+ResourceCache* ResourceCache::Current()
+{
+    return g_current;
+}
 
 void ResourceCache::SetRoot(fs::path root)
 {
@@ -172,8 +178,7 @@ std::vector<std::string> ResourceCache::Candidates(std::string_view path, const 
     return files;
 }
 
-std::optional<std::string> ResourceCache::ResolveFile(std::string_view path,
-                                                      const std::vector<std::string>& extensions,
+std::optional<std::string> ResourceCache::ResolveFile(std::string_view path, const std::vector<std::string>& extensions,
                                                       std::string& error) const
 {
     std::vector<std::string> files = Candidates(path, extensions, error);
@@ -518,6 +523,9 @@ void ResourceCache::RegisterLoader(std::string extension, AssetLoader loader)
     Loaders()[extension] = std::move(loader);
 }
 
-void ResourceCache::ClearLoaders() { Loaders().clear(); }
+void ResourceCache::ClearLoaders()
+{
+    Loaders().clear();
+}
 
 }  // namespace engine

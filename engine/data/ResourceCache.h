@@ -103,14 +103,13 @@ private:
     // errors of a broken file when it is first loaded, one line otherwise.
     struct Lookup {
         std::string error;
-        bool isLogged = false;    // the file's own errors were logged just now
-        bool isNotFound = false;  // no such file
+        bool isLogged = false;     // the file's own errors were logged just now
+        bool isNotFound = false;   // no such file
         bool isOtherKind = false;  // a data asset wanted as a template, or the reverse
     };
 
     GameObject* FindTemplate(std::string_view path, TemplateUse use, Lookup& lookup);
-    GameObject* TemplateFile(const std::string& file, const std::string& resourcePath, TemplateUse use,
-                             Lookup& lookup);
+    GameObject* TemplateFile(const std::string& file, const std::string& resourcePath, TemplateUse use, Lookup& lookup);
     std::shared_ptr<Asset> FindAsset(std::string_view path, AssetFilter accepts, std::string_view typeName,
                                      Lookup& lookup);
     std::shared_ptr<Asset> AssetFile(const std::string& file, const std::string& resourcePath, Lookup& lookup);

@@ -20,7 +20,10 @@ using nlohmann::json;
 
 constexpr std::array<std::string_view, 6> kNodeKeys = {"name", "active", "layer", "components", "children", "template"};
 
-std::string Place(const std::string& pointer) { return pointer.empty() ? std::string("/") : pointer; }
+std::string Place(const std::string& pointer)
+{
+    return pointer.empty() ? std::string("/") : pointer;
+}
 
 }  // namespace
 
@@ -99,8 +102,8 @@ std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, const s
             return nullptr;
         }
         std::string error;
-        GameObject* original = _resources.FindTemplate(node["template"].get<std::string>(),
-                                                       ResourceCache::TemplateUse::Instance, error);
+        GameObject* original =
+            _resources.FindTemplate(node["template"].get<std::string>(), ResourceCache::TemplateUse::Instance, error);
         if (original == nullptr) {
             Error(pointer, error);
             return nullptr;
@@ -169,10 +172,8 @@ void TemplateLoader::AddComponent(const json& entry, const std::string& pointer,
     if (type == nullptr) {
         return Error(pointer, fmt::format("unknown component type \"{}\"", typeName));
     }
-    const bool hasEnabled =
-        Check(entry, "enabled", fmt::format("{} ({})", pointer, typeName), "boolean", [](const json& v) {
-            return v.is_boolean();
-        });
+    const bool hasEnabled = Check(entry, "enabled", fmt::format("{} ({})", pointer, typeName), "boolean",
+                                  [](const json& v) { return v.is_boolean(); });
 
     Component* target = nullptr;
     if (type->isInstance(object.GetTransform())) {

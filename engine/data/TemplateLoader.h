@@ -67,8 +67,7 @@ private:
                                            std::string defaultName);
     void ReadNodeKeys(const nlohmann::json& node, const std::string& pointer, GameObject& object);
     void CreateChildren(const nlohmann::json& list, const std::string& pointer, GameObject& parent);
-    void AddComponents(const nlohmann::json& list, const std::string& pointer, GameObject& object,
-                       bool isOverride);
+    void AddComponents(const nlohmann::json& list, const std::string& pointer, GameObject& object, bool isOverride);
     void AddComponent(const nlohmann::json& entry, const std::string& pointer, GameObject& object, bool isOverride);
     void ApplyFields(GameObject& root);
     TemplateBuildResult Finish(std::unique_ptr<GameObject> root);

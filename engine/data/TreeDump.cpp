@@ -38,7 +38,10 @@ json DumpObject(const GameObject& object, const GameObject& root, const DumpOpti
 
 }  // namespace
 
-json DumpTree(const GameObject& root, const DumpOptions& options) { return DumpObject(root, root, options); }
+json DumpTree(const GameObject& root, const DumpOptions& options)
+{
+    return DumpObject(root, root, options);
+}
 
 json DumpScene(const Scene& scene, const DumpOptions& options)
 {

@@ -147,10 +147,7 @@ public:
     }
 
 protected:
-    void Awake() override
-    {
-        Note("Awake", marker ? marker->tag : std::string("-"));
-    }
+    void Awake() override { Note("Awake", marker ? marker->tag : std::string("-")); }
     void OnEnable() override { Note("OnEnable", {}); }
 
 private:

@@ -166,8 +166,8 @@ TEST_F(ResourcesTest, PathsThatCouldLeaveTheFolderAreRefused)
         SCOPED_TRACE(path);
         log->Clear();
         EXPECT_EQ(Resources::Load<GameObject>(path), nullptr);
-        EXPECT_THAT(Errors(), testing::ElementsAre(fmt::format("Resources: invalid resource path \"{}\": {}", path,
-                                                               reason)));
+        EXPECT_THAT(Errors(),
+                    testing::ElementsAre(fmt::format("Resources: invalid resource path \"{}\": {}", path, reason)));
     }
     log->Clear();
     EXPECT_TRUE(Resources::LoadAll<GameObject>("..").empty());
@@ -221,8 +221,7 @@ TEST_F(ResourcesTest, WithoutACacheLoadsFailWithOneLine)
 {
     resources.reset();
     EXPECT_EQ(Resources::Load<GameObject>("Prefabs/A"), nullptr);
-    EXPECT_THAT(Errors(),
-                testing::ElementsAre(R"(Resources: no resource cache is set up to load "Prefabs/A" from)"));
+    EXPECT_THAT(Errors(), testing::ElementsAre(R"(Resources: no resource cache is set up to load "Prefabs/A" from)"));
 }
 
 TEST_F(ResourcesTest, TheLatestCacheIsCurrentUntilItGoes)

@@ -49,7 +49,8 @@ TEST_F(TreeDumpTest, DumpShowsObjectsComponentsFieldsAndChildren)
     EXPECT_EQ(dumpedInner["name"], "Inner");
     EXPECT_EQ(dumpedInner["activeSelf"], true);
     EXPECT_EQ(dumpedInner["activeInHierarchy"], false);
-    EXPECT_EQ(dumpedInner["components"][1], (json{{"type", "Marker"}, {"enabled", false}, {"fields", {{"tag", "deep"}}}}));
+    EXPECT_EQ(dumpedInner["components"][1],
+              (json{{"type", "Marker"}, {"enabled", false}, {"fields", {{"tag", "deep"}}}}));
     EXPECT_EQ(dumpedInner["children"], json::array());
 }
 
@@ -81,7 +82,8 @@ TEST_F(TreeDumpTest, SceneFilesPutTheirRootsIntoTheLiveScene)
     EXPECT_EQ(roots[0]->GetComponent<Waker>()->marker.Get(), roots[1]->GetComponent<Marker>());
     EXPECT_EQ(journal, (std::vector<std::string>{"canvas.Awake:camera", "canvas.OnEnable"}));
 
-    Write("Scenes/Single.json", R"({"components": [{"type": "Marker", "tag": "self"}, {"type": "Waker", "tag": "single", "marker": "."}]})");
+    Write("Scenes/Single.json",
+          R"({"components": [{"type": "Marker", "tag": "self"}, {"type": "Waker", "tag": "single", "marker": "."}]})");
     roots = engine::LoadSceneFile("Scenes/Single");
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(roots[0]->Name(), "Single");
