@@ -96,6 +96,7 @@ void ResourceCache::Clear()
     _templatePaths.clear();
     _templates.clear();
     _assets.clear();
+    _resolved.clear();
 }
 
 std::string ResourceCache::Label(std::string_view relativeFile) const
@@ -154,6 +155,13 @@ bool ResourceCache::StaysInside(const fs::path& file) const
 std::vector<std::string> ResourceCache::Candidates(std::string_view path, const std::vector<std::string>& extensions,
                                                    std::string& error) const
 {
+    std::string memoKey(path);
+    for (const std::string& extension : extensions) {
+        memoKey += "|" + extension;
+    }
+    if (auto memo = _resolved.find(memoKey); memo != _resolved.end()) {
+        return memo->second;
+    }
     if (std::string reason = CheckPath(path); !reason.empty()) {
         error = fmt::format("invalid resource path \"{}\": {}", path, reason);
         return {};
@@ -174,6 +182,9 @@ std::vector<std::string> ResourceCache::Candidates(std::string_view path, const 
             error = fmt::format("invalid resource path \"{}\": it leads outside the resources folder", path);
             return {};
         }
+    }
+    if (!files.empty()) {
+        _resolved[memoKey] = files;
     }
     return files;
 }

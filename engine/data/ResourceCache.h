@@ -128,6 +128,9 @@ private:
     std::unordered_map<const GameObject*, std::string> _templatePaths;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> _assets;  // null when it failed
     std::set<std::string, std::less<>> _loadingAssets;
+    // Resource paths already resolved to files, so that loads from the cache
+    // do not touch the file system again. Only found files are remembered.
+    mutable std::map<std::string, std::vector<std::string>, std::less<>> _resolved;
 };
 
 }  // namespace engine

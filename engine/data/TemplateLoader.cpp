@@ -112,12 +112,12 @@ std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, const s
     } else {
         object = GameObject::CreateDetached(std::move(defaultName));
     }
-    if (pointer.empty() && onRootCreated) {
-        onRootCreated(*object);
-    }
     ReadNodeKeys(node, pointer, *object);
     if (Check(node, "components", pointer, "array", [](const json& v) { return v.is_array(); })) {
         AddComponents(node["components"], pointer + "/components", *object, isInstance);
+    }
+    if (pointer.empty() && onRootCreated) {
+        onRootCreated(*object);
     }
     if (Check(node, "children", pointer, "array", [](const json& v) { return v.is_array(); })) {
         CreateChildren(node["children"], pointer + "/children", *object);

@@ -42,9 +42,9 @@ public:
     // `label` names the file in messages.
     TemplateLoader(std::string label, ResourceCache& resources);
 
-    // Called with the top object as soon as it exists, before its children
-    // and fields, so that templates referring back to this one can be given
-    // its root while it loads.
+    // Called with the top object once it and its components exist, before
+    // its children and fields, so that templates referring back to this one
+    // can be given its root while it loads.
     std::function<void(GameObject&)> onRootCreated;
 
     // The tree of one template document; a root without "name" gets

@@ -105,14 +105,24 @@ TEST_F(TemplateTest, HandlesResolveAnywhereInTheTreeAndIntoOtherTemplates)
 
 TEST_F(TemplateTest, TemplatesMayReferToEachOther)
 {
-    Write("Loop/A.json", R"({"components": [{"type": "Sample", "object": {"template": "Loop/B"}}]})");
-    Write("Loop/B.json", R"({"components": [{"type": "Sample", "object": {"template": "Loop/A"}}]})");
+    Write("Loop/A.json",
+          R"({"components": [{"type": "Marker"}, {"type": "Sample", "object": {"template": "Loop/B"}}]})");
+    Write("Loop/B.json", R"({"components": [{"type": "Marker"},
+        {"type": "Sample", "object": {"template": "Loop/A"}, "marker": {"template": "Loop/A"}}]})");
+    Write("Loop/C.json", R"({"components": [{"type": "Marker"}], "children": [{"template": "Loop/D"}]})");
+    Write("Loop/D.json", R"({"components": [{"type": "Sample", "marker": {"template": "Loop/C"}}]})");
     GameObject* a = Resources::Load<GameObject>("Loop/A");
     GameObject* b = Resources::Load<GameObject>("Loop/B");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(a->GetComponent<Sample>()->object.Get(), b);
     EXPECT_EQ(b->GetComponent<Sample>()->object.Get(), a);
+    // B loaded while A was loading: its handle found A's root component.
+    EXPECT_EQ(b->GetComponent<Sample>()->marker.Get(), a->GetComponent<Marker>());
+    // C includes D, whose handle points back at C's root while C loads.
+    GameObject* c = Resources::Load<GameObject>("Loop/C");
+    ASSERT_NE(c, nullptr) << testing::PrintToString(Errors());
+    EXPECT_EQ(c->Child(0)->GetComponent<Sample>()->marker.Get(), c->GetComponent<Marker>());
     EXPECT_THAT(Errors(), testing::IsEmpty());
 }
 
@@ -151,6 +161,15 @@ TEST_F(TemplateTest, NestedTemplateInstancesTakeOverridesAndExtraChildren)
     ASSERT_EQ(ok.ChildCount(), 2u);
     EXPECT_EQ(ok.Child(1)->Name(), "Extra");
     EXPECT_EQ(dialog->Child(1)->Name(), "Button");
+
+    // A template may itself be a variant of another.
+    Write("Prefabs/WideButton.json", R"({"template": "Prefabs/Button", "name": "Wide",
+        "components": [{"type": "PanelTransform", "sizeDelta": [300, 40]}]})");
+    GameObject* wide = Resources::Load<GameObject>("Prefabs/WideButton");
+    ASSERT_NE(wide, nullptr) << testing::PrintToString(Errors());
+    EXPECT_EQ(wide->Name(), "Wide");
+    EXPECT_EQ(dynamic_cast<PanelTransform&>(wide->GetTransform()).sizeDelta, Vector2(300, 40));
+    EXPECT_EQ(wide->GetComponent<Sample>()->marker.Get(), wide->Find("Label")->GetComponent<Marker>());
 
     // The cached template itself is untouched.
     GameObject* button = Resources::Load<GameObject>("Prefabs/Button");
