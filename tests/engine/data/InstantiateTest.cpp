@@ -2,6 +2,8 @@
 
 #include "engine/data/JsonFieldWriter.h"
 #include "engine/data/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystems.h"
 
 #include "DataFixture.h"
 
@@ -200,6 +202,36 @@ TEST_F(InstantiateTest, ComponentsOfUnregisteredTypesAreLeftOutWithAnError)
     EXPECT_THAT(Errors(), testing::ElementsAre("Instantiate: \"Root\" has a component of an unregistered or abstract "
                                                "type (Unlisted); the copy goes without it"));
     EXPECT_EQ(Instantiate(*original.GetComponent<Unlisted>(), nullptr), nullptr);
+}
+
+class RectTemplateTest : public datatest::DataFixture {
+protected:
+    RectTemplateTest() { engine::RegisterUiTypes(); }
+};
+
+TEST_F(RectTemplateTest, RectTransformsFillTheSlotAndSurviveACopy)
+{
+    Write("Prefabs/UI/Card.json", R"({
+        "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-20, -10],
+                        "pivot": [0, 1]}],
+        "children": [{"name": "Title", "components": [{"type": "RectTransform", "anchoredPosition": [5, 6]}]}]
+    })");
+    GameObject* card = Resources::Load<GameObject>("Prefabs/UI/Card");
+    ASSERT_NE(card, nullptr) << testing::PrintToString(Errors());
+    auto* rect = dynamic_cast<engine::RectTransform*>(&card->GetTransform());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->AnchorMax(), Vector2(1, 1));
+    EXPECT_EQ(rect->SizeDelta(), Vector2(-20, -10));
+
+    GameObject& copy = Instantiate(*card, nullptr);
+    auto* copiedRect = dynamic_cast<engine::RectTransform*>(&copy.GetTransform());
+    ASSERT_NE(copiedRect, nullptr);
+    EXPECT_EQ(copiedRect->AnchorMin(), Vector2(0, 0));
+    EXPECT_EQ(copiedRect->SizeDelta(), Vector2(-20, -10));
+    EXPECT_EQ(copiedRect->Pivot(), Vector2(0, 1));
+    auto* title = dynamic_cast<engine::RectTransform*>(&copy.Find("Title")->GetTransform());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->AnchoredPosition(), Vector2(5, 6));
 }
 
 }  // namespace
