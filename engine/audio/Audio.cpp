@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/NullAudioBackend.h"
 #include "engine/platform/SdlAudioBackend.h"
@@ -85,12 +86,8 @@ void RegisterAudioTypes()
 
 void RegisterAudioAssetLoaders()
 {
-    // FIXME: engine/data's resource cache with per-extension loaders is not
-    // in this tree yet. Once it is, this registers AudioClip::LoadFile (its
-    // signature is the loader's) for both extensions:
-    //     ResourceCache::RegisterLoader("wav", &AudioClip::LoadFile);
-    //     ResourceCache::RegisterLoader("ogg", &AudioClip::LoadFile);
-    // Until then, clips are loaded with AudioClip::LoadFile directly.
+    ResourceCache::RegisterLoader("wav", &AudioClip::LoadFile);
+    ResourceCache::RegisterLoader("ogg", &AudioClip::LoadFile);
 }
 
 }  // namespace engine
