@@ -55,12 +55,18 @@ protected:
     virtual void LateUpdate();
     virtual void OnApplicationFocus(bool hasFocus);
     virtual void OnDestroy() {}
+    // The size of the object's rect transform changed: set directly, by a
+    // layout, or because a parent it stretches with was resized. Delivered
+    // by the end-of-frame layout pass to the enabled components of active
+    // objects, parents before children.
+    virtual void OnRectTransformDimensionsChange() {}
 
 private:
     friend class GameObject;
     friend class Lifecycle;
     friend class Runtime;
     friend class DispatchList;
+    friend class LayoutRebuilder;
 
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
     std::unique_ptr<CancellationTokenSource> _destroySource;

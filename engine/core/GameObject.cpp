@@ -170,6 +170,7 @@ void GameObject::SetParent(GameObject* parent)
     }
     const bool wasLive = IsInLiveScene();
     const bool wasActive = wasLive && ActiveInHierarchy();
+    GameObject* previousParent = _parent;
     Scene* targetScene = parent != nullptr ? parent->_scene : _scene;
     if (targetScene == nullptr && Runtime::HasCurrent()) {
         targetScene = &Runtime::Current().GetScene();
@@ -196,6 +197,7 @@ void GameObject::SetParent(GameObject* parent)
     }
     SetSceneRecursive(targetScene);
     SceneRevision::Bump();
+    _transform->OnHierarchyMoved(previousParent);
     const bool isActive = IsInLiveScene() && ActiveInHierarchy();
     if (isActive && !wasActive) {
         Lifecycle::Activate(*this);
@@ -227,6 +229,9 @@ void GameObject::SetSiblingIndex(int index)
     list->erase(list->begin() + current);
     const auto target = static_cast<std::size_t>(std::clamp(index, 0, static_cast<int>(list->size())));
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(target), std::move(owned));
+    if (static_cast<int>(target) != current) {
+        _transform->OnHierarchyMoved(_parent);
+    }
 }
 
 void GameObject::SetSceneRecursive(Scene* scene)

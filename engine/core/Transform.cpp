@@ -89,4 +89,6 @@ void Transform::CopyPlacementFrom(const Transform& other)
 
 void Transform::OnPlacementChanged() { SceneRevision::Bump(); }
 
+void Transform::OnHierarchyMoved(GameObject* /*previousParent*/) { SceneRevision::Bump(); }
+
 }  // namespace engine

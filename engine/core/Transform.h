@@ -39,9 +39,16 @@ public:
     virtual void CopyPlacementFrom(const Transform& other);
 
 protected:
+    friend class GameObject;
+
     // Called after any local placement change of this transform. The base
     // version counts the change as visible (see SceneRevision).
     virtual void OnPlacementChanged();
+    // Called after the object moved in the hierarchy: under another parent
+    // (`previousParent`, null for a former root) or to another place among
+    // its siblings (then `previousParent` is the current parent). The base
+    // version counts the move as visible, since sibling order is draw order.
+    virtual void OnHierarchyMoved(GameObject* previousParent);
 
     Vector3 _localPosition;
     float _localRotationZ = 0.0f;

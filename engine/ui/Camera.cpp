@@ -1,11 +1,12 @@
 #include "engine/ui/Camera.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/ui/Screen.h"
+
+#include <vector>
 
 namespace engine {
 
@@ -39,29 +40,40 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const
             (world.y - centre.y) / unit + static_cast<float>(Screen::Height()) * 0.5f, world.z - centre.z};
 }
 
+namespace {
+// The enabled cameras on active objects of the live scene.
+std::vector<Ref<Camera>>& Enabled()
+{
+    static std::vector<Ref<Camera>> cameras;
+    return cameras;
+}
+}  // namespace
+
 Camera* Camera::Main()
 {
-    if (!Runtime::HasCurrent()) {
-        return nullptr;
-    }
+    auto& cameras = Enabled();
+    std::erase_if(cameras, [](const Ref<Camera>& ref) { return !ref; });
     Camera* first = nullptr;
-    for (GameObject* object : Runtime::Current().GetScene().AllObjects()) {
-        if (!object->ActiveInHierarchy()) {
-            continue;
+    for (const Ref<Camera>& ref : cameras) {
+        Camera* camera = ref.Get();
+        if (camera->_isMain) {
+            return camera;
         }
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (!camera->IsEnabled()) {
-                continue;
-            }
-            if (camera->_isMain) {
-                return camera;
-            }
-            if (first == nullptr) {
-                first = camera;
-            }
+        if (first == nullptr) {
+            first = camera;
         }
     }
     return first;
+}
+
+void Camera::OnEnable()
+{
+    Enabled().emplace_back(this);
+}
+
+void Camera::OnDisable()
+{
+    std::erase(Enabled(), Ref<Camera>(this));
 }
 
 void Camera::Fields(FieldVisitor& visitor)

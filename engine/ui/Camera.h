@@ -23,10 +23,15 @@ public:
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
 
-    // The camera marked main, else the first enabled camera of the scene.
+    // The camera marked main, else the first enabled camera, in the order
+    // the cameras were enabled. Cheap enough to ask every frame.
     static Camera* Main();
 
     void Fields(FieldVisitor& visitor) override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float _orthographicSize = 6.4f;

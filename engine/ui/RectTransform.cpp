@@ -16,7 +16,7 @@ void RectTransform::SetAnchorMin(Vector2 value)
         return;
     }
     _anchorMin = value;
-    OnPlacementChanged();
+    OnShapeChanged();
 }
 
 void RectTransform::SetAnchorMax(Vector2 value)
@@ -25,7 +25,7 @@ void RectTransform::SetAnchorMax(Vector2 value)
         return;
     }
     _anchorMax = value;
-    OnPlacementChanged();
+    OnShapeChanged();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value)
@@ -43,7 +43,7 @@ void RectTransform::SetSizeDelta(Vector2 value)
         return;
     }
     _sizeDelta = value;
-    OnPlacementChanged();
+    OnShapeChanged();
 }
 
 void RectTransform::SetPivot(Vector2 value)
@@ -52,7 +52,7 @@ void RectTransform::SetPivot(Vector2 value)
         return;
     }
     _pivot = value;
-    OnPlacementChanged();
+    OnShapeChanged();
 }
 
 RectTransform* RectTransform::ParentRectTransform() const
@@ -67,10 +67,48 @@ Rect RectTransform::ParentRect() const
     return parent != nullptr ? parent->GetRect() : Rect{};
 }
 
+Vector2 RectTransform::OffsetMin() const
+{
+    return _anchoredPosition - Vector2::Scale(_sizeDelta, _pivot);
+}
+
+Vector2 RectTransform::OffsetMax() const
+{
+    return _anchoredPosition + Vector2::Scale(_sizeDelta, Vector2{1.0f, 1.0f} - _pivot);
+}
+
+void RectTransform::SetOffsetMin(Vector2 value)
+{
+    const Vector2 shift = value - OffsetMin();
+    if (shift == Vector2{}) {
+        return;
+    }
+    // The min corner moves by `shift` and the max corner stays: the size
+    // shrinks by it and the pivot follows its share of the move.
+    _sizeDelta -= shift;
+    _anchoredPosition += Vector2::Scale(shift, Vector2{1.0f, 1.0f} - _pivot);
+    OnShapeChanged();
+}
+
+void RectTransform::SetOffsetMax(Vector2 value)
+{
+    const Vector2 shift = value - OffsetMax();
+    if (shift == Vector2{}) {
+        return;
+    }
+    _sizeDelta += shift;
+    _anchoredPosition += Vector2::Scale(shift, _pivot);
+    OnShapeChanged();
+}
+
+Vector2 RectTransform::SizeForParentSize(Vector2 parentSize) const
+{
+    return Vector2::Scale(_anchorMax - _anchorMin, parentSize) + _sizeDelta;
+}
+
 Rect RectTransform::GetRect() const
 {
-    const Rect parent = ParentRect();
-    const Vector2 size = Vector2::Scale(_anchorMax - _anchorMin, parent.Size()) + _sizeDelta;
+    const Vector2 size = SizeForParentSize(ParentRect().Size());
     return {-size.x * _pivot.x, -size.y * _pivot.y, size.x, size.y};
 }
 
@@ -165,7 +203,7 @@ void RectTransform::Fields(FieldVisitor& visitor)
     visitor.Field("localRotationZ", _localRotationZ);
     visitor.Field("localScale", _localScale);
     if (visitor.IsReading()) {
-        OnPlacementChanged();
+        OnShapeChanged();
     }
 }
 
@@ -180,7 +218,7 @@ void RectTransform::CopyPlacementFrom(const Transform& other)
         _z = rect->_z;
         _localRotationZ = rect->_localRotationZ;
         _localScale = rect->_localScale;
-        OnPlacementChanged();
+        OnShapeChanged();
         return;
     }
     // From a plain transform: keep where it was, as a point-anchored box.
@@ -189,13 +227,40 @@ void RectTransform::CopyPlacementFrom(const Transform& other)
     _z = position.z;
     _localRotationZ = other.LocalRotationZ();
     _localScale = other.LocalScale();
-    OnPlacementChanged();
+    OnShapeChanged();
 }
 
-void RectTransform::OnPlacementChanged()
+void RectTransform::OnShapeChanged()
 {
     Transform::OnPlacementChanged();
     LayoutRebuilder::MarkDirty(*this);
+}
+
+void RectTransform::OnEnable()
+{
+    LayoutRebuilder::MarkDirty(*this);
+}
+
+// The parent is marked as well: by the time the layout pass runs, a rect
+// disabled on its way to destruction is gone, and the group that laid it
+// out must still close the gap.
+void RectTransform::OnDisable()
+{
+    LayoutRebuilder::MarkDirty(*this);
+    if (RectTransform* parent = ParentRectTransform()) {
+        LayoutRebuilder::MarkDirty(*parent);
+    }
+}
+
+void RectTransform::OnHierarchyMoved(GameObject* previousParent)
+{
+    Transform::OnHierarchyMoved(previousParent);
+    LayoutRebuilder::MarkDirty(*this);
+    if (previousParent != nullptr && previousParent != GetGameObject().Parent()) {
+        if (auto* parent = dynamic_cast<RectTransform*>(&previousParent->GetTransform())) {
+            LayoutRebuilder::MarkDirty(*parent);
+        }
+    }
 }
 
 }  // namespace engine

@@ -6,10 +6,22 @@
 //   anchorReference = P.min + P.size * lerp(anchorMin, anchorMax, pivot)
 //   localPosition   = (anchorReference + anchoredPosition, z)
 //   rect            = (-size * pivot, size)   -- in the element's own space
-// so the pivot sits at the local position, and with coincident anchors the
-// size delta is the element's size. Everything is computed on demand from
-// the stored anchors, pivot, anchored position and size delta, so a parent
-// that changes size moves and stretches its children without bookkeeping.
+//   offsetMin       = anchoredPosition - sizeDelta * pivot
+//   offsetMax       = anchoredPosition + sizeDelta * (1 - pivot)
+// so the pivot sits at the local position, the element's corners lie
+// offsetMin and offsetMax away from the points that anchorMin and anchorMax
+// mark on the parent, and with coincident anchors the size delta is the
+// element's size. Moving the pivot by d while adding sizeDelta * d to the
+// anchored position leaves the rect where it was, for any anchors (the
+// anchor reference itself moves by (anchorMax - anchorMin) * P.size * d).
+// Everything is computed on demand from the stored anchors, pivot, anchored
+// position and size delta, so a parent that changes size moves and
+// stretches its children without bookkeeping.
+//
+// Changes that can alter a size or a layout input (anchors, size delta,
+// pivot, activation, hierarchy moves) mark the rect dirty for the layout
+// pass; pure moves (anchored position, z, rotation, scale) change no size
+// and feed no layout, so they only count as visible changes.
 #pragma once
 
 #include "engine/core/Transform.h"
@@ -33,8 +45,17 @@ public:
     Vector2 Pivot() const { return _pivot; }
     void SetPivot(Vector2 value);
 
+    // The corners' distances from their anchor points; setting one keeps
+    // the other corner in place.
+    Vector2 OffsetMin() const;
+    void SetOffsetMin(Vector2 value);
+    Vector2 OffsetMax() const;
+    void SetOffsetMax(Vector2 value);
+
     // The element's rectangle in its own local space.
     Rect GetRect() const;
+    // The element's size inside a parent rect of the given size.
+    Vector2 SizeForParentSize(Vector2 parentSize) const;
     // The parent's rect (zero rect at the origin when there is none).
     Rect ParentRect() const;
     // Changes the size delta so that the size along `axis` is `size`,
@@ -62,15 +83,28 @@ public:
     RectTransform* ParentRectTransform() const;
 
 protected:
-    void OnPlacementChanged() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnHierarchyMoved(GameObject* previousParent) override;
 
 private:
+    friend class LayoutRebuilder;
+
+    // A change that may alter the size or the layout: visible, and dirty.
+    void OnShapeChanged();
+
     Vector2 _anchorMin{0.5f, 0.5f};
     Vector2 _anchorMax{0.5f, 0.5f};
     Vector2 _anchoredPosition;
     Vector2 _sizeDelta{100.0f, 100.0f};
     Vector2 _pivot{0.5f, 0.5f};
     float _z = 0.0f;
+
+    // Bookkeeping of the layout pass (LayoutRebuilder).
+    bool _isLayoutQueued = false;
+    bool _isCheckQueued = false;
+    bool _hasKnownSize = false;
+    Vector2 _knownSize;
 };
 
 }  // namespace engine

@@ -9,9 +9,13 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -35,6 +39,10 @@ void RegisterUiTypes()
     RegisterPhysicsTypes();
     RegisterAudioTypes();
     RegisterEffectTypes();
+    TypeRegistry::RegisterComponent<LayoutElement>("LayoutElement");
+    TypeRegistry::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
+    TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
 }
 
 }  // namespace engine

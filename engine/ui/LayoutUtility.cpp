@@ -1,0 +1,75 @@
+#include "engine/ui/LayoutUtility.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutElementSource.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace engine {
+namespace {
+
+using Getter = float (LayoutElementSource::*)() const;
+
+float Resolve(const RectTransform& rect, Getter getter, float fallback)
+{
+    float result = fallback;
+    int bestPriority = std::numeric_limits<int>::min();
+    for (const auto& component : rect.GetGameObject().Components()) {
+        const auto* source = dynamic_cast<const LayoutElementSource*>(component.get());
+        if (source == nullptr || !component->IsEnabled()) {
+            continue;
+        }
+        const float value = (source->*getter)();
+        if (value < 0.0f) {
+            continue;
+        }
+        const int priority = source->LayoutPriority();
+        if (priority > bestPriority) {
+            bestPriority = priority;
+            result = value;
+        } else if (priority == bestPriority) {
+            result = std::max(result, value);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+float LayoutUtility::MinSize(const RectTransform& rect, Axis axis)
+{
+    return Resolve(rect, axis == Axis::Horizontal ? &LayoutElementSource::MinWidth : &LayoutElementSource::MinHeight,
+                   0.0f);
+}
+
+float LayoutUtility::PreferredSize(const RectTransform& rect, Axis axis)
+{
+    const Getter getter =
+        axis == Axis::Horizontal ? &LayoutElementSource::PreferredWidth : &LayoutElementSource::PreferredHeight;
+    return std::max(MinSize(rect, axis), Resolve(rect, getter, 0.0f));
+}
+
+float LayoutUtility::FlexibleSize(const RectTransform& rect, Axis axis)
+{
+    return Resolve(
+        rect, axis == Axis::Horizontal ? &LayoutElementSource::FlexibleWidth : &LayoutElementSource::FlexibleHeight,
+        0.0f);
+}
+
+bool LayoutUtility::TakesPartInLayout(const RectTransform& rect)
+{
+    const GameObject& object = rect.GetGameObject();
+    if (!object.ActiveInHierarchy() || object.IsDestroying()) {
+        return false;
+    }
+    for (const LayoutElement* element : object.GetComponents<LayoutElement>()) {
+        if (element->IsEnabled() && element->IgnoreLayout()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace engine
