@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "engine/core/SceneRevision.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -149,7 +150,8 @@ TEST_F(LayoutRebuilderTest, ScreenResizeReachesPagesStretchedOverTheCanvas)
     canvas.AddComponent<Canvas>();
     RectTransform& page = MakeStretched("Page", &canvas);
     SizeProbe& probe = Probe(page);
-    Rt().Frame();
+    Rt().RunFrames(2);
+    EXPECT_EQ(LayoutRebuilder::LastPassStats().rounds, 0);  // placing the canvas again changes nothing
 
     Screen::SetSize(1080, 2400);
     Rt().Frame();
@@ -255,7 +257,9 @@ TEST_F(LayoutRebuilderTest, ReorderingAndReparentingRelayoutBothGroups)
     RectTransform& c = AddCell(second, "C", 60);
     Rt().Frame();
 
+    const auto revision = SceneRevision::Current();
     b.GetGameObject().SetSiblingIndex(0);
+    EXPECT_GT(SceneRevision::Current(), revision);  // sibling order is draw order
     Rt().Frame();
     EXPECT_EQ(LeftOf(b), 0);
     EXPECT_EQ(LeftOf(a), 50);
