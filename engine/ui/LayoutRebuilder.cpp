@@ -216,7 +216,7 @@ void LayoutRebuilder::CheckSize(RectTransform& rect, Vector2 parentSize)
     ++State().stats.rectsChecked;
     const Vector2 size = rect.SizeForParentSize(parentSize);
     if (!rect._hasKnownSize) {
-        // First sight: there is no earlier size to differ from.
+        // Never seen active: there is no earlier size to differ from.
         rect._hasKnownSize = true;
         rect._knownSize = size;
         return;

@@ -15,7 +15,8 @@
 //      skipped. Rects that the layout itself changes are not dirtied again,
 //      so a layout never feeds itself;
 //   3. compares the size of every rect that was dirty or moved by the
-//      layout with the size it had at the last pass, and where it changed
+//      layout with the size it had at the last pass (or when it was
+//      activated, for a rect not checked since), and where it changed
 //      calls OnRectTransformDimensionsChange on the object's components,
 //      then looks at its children (a stretched child resizes with its
 //      parent). Children of a rect whose size held are not visited.

@@ -236,8 +236,15 @@ void RectTransform::OnShapeChanged()
     LayoutRebuilder::MarkDirty(*this);
 }
 
+// The size an element is activated with is the one that later changes are
+// measured against; a rect that reappears keeps the size it had, so that it
+// hears of a resize it missed while inactive.
 void RectTransform::OnEnable()
 {
+    if (!_hasKnownSize) {
+        _hasKnownSize = true;
+        _knownSize = GetRect().Size();
+    }
     LayoutRebuilder::MarkDirty(*this);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +44,18 @@ protected:
     static SizeProbe& Probe(RectTransform& rect) { return rect.GetGameObject().AddComponent<SizeProbe>(); }
     static float LeftOf(const RectTransform& child) { return InParent(child).XMin(); }
 
+    // Runs a frame and forgets the notifications it delivered.
+    void Settle()
+    {
+        Rt().Frame();
+        for (GameObject* object : Rt().GetScene().AllObjects()) {
+            for (SizeProbe* probe : object->GetComponents<SizeProbe>()) {
+                probe->count = 0;
+            }
+        }
+        log->Clear();
+    }
+
     // A row of fixed-width children in a group that does not stretch them.
     RectTransform& MakeRow(const std::string& name, float width)
     {
@@ -70,7 +83,12 @@ TEST_F(LayoutRebuilderTest, StretchedDescendantsHearOfTheirParentsResizeOnce)
     SizeProbe& grandchildProbe = Probe(grandchild);
     SizeProbe& fixedProbe = Probe(fixed);
     Rt().Frame();
-    EXPECT_EQ(stretchedProbe.count, 0);  // first sight is no change
+    // Made 100 x 100 and stretched before the first pass: that is a change.
+    EXPECT_EQ(stretchedProbe.count, 1);
+    EXPECT_EQ(stretchedProbe.seenSize, (Vector2{380, 280}));
+    EXPECT_EQ(fixedProbe.count, 1);
+    EXPECT_EQ(parentProbe.count, 1);
+    Settle();
 
     parent.SetSizeDelta({500, 300});
     parent.SetSizeDelta({600, 300});
@@ -85,12 +103,31 @@ TEST_F(LayoutRebuilderTest, StretchedDescendantsHearOfTheirParentsResizeOnce)
     EXPECT_EQ(grandchildProbe.count, 1);
 }
 
+// A tree built detached (as templates are) measures changes from the size
+// it is activated with, so the first layout that resizes it is heard.
+TEST_F(LayoutRebuilderTest, ChildResizedByItsFirstLayoutHearsOfIt)
+{
+    RectTransform& column = MakeRect("Column", nullptr, {300, 400});
+    column.GetGameObject().AddComponent<VerticalLayoutGroup>().SetControlChildHeight(false);
+    Settle();
+    std::unique_ptr<GameObject> detached = GameObject::CreateDetached("Item");
+    auto& rect = detached->AddComponent<RectTransform>();
+    rect.SetSizeDelta({120, 40});
+    detached->AddComponent<SizeProbe>();
+    GameObject& item = GameObject::Adopt(std::move(detached), &column.GetGameObject());
+    Rt().Frame();
+
+    const SizeProbe& probe = *item.GetComponent<SizeProbe>();
+    EXPECT_EQ(probe.count, 1);
+    EXPECT_EQ(probe.seenSize, (Vector2{300, 40}));
+}
+
 TEST_F(LayoutRebuilderTest, MovesAndSizesRestoredWithinTheFrameAreNoChange)
 {
     RectTransform& parent = MakeRect("Parent", nullptr, {400, 300});
     RectTransform& child = MakeStretched("Child", &parent.GetGameObject());
     SizeProbe& probe = Probe(child);
-    Rt().Frame();
+    Settle();
 
     child.SetAnchoredPosition({30, 40});
     child.SetLocalScale({2, 2, 1});
@@ -110,7 +147,7 @@ TEST_F(LayoutRebuilderTest, InactiveChildHearsOfAMissedResizeWhenActivated)
     RectTransform& parent = MakeRect("Parent", nullptr, {400, 300});
     RectTransform& child = MakeStretched("Child", &parent.GetGameObject());
     SizeProbe& probe = Probe(child);
-    Rt().Frame();
+    Settle();
     child.GetGameObject().SetActive(false);
     parent.SetSizeDelta({200, 300});
     Rt().Frame();
@@ -128,7 +165,7 @@ TEST_F(LayoutRebuilderTest, LayoutResizesAreNotifiedAndDoNotDirtyTheLayoutAgain)
     column.GetGameObject().AddComponent<VerticalLayoutGroup>().SetChildForceExpandHeight(false);
     RectTransform& item = MakeRect("Item", &column.GetGameObject());
     SizeProbe& probe = Probe(item);
-    Rt().Frame();
+    Settle();
     EXPECT_EQ(item.GetRect().width, 300);
 
     column.SetSizeDelta({250, 400});
@@ -150,7 +187,8 @@ TEST_F(LayoutRebuilderTest, ScreenResizeReachesPagesStretchedOverTheCanvas)
     canvas.AddComponent<Canvas>();
     RectTransform& page = MakeStretched("Page", &canvas);
     SizeProbe& probe = Probe(page);
-    Rt().RunFrames(2);
+    Settle();
+    Rt().Frame();
     EXPECT_EQ(LayoutRebuilder::LastPassStats().rounds, 0);  // placing the canvas again changes nothing
 
     Screen::SetSize(1080, 2400);
@@ -180,7 +218,7 @@ TEST_F(LayoutRebuilderTest, OnlyDirtySubtreesAreVisitedAndIdleFramesVisitNothing
             panelA = &panel;
         }
     }
-    Rt().Frame();
+    Settle();
     Rt().Frame();
     const LayoutPassStats idle = LayoutRebuilder::LastPassStats();
     EXPECT_EQ(idle.rounds, 0);
@@ -228,7 +266,7 @@ TEST_F(LayoutRebuilderTest, FailingHandlerIsLoggedAndOthersStillHear)
     RectTransform& child = MakeStretched("Child", &parent.GetGameObject());
     Probe(parent).onChange = [](SizeProbe&) { throw std::runtime_error("measuring failed"); };
     SizeProbe& childProbe = Probe(child);
-    Rt().Frame();
+    Settle();
     parent.SetSizeDelta({300, 300});
     Rt().Frame();
     EXPECT_EQ(childProbe.count, 1);
