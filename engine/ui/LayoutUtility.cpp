@@ -64,8 +64,9 @@ bool LayoutUtility::TakesPartInLayout(const RectTransform& rect)
     if (!object.ActiveInHierarchy() || object.IsDestroying()) {
         return false;
     }
-    for (const LayoutElement* element : object.GetComponents<LayoutElement>()) {
-        if (element->IsEnabled() && element->IgnoreLayout()) {
+    for (const auto& component : object.Components()) {
+        const auto* element = dynamic_cast<const LayoutElement*>(component.get());
+        if (element != nullptr && element->IsEnabled() && element->IgnoreLayout()) {
             return false;
         }
     }
