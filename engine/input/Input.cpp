@@ -6,14 +6,27 @@
 
 namespace engine {
 
-void InputState::QueueKeyDown(int key) { _queue.push_back({RawEvent::Kind::Key, key, {}}); }
-void InputState::QueuePointerDown(Vector2 position) { _queue.push_back({RawEvent::Kind::Down, 0, position}); }
-void InputState::QueuePointerMove(Vector2 position) { _queue.push_back({RawEvent::Kind::Move, 0, position}); }
-void InputState::QueuePointerUp(Vector2 position) { _queue.push_back({RawEvent::Kind::Up, 0, position}); }
+void InputState::QueueKeyDown(int key)
+{
+    _queue.push_back({RawEvent::Kind::Key, key, {}});
+}
+void InputState::QueuePointerDown(Vector2 position)
+{
+    _queue.push_back({RawEvent::Kind::Down, 0, position});
+}
+void InputState::QueuePointerMove(Vector2 position)
+{
+    _queue.push_back({RawEvent::Kind::Move, 0, position});
+}
+void InputState::QueuePointerUp(Vector2 position)
+{
+    _queue.push_back({RawEvent::Kind::Up, 0, position});
+}
 
 void InputState::TakeSnapshot()
 {
     _keysDown.clear();
+    _pointerSamples.clear();
     _pointerWentDown = false;
     _pointerWentUp = false;
     _previousPointerPosition = _pointerPosition;
@@ -26,14 +39,18 @@ void InputState::TakeSnapshot()
             _pointerWentDown = true;
             _pointerHeld = true;
             _pointerPosition = event.position;
+            _pressPosition = event.position;
+            _pointerSamples.push_back({PointerPhase::Down, event.position});
             break;
         case RawEvent::Kind::Move:
             _pointerPosition = event.position;
+            _pointerSamples.push_back({PointerPhase::Move, event.position});
             break;
         case RawEvent::Kind::Up:
             _pointerWentUp = true;
             _pointerHeld = false;
             _pointerPosition = event.position;
+            _pointerSamples.push_back({PointerPhase::Up, event.position});
             break;
         }
     }
@@ -45,10 +62,25 @@ bool InputState::GetKeyDown(int key) const
     return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
 }
 
-bool Input::GetKeyDown(int key) { return Runtime::Current().GetInput().GetKeyDown(key); }
-bool Input::GetPointerDown() { return Runtime::Current().GetInput().IsPointerDown(); }
-bool Input::GetPointer() { return Runtime::Current().GetInput().IsPointerHeld(); }
-bool Input::GetPointerUp() { return Runtime::Current().GetInput().IsPointerUp(); }
-Vector2 Input::PointerPosition() { return Runtime::Current().GetInput().PointerPosition(); }
+bool Input::GetKeyDown(int key)
+{
+    return Runtime::Current().GetInput().GetKeyDown(key);
+}
+bool Input::GetPointerDown()
+{
+    return Runtime::Current().GetInput().IsPointerDown();
+}
+bool Input::GetPointer()
+{
+    return Runtime::Current().GetInput().IsPointerHeld();
+}
+bool Input::GetPointerUp()
+{
+    return Runtime::Current().GetInput().IsPointerUp();
+}
+Vector2 Input::PointerPosition()
+{
+    return Runtime::Current().GetInput().PointerPosition();
+}
 
 }  // namespace engine

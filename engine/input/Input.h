@@ -18,6 +18,14 @@ constexpr int Back = Escape;
 constexpr int F12 = 293;
 }  // namespace KeyCode
 
+// One change of the primary pointer, in the order the host reported it.
+enum class PointerPhase { Down, Move, Up };
+
+struct PointerSample {
+    PointerPhase phase = PointerPhase::Move;
+    Vector2 position;
+};
+
 class InputState {
 public:
     // Raw events, in screen pixels with the origin at the bottom left.
@@ -36,6 +44,12 @@ public:
     Vector2 PointerPosition() const { return _pointerPosition; }
     // Where the pointer was at the start of the frame.
     Vector2 PreviousPointerPosition() const { return _previousPointerPosition; }
+    // Where the pointer last went down (this frame or earlier).
+    Vector2 PressPosition() const { return _pressPosition; }
+    // Every pointer change of this frame, in order. A tap that went down and
+    // up between two frames shows here as both samples, so the UI can still
+    // tell where it was pressed.
+    const std::vector<PointerSample>& PointerSamples() const { return _pointerSamples; }
 
 private:
     struct RawEvent {
@@ -45,11 +59,13 @@ private:
     };
     std::vector<RawEvent> _queue;
     std::vector<int> _keysDown;
+    std::vector<PointerSample> _pointerSamples;
     bool _pointerWentDown = false;
     bool _pointerWentUp = false;
     bool _pointerHeld = false;
     Vector2 _pointerPosition;
     Vector2 _previousPointerPosition;
+    Vector2 _pressPosition;
 };
 
 // Static view of the current runtime's input, for components.

@@ -12,6 +12,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -43,6 +44,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
+    TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
 }
 
 }  // namespace engine
