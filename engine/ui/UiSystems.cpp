@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -45,6 +46,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<VerticalLayoutGroup>("VerticalLayoutGroup");
     TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
+    TypeRegistry::RegisterComponent<Button>("Button");
 }
 
 }  // namespace engine
