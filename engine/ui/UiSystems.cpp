@@ -18,6 +18,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -47,6 +48,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
     TypeRegistry::RegisterComponent<Button>("Button");
+    TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
 }
 
 }  // namespace engine
