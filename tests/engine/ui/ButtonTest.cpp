@@ -4,6 +4,8 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -68,6 +70,11 @@ struct InteractableCase {
     bool hasGroupAbove;  // the group sits on a parent, not on the button
     int expectedClicks;
 };
+
+void PrintTo(const InteractableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ButtonInteractableTest : public ButtonTest, public testing::WithParamInterface<InteractableCase> {};
 

@@ -3,6 +3,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,11 @@ struct ClickCase {
     bool isSameFrame;
     Lines expected;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ClickTest : public EventSystemTest, public testing::WithParamInterface<ClickCase> {};
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -129,6 +130,11 @@ struct EdgeCase {
     bool staysInside;  // never leaves [0, 800] on any frame
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ScrollEdgeTest : public ScrollRectTest, public testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(ScrollEdgeTest, MovementTypeDecidesWhatHappensPastTheEdge)
@@ -193,6 +199,11 @@ struct FlingCase {
     const char* name;
     ScrollMovementType type;
 };
+
+void PrintTo(const FlingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScrollFlingTest : public ScrollRectTest, public testing::WithParamInterface<FlingCase> {};
 
