@@ -65,6 +65,10 @@ public:
     using System = std::function<void()>;
     void AddSystem(FramePhase phase, System system);
 
+    // Asks the host to end the program after the current frame.
+    void RequestQuit() { _isQuitRequested = true; }
+    bool IsQuitRequested() const { return _isQuitRequested; }
+
     // Replaces the scene's content: every root not kept across scenes is
     // destroyed at the end of this frame.
     void ClearScene();
@@ -84,6 +88,7 @@ private:
     TweenManager _tweens;
     std::unique_ptr<Scene> _scene;
     std::vector<bool> _pendingFocus;
+    bool _isQuitRequested = false;
     std::vector<std::vector<System>> _systems;
 };
 
