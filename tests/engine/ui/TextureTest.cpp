@@ -1,0 +1,248 @@
+#include "support/EngineFixture.h"
+
+#include "engine/platform/SdlImageDecoder.h"
+#include "engine/ui/ImageDecoder.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Texture2D.h"
+#include "engine/ui/UiAssetLoaders.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// A fresh folder under the system temporary directory, removed afterwards,
+// with the SDL-backed decoder installed.
+class TextureFileTest : public enginetest::EngineFixture {
+protected:
+    TextureFileTest()
+    {
+        std::random_device seed;
+        folder = fs::temp_directory_path() / ("uidraw-texture-" + std::to_string(seed()));
+        fs::create_directories(folder);
+        ImageDecoder::Install(std::make_unique<SdlImageDecoder>());
+    }
+    ~TextureFileTest() override
+    {
+        ImageDecoder::Install(nullptr);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    void WriteFile(const fs::path& file, std::string_view contents)
+    {
+        std::ofstream stream(folder / file, std::ios::binary);
+        stream << contents;
+    }
+
+    // A texture whose every pixel differs, with partial alpha.
+    static Texture2D Pattern(int width, int height)
+    {
+        Texture2D texture(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                texture.SetPixel(x, y,
+                                 {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 50),
+                                  static_cast<std::uint8_t>(255 - x * 10), static_cast<std::uint8_t>(60 + x + y * 7)});
+            }
+        }
+        return texture;
+    }
+
+    void WritePng(const fs::path& file, const Texture2D& texture)
+    {
+        std::string error;
+        ASSERT_TRUE(ImageDecoder::Current().EncodePng(texture, folder / file, error)) << error;
+    }
+
+    fs::path folder;
+};
+
+TEST(Texture2DTest, PixelsAreAddressedFromTheBottomRowAndStoredTopRowFirst)
+{
+    Texture2D texture(3, 2);
+    const Color32 red{255, 0, 0, 255};
+    const Color32 blue{0, 0, 255, 128};
+    texture.SetPixel(0, 0, red);
+    texture.SetPixel(2, 1, blue);
+
+    EXPECT_EQ(texture.GetPixel(0, 0), red);
+    EXPECT_EQ(texture.GetPixel(2, 1), blue);
+    EXPECT_EQ(texture.GetPixel(1, 0), (Color32{0, 0, 0, 0}));
+    // Bottom-left pixel is the first of the last stored row; top-right the
+    // last of the first.
+    const auto& raw = texture.RawData();
+    ASSERT_EQ(raw.size(), 3u * 2u * 4u);
+    EXPECT_EQ(raw[12], 255);
+    EXPECT_EQ(raw[15], 255);
+    EXPECT_EQ(raw[8 + 2], 255);
+    EXPECT_EQ(raw[8 + 3], 128);
+
+    std::vector<Color32> pixels(6);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = {static_cast<std::uint8_t>(i), 0, 0, 255};
+    }
+    texture.SetPixels(pixels);
+    EXPECT_EQ(texture.GetPixel(0, 0).r, 0);
+    EXPECT_EQ(texture.GetPixel(2, 0).r, 2);
+    EXPECT_EQ(texture.GetPixel(0, 1).r, 3);
+    EXPECT_EQ(texture.GetPixel(2, 1).r, 5);
+}
+
+TEST(Texture2DTest, CopiesAreIndependentAndEveryChangeMovesTheRevision)
+{
+    Texture2D original(2, 2);
+    original.SetPixel(1, 1, {10, 20, 30, 40});
+    const std::uint64_t before = original.Revision();
+
+    std::shared_ptr<Texture2D> copy = original.Clone();
+    EXPECT_TRUE(copy->ResourcePath().empty());
+    EXPECT_EQ(copy->Width(), 2);
+    EXPECT_EQ(copy->GetPixel(1, 1), (Color32{10, 20, 30, 40}));
+    EXPECT_NE(copy->Revision(), before);
+
+    original.SetPixel(1, 1, {1, 2, 3, 4});
+    EXPECT_NE(original.Revision(), before);
+    EXPECT_EQ(copy->GetPixel(1, 1), (Color32{10, 20, 30, 40}));
+
+    Texture2D target(5, 7, TextureFormat::RGB24);
+    const std::uint64_t targetBefore = target.Revision();
+    target.CopyFrom(original);
+    EXPECT_EQ(target.Width(), 2);
+    EXPECT_EQ(target.Height(), 2);
+    EXPECT_EQ(target.Format(), TextureFormat::RGBA32);
+    EXPECT_EQ(target.GetPixel(1, 1), (Color32{1, 2, 3, 4}));
+    EXPECT_NE(target.Revision(), targetBefore);
+}
+
+TEST(Texture2DTest, FormatsKeepTheChannelsTheyDoNotCarry)
+{
+    struct Case {
+        TextureFormat format;
+        Color32 written;
+        Color32 read;
+    };
+    const Case cases[] = {
+        {TextureFormat::RGBA32, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        {TextureFormat::RGB24, {1, 2, 3, 4}, {1, 2, 3, 255}},
+        {TextureFormat::Alpha8, {1, 2, 3, 4}, {255, 255, 255, 4}},
+    };
+    for (const Case& c : cases) {
+        Texture2D texture(1, 1, c.format);
+        texture.SetPixel(0, 0, c.written);
+        EXPECT_EQ(texture.GetPixel(0, 0), c.read) << EnumName(c.format);
+    }
+}
+
+TEST_F(TextureFileTest, PngRoundTripKeepsSizeAndEveryPixel)
+{
+    const Texture2D written = Pattern(5, 3);
+    WritePng("Pattern.png", written);
+
+    std::string error;
+    auto loaded = std::dynamic_pointer_cast<Texture2D>(LoadTextureFile(folder / "Pattern.png", error));
+    ASSERT_NE(loaded, nullptr) << error;
+    ASSERT_EQ(loaded->Width(), 5);
+    ASSERT_EQ(loaded->Height(), 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(loaded->GetPixel(x, y), written.GetPixel(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TextureFileTest, PngLoadsAsAWholeTextureSpriteWithDefaults)
+{
+    WritePng("Icon.png", Pattern(8, 4));
+    std::string error;
+    auto sprite = std::dynamic_pointer_cast<Sprite>(LoadSpriteFile(folder / "Icon.png", error));
+    ASSERT_NE(sprite, nullptr) << error;
+    EXPECT_EQ(sprite->Region(), (Rect{0, 0, 8, 4}));
+    EXPECT_EQ(sprite->Pivot(), (Vector2{0.5f, 0.5f}));
+    EXPECT_EQ(sprite->PixelsPerUnit(), 100.0f);
+    EXPECT_FALSE(sprite->HasBorder());
+    EXPECT_EQ(sprite->Texture()->GetPixel(3, 2), Pattern(8, 4).GetPixel(3, 2));
+}
+
+TEST_F(TextureFileTest, SpriteSettingsBesideThePngSetBorderPivotAndDensity)
+{
+    WritePng("Panel.png", Pattern(32, 32));
+    WriteFile("Panel.sprite.json", R"({"border": [4, 5, 6, 7], "pivot": [0, 1], "pixelsPerUnit": 200})");
+    std::string error;
+    auto sprite = std::dynamic_pointer_cast<Sprite>(LoadSpriteFile(folder / "Panel.png", error));
+    ASSERT_NE(sprite, nullptr) << error;
+    EXPECT_EQ(sprite->Border(), (Vector4{4, 5, 6, 7}));
+    EXPECT_EQ(sprite->Pivot(), (Vector2{0, 1}));
+    EXPECT_EQ(sprite->PixelsPerUnit(), 200.0f);
+    EXPECT_EQ(sprite->NativeSize(), (Vector2{16, 16}));
+    EXPECT_EQ(sprite->BorderInCanvasUnits(), (Vector4{2, 2.5f, 3, 3.5f}));
+}
+
+TEST_F(TextureFileTest, BadSpriteSettingsFailNamingTheSettingsFileAndTheProblem)
+{
+    struct Case {
+        std::string_view json;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"{not json", "not valid JSON"},
+        {"[1, 2]", "expected an object"},
+        {R"({"borders": [1, 1, 1, 1]})", "unknown key \"borders\""},
+        {R"({"border": [1, 1, 1]})", "key \"border\": expected an array of 4 numbers"},
+        {R"({"pivot": [0, "x"]})", "key \"pivot\": element 1 is not a number"},
+        {R"({"pixelsPerUnit": 0})", "key \"pixelsPerUnit\": expected a positive number"},
+        {R"({"border": [10, 0, 10, 0]})", "borders must be non-negative and fit the 16x16 image"},
+    };
+    WritePng("Bad.png", Pattern(16, 16));
+    for (const Case& c : cases) {
+        WriteFile("Bad.sprite.json", c.json);
+        std::string error;
+        EXPECT_EQ(LoadSpriteFile(folder / "Bad.png", error), nullptr) << c.json;
+        EXPECT_NE(error.find("Bad.sprite.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST_F(TextureFileTest, UnreadableImagesFailWithAReason)
+{
+    WriteFile("Broken.png", "this is not a png");
+    std::string error;
+    EXPECT_EQ(LoadTextureFile(folder / "Broken.png", error), nullptr);
+    EXPECT_NE(error.find("cannot decode the image"), std::string::npos) << error;
+
+    error.clear();
+    EXPECT_EQ(LoadSpriteFile(folder / "Missing.png", error), nullptr);
+    EXPECT_FALSE(error.empty());
+
+    WritePng("Fine.png", Pattern(1, 1));
+    ImageDecoder::Install(nullptr);
+    error.clear();
+    EXPECT_FALSE(ImageDecoder::Current().EncodePng(Pattern(1, 1), folder / "Other.png", error));
+    EXPECT_FALSE(fs::exists(folder / "Other.png"));
+    error.clear();
+    EXPECT_EQ(LoadTextureFile(folder / "Fine.png", error), nullptr);
+    EXPECT_EQ(error, "no image decoder is installed");
+}
+
+TEST_F(TextureFileTest, PngFilesAreRegisteredToLoadAsSprites)
+{
+    std::map<std::string, UiAssetLoader> registered;
+    SetResourceLoaderRegistrationHook(
+        [&](std::string extension, UiAssetLoader loader) { registered[extension] = std::move(loader); });
+    RegisterUiAssetLoaders();
+    SetResourceLoaderRegistrationHook(nullptr);
+    ASSERT_TRUE(registered.contains("png"));
+    EXPECT_EQ(registered.size(), 1u);
+
+    WritePng("Star.png", Pattern(2, 2));
+    std::string error;
+    std::shared_ptr<Asset> asset = registered["png"](folder / "Star.png", error);
+    EXPECT_NE(std::dynamic_pointer_cast<Sprite>(asset), nullptr) << error;
+}
+
+}  // namespace
