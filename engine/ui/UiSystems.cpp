@@ -11,14 +11,20 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/LayoutElement.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/VerticalLayoutGroup.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Texture2D.h"
+#include "engine/ui/UiAssetLoaders.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine {
 
@@ -49,6 +55,12 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
     TypeRegistry::RegisterComponent<Button>("Button");
     TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
+    TypeRegistry::RegisterComponent<Image>("Image");
+    TypeRegistry::RegisterComponent<TextLabel>("TextLabel");
+    TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
+    TypeRegistry::RegisterAsset<Sprite>("Sprite");
+    TypeRegistry::RegisterAsset<Font>("Font");
+    RegisterUiAssetLoaders();
 }
 
 }  // namespace engine

@@ -1,0 +1,256 @@
+#include "engine/ui/TextLabel.h"
+
+#include "engine/data/FieldVisitor.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+namespace {
+
+constexpr float kFitTolerance = 0.01f;
+
+template <class T>
+bool Assign(T& field, T value)
+{
+    if (field == value) {
+        return false;
+    }
+    field = std::move(value);
+    return true;
+}
+
+}  // namespace
+
+void TextLabel::Changed()
+{
+    _isLayoutDirty = true;
+    SetDirty();
+    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+        LayoutRebuilder::MarkDirty(*rect);
+    }
+}
+
+void TextLabel::SetText(std::string text)
+{
+    if (Assign(_text, std::move(text))) {
+        Changed();
+    }
+}
+
+void TextLabel::SetFont(std::shared_ptr<Font> font)
+{
+    if (Assign(_font, std::move(font))) {
+        Changed();
+    }
+}
+
+void TextLabel::SetFontSize(float size)
+{
+    if (Assign(_fontSize, std::max(size, 1.0f))) {
+        Changed();
+    }
+}
+
+void TextLabel::SetFontStyle(FontStyle style)
+{
+    if (Assign(_fontStyle, style)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetHorizontalAlignment(HorizontalAlignment alignment)
+{
+    if (Assign(_horizontalAlignment, alignment)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetVerticalAlignment(VerticalAlignment alignment)
+{
+    if (Assign(_verticalAlignment, alignment)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetWordWrapping(bool value)
+{
+    if (Assign(_isWordWrapping, value)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetOverflow(TextOverflow overflow)
+{
+    if (Assign(_overflow, overflow)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetRichText(bool value)
+{
+    if (Assign(_isRichText, value)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetAutoSizing(bool value)
+{
+    if (Assign(_isAutoSizing, value)) {
+        Changed();
+    }
+}
+
+void TextLabel::SetFontSizeRange(float minimum, float maximum)
+{
+    minimum = std::max(minimum, 1.0f);
+    maximum = std::max(maximum, minimum);
+    const bool isMinChanged = Assign(_fontSizeMin, minimum);
+    if (Assign(_fontSizeMax, maximum) || isMinChanged) {
+        Changed();
+    }
+}
+
+std::shared_ptr<Font> TextLabel::EffectiveFont() const
+{
+    return _font != nullptr ? _font : Font::Default();
+}
+
+TextLayoutSettings TextLabel::Settings(Font& font, float fontSize) const
+{
+    TextLayoutSettings settings;
+    settings.font = &font;
+    settings.fontSize = fontSize;
+    settings.fontStyle = _fontStyle;
+    settings.horizontalAlignment = _horizontalAlignment;
+    settings.verticalAlignment = _verticalAlignment;
+    settings.isWordWrapping = _isWordWrapping;
+    settings.overflow = _overflow;
+    settings.isRichText = _isRichText;
+    settings.tagSizeScale = fontSize / _fontSize;
+    return settings;
+}
+
+float TextLabel::FitFontSize(std::string_view text, Rect rect, Font& font) const
+{
+    // Fitting gets no easier as the size grows, so a binary search over
+    // whole sizes finds the largest that fits.
+    auto fits = [&](int size) {
+        TextLayoutSettings settings = Settings(font, static_cast<float>(size));
+        settings.overflow = TextOverflow::Overflow;
+        const TextLayout trial = BuildTextLayout(text, settings, rect);
+        return !trial.hasBrokenWord && trial.size.x <= rect.width + kFitTolerance &&
+               trial.size.y <= rect.height + kFitTolerance;
+    };
+    int low = static_cast<int>(std::ceil(_fontSizeMin));
+    int high = std::max(low, static_cast<int>(std::floor(_fontSizeMax)));
+    if (!fits(low)) {
+        return static_cast<float>(low);
+    }
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fits(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return static_cast<float>(low);
+}
+
+TextLayout TextLabel::Build(std::string_view text, Rect rect, Font& font) const
+{
+    float size = _fontSize;
+    if (_isAutoSizing) {
+        const bool isBounded = std::isfinite(rect.height) && std::isfinite(rect.width) && rect.width > 0.0f;
+        size = isBounded ? FitFontSize(text, rect, font) : _fontSizeMax;
+    }
+    return BuildTextLayout(text, Settings(font, size), rect);
+}
+
+const TextLayout& TextLabel::Layout() const
+{
+    const Rect rect = GetRectTransform().GetRect();
+    const std::shared_ptr<Font> font = EffectiveFont();
+    if (_isLayoutDirty || rect != _layoutRect || _layoutBackend != FontBackend::Generation() ||
+        _layoutFont.lock() != font) {
+        _layout = Build(_text, rect, *font);
+        _layoutRect = rect;
+        _layoutBackend = FontBackend::Generation();
+        _layoutFont = font;
+        _isLayoutDirty = false;
+    }
+    return _layout;
+}
+
+void TextLabel::ForceMeshUpdate()
+{
+    _isLayoutDirty = true;
+    Layout();
+}
+
+Vector2 TextLabel::GetPreferredValues(std::string_view text, float width, float height) const
+{
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    const float layoutWidth = std::isfinite(width) && width > 0.0f ? width : kUnbounded;
+    const float layoutHeight = std::isfinite(height) && height > 0.0f ? height : kUnbounded;
+    const std::shared_ptr<Font> font = EffectiveFont();
+    return Build(text, {0.0f, 0.0f, layoutWidth, layoutHeight}, *font).size;
+}
+
+float TextLabel::PreferredWidth() const
+{
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    return GetPreferredValues(_text, kUnbounded, kUnbounded).x;
+}
+
+float TextLabel::PreferredHeight() const
+{
+    const float width = GetRectTransform().GetRect().width;
+    return GetPreferredValues(_text, width, std::numeric_limits<float>::infinity()).y;
+}
+
+Color TextLabel::RunColor(const GlyphRun& run) const
+{
+    const Color label = GetColor();
+    if (!run.style.color) {
+        return label;
+    }
+    Color color = *run.style.color;
+    color.a *= label.a;
+    return color;
+}
+
+std::shared_ptr<Texture2D> TextLabel::RasterizeRun(const GlyphRun& run, std::string& error) const
+{
+    return EffectiveFont()->Rasterize(run.text, run.style.size, run.style.fontStyle, error);
+}
+
+void TextLabel::Fields(FieldVisitor& visitor)
+{
+    Graphic::Fields(visitor);
+    visitor.Field("text", _text);
+    visitor.Field("font", _font);
+    visitor.Field("fontSize", _fontSize);
+    visitor.Field("fontStyle", _fontStyle);
+    visitor.Field("horizontalAlignment", _horizontalAlignment);
+    visitor.Field("verticalAlignment", _verticalAlignment);
+    visitor.Field("wordWrap", _isWordWrapping);
+    visitor.Field("overflow", _overflow);
+    visitor.Field("richText", _isRichText);
+    visitor.Field("autoSize", _isAutoSizing);
+    visitor.Field("fontSizeMin", _fontSizeMin);
+    visitor.Field("fontSizeMax", _fontSizeMax);
+    if (visitor.IsReading()) {
+        _fontSize = std::max(_fontSize, 1.0f);
+        _fontSizeMin = std::max(_fontSizeMin, 1.0f);
+        _fontSizeMax = std::max(_fontSizeMax, _fontSizeMin);
+        _isLayoutDirty = true;
+        SetDirty();
+    }
+}
+
+}  // namespace engine
