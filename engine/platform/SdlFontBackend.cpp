@@ -126,10 +126,10 @@ public:
                         source + static_cast<std::size_t>(row) * static_cast<std::size_t>(converted->pitch), rowBytes);
         }
         SDL_UnlockSurface(converted);
-        auto texture = std::make_shared<Texture2D>(0, 0, TextureFormat::Alpha8);
-        texture->SetRawData(converted->w, converted->h, rgba);
+        const int width = converted->w;
+        const int height = converted->h;
         SDL_FreeSurface(converted);
-        return texture;
+        return Texture2D::FromRawData(width, height, TextureFormat::Alpha8, rgba);
     }
 
 private:

@@ -49,9 +49,7 @@ std::shared_ptr<Texture2D> SdlImageDecoder::Decode(const std::filesystem::path& 
     }
     SDL_UnlockSurface(converted);
     SDL_FreeSurface(converted);
-    auto texture = std::make_shared<Texture2D>();
-    texture->SetRawData(width, height, rgba);
-    return texture;
+    return Texture2D::FromRawData(width, height, TextureFormat::RGBA32, rgba);
 }
 
 bool SdlImageDecoder::EncodePng(const Texture2D& texture, const std::filesystem::path& file, std::string& error)

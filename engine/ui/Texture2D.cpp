@@ -7,19 +7,27 @@
 #include <atomic>
 
 namespace engine {
-namespace {
 
-std::uint64_t NextRevision()
+std::uint64_t Texture2D::NextRevision()
 {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
-}  // namespace
-
 Texture2D::Texture2D(int width, int height, TextureFormat format)
 {
-    Reinitialize(width, height, format);
+    Fill(width, height, format);
+}
+
+std::shared_ptr<Texture2D> Texture2D::FromRawData(int width, int height, TextureFormat format,
+                                                  std::span<const std::uint8_t> rgba)
+{
+    auto texture = std::make_shared<Texture2D>();
+    texture->_format = format;
+    if (!texture->Store(width, height, rgba)) {
+        return nullptr;
+    }
+    return texture;
 }
 
 std::size_t Texture2D::Offset(int x, int y) const
@@ -98,12 +106,18 @@ void Texture2D::SetPixels(std::span<const Color32> pixels)
 
 void Texture2D::SetRawData(int width, int height, std::span<const std::uint8_t> rgba)
 {
-    ENGINE_ASSERT(width >= 0 && height >= 0, "texture size must not be negative");
-    ENGINE_ASSERT(rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4,
-                  "raw data needs four bytes per pixel");
+    const bool isStored = Store(width, height, rgba);
+    ENGINE_ASSERT(isStored, "raw data needs four bytes per pixel");
+    if (isStored) {
+        Touch();
+    }
+}
+
+bool Texture2D::Store(int width, int height, std::span<const std::uint8_t> rgba)
+{
     if (width < 0 || height < 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-        return;
+        return false;
     }
     _width = width;
     _height = height;
@@ -117,10 +131,17 @@ void Texture2D::SetRawData(int width, int height, std::span<const std::uint8_t> 
             _pixels[at + 3] = value.a;
         }
     }
-    Touch();
+    _revision = NextRevision();
+    return true;
 }
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format)
+{
+    Fill(width, height, format);
+    Touch();
+}
+
+void Texture2D::Fill(int width, int height, TextureFormat format)
 {
     ENGINE_ASSERT(width >= 0 && height >= 0, "texture size must not be negative");
     _width = std::max(width, 0);
@@ -134,7 +155,7 @@ void Texture2D::Reinitialize(int width, int height, TextureFormat format)
         _pixels[at + 2] = blank.b;
         _pixels[at + 3] = blank.a;
     }
-    Touch();
+    _revision = NextRevision();
 }
 
 void Texture2D::CopyFrom(const Texture2D& other)
@@ -152,7 +173,10 @@ void Texture2D::CopyFrom(const Texture2D& other)
 std::shared_ptr<Texture2D> Texture2D::Clone() const
 {
     auto copy = std::make_shared<Texture2D>();
-    copy->CopyFrom(*this);
+    copy->_width = _width;
+    copy->_height = _height;
+    copy->_format = _format;
+    copy->_pixels = _pixels;
     return copy;
 }
 

@@ -46,6 +46,11 @@ public:
     // A texture of the size, every pixel transparent black (or the format's
     // fixed channels).
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
+    // A new texture holding raw RGBA8 bytes, top row first (what decoders
+    // and font rasterizers produce); null when the size and the byte count
+    // disagree.
+    static std::shared_ptr<Texture2D> FromRawData(int width, int height, TextureFormat format,
+                                                  std::span<const std::uint8_t> rgba);
 
     int Width() const { return _width; }
     int Height() const { return _height; }
@@ -59,8 +64,7 @@ public:
     // Replaces every pixel; `pixels` holds Width() * Height() values in the
     // same order as GetPixel's coordinates (bottom row first, left to right).
     void SetPixels(std::span<const Color32> pixels);
-    // Replaces size and pixels with raw RGBA8 bytes, top row first (what
-    // image decoders produce).
+    // Replaces size and pixels with raw RGBA8 bytes, top row first.
     void SetRawData(int width, int height, std::span<const std::uint8_t> rgba);
     // Changes the size; the pixels become transparent.
     void Reinitialize(int width, int height, TextureFormat format);
@@ -76,18 +80,25 @@ public:
     // Changes whenever the pixels or the size change. Every texture draws
     // its revisions from one counter, so a renderer that keys its uploads by
     // (texture, revision) never mistakes a new texture for an old one.
+    // Changing an existing texture also counts as a visible scene change;
+    // making a new one does not, since nothing shows it yet (so a renderer
+    // that rasterizes text while drawing does not keep itself busy).
     std::uint64_t Revision() const { return _revision; }
 
 private:
     std::size_t Offset(int x, int y) const;
     Color32 Constrain(Color32 color) const;
+    void Fill(int width, int height, TextureFormat format);
+    bool Store(int width, int height, std::span<const std::uint8_t> rgba);
     void Touch();
 
     int _width = 0;
     int _height = 0;
     TextureFormat _format = TextureFormat::RGBA32;
     std::vector<std::uint8_t> _pixels;
-    std::uint64_t _revision = 0;
+    std::uint64_t _revision = NextRevision();
+
+    static std::uint64_t NextRevision();
 };
 
 }  // namespace engine

@@ -76,12 +76,8 @@ bool ApplySpriteSettings(const std::filesystem::path& image, Sprite& sprite, std
             return false;
         }
     }
-    float border[4] = {};
-    Vector4 oldBorder = sprite.Border();
-    border[0] = oldBorder.x;
-    border[1] = oldBorder.y;
-    border[2] = oldBorder.z;
-    border[3] = oldBorder.w;
+    const Vector4 current = sprite.Border();
+    float border[4] = {current.x, current.y, current.z, current.w};
     float pivot[2] = {sprite.Pivot().x, sprite.Pivot().y};
     std::string reason;
     if (!ReadNumbers(document, "border", 4, border, reason) || !ReadNumbers(document, "pivot", 2, pivot, reason)) {

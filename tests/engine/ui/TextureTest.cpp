@@ -1,5 +1,7 @@
 #include "support/EngineFixture.h"
 
+#include "engine/core/SceneRevision.h"
+
 #include "engine/platform/SdlImageDecoder.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"
@@ -118,6 +120,24 @@ TEST(Texture2DTest, CopiesAreIndependentAndEveryChangeMovesTheRevision)
     EXPECT_EQ(target.Format(), TextureFormat::RGBA32);
     EXPECT_EQ(target.GetPixel(1, 1), (Color32{1, 2, 3, 4}));
     EXPECT_NE(target.Revision(), targetBefore);
+}
+
+TEST(Texture2DTest, ChangingATextureIsAVisibleChangeButMakingOneIsNot)
+{
+    const std::uint64_t before = SceneRevision::Current();
+    Texture2D texture(2, 1);
+    const std::vector<std::uint8_t> bytes(8, 7);
+    std::shared_ptr<Texture2D> decoded = Texture2D::FromRawData(2, 1, TextureFormat::RGBA32, bytes);
+    ASSERT_NE(decoded, nullptr);
+    std::shared_ptr<Texture2D> copy = texture.Clone();
+    EXPECT_EQ(SceneRevision::Current(), before);
+    EXPECT_NE(decoded->Revision(), texture.Revision());
+    EXPECT_NE(copy->Revision(), texture.Revision());
+    EXPECT_EQ(decoded->GetPixel(1, 0), (Color32{7, 7, 7, 7}));
+    EXPECT_EQ(Texture2D::FromRawData(3, 1, TextureFormat::RGBA32, bytes), nullptr);
+
+    texture.SetPixel(0, 0, {1, 1, 1, 1});
+    EXPECT_NE(SceneRevision::Current(), before);
 }
 
 TEST(Texture2DTest, FormatsKeepTheChannelsTheyDoNotCarry)
