@@ -304,7 +304,7 @@ void Image::Fields(FieldVisitor& visitor)
 {
     Graphic::Fields(visitor);
     visitor.Field("sprite", _sprite);
-    visitor.Field("type", _type);
+    visitor.Field("imageType", _type);
     visitor.Field("preserveAspect", _preserveAspect);
     visitor.Field("fillMethod", _fillMethod);
     visitor.Field("fillOrigin", _fillOrigin);

@@ -1,5 +1,6 @@
 #include "engine/ui/UiAssetLoaders.h"
 
+#include "engine/data/Resources.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"
 
@@ -11,12 +12,6 @@
 
 namespace engine {
 namespace {
-
-ResourceLoaderRegistrationHook& RegistrationHook()
-{
-    static ResourceLoaderRegistrationHook hook;
-    return hook;
-}
 
 std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& file, std::string& error)
 {
@@ -123,16 +118,9 @@ std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file, std::st
     return sprite;
 }
 
-void SetResourceLoaderRegistrationHook(ResourceLoaderRegistrationHook hook)
-{
-    RegistrationHook() = std::move(hook);
-}
-
 void RegisterUiAssetLoaders()
 {
-    if (RegistrationHook()) {
-        RegistrationHook()("png", &LoadSpriteFile);
-    }
+    Resources::RegisterLoader("png", &LoadSpriteFile);
 }
 
 }  // namespace engine

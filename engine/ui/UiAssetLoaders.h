@@ -6,20 +6,20 @@
 // "Name.sprite.json" beside it sets the sprite's settings:
 //     {"border": [left, bottom, right, top], "pivot": [x, y], "pixelsPerUnit": 100}
 // (every key optional; borders in pixels, pivot as a fraction of the image).
+// NOTE: the resource cache keeps one asset per file and a ".png" has one
+// loader, so a PNG is reachable by resource path as a Sprite only; code that
+// wants the texture takes the sprite's. A settings file has no "type" key,
+// so folder listings of assets skip it, but it looks like a template: keep
+// sprites out of template folders.
 #pragma once
 
 #include "engine/data/Asset.h"
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace engine {
-
-// Makes an asset from a file; null with `error` set (a reason, without the
-// file name) when it cannot.
-using UiAssetLoader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
 
 // The PNG file as a Texture2D.
 std::shared_ptr<Asset> LoadTextureFile(const std::filesystem::path& file, std::string& error);
@@ -27,15 +27,8 @@ std::shared_ptr<Asset> LoadTextureFile(const std::filesystem::path& file, std::s
 // "<name>.sprite.json" beside it when there is one.
 std::shared_ptr<Asset> LoadSpriteFile(const std::filesystem::path& file, std::string& error);
 
-// FIXME: the resource cache is not part of the engine yet. Until it is,
-// loaders are handed to this hook, which the host (or the cache, once it
-// exists) sets; RegisterUiAssetLoaders() then becomes one call to the
-// cache's per-extension registration.
-using ResourceLoaderRegistrationHook = std::function<void(std::string extension, UiAssetLoader loader)>;
-void SetResourceLoaderRegistrationHook(ResourceLoaderRegistrationHook hook);
-
-// Registers the UI's loaders by extension ("png" -> sprite). Does nothing
-// until the registration hook is set.
+// Registers the UI's loaders with the resource cache: "png" files load as
+// sprites (their texture is the sprite's Texture()). Safe to call again.
 void RegisterUiAssetLoaders();
 
 }  // namespace engine

@@ -1,8 +1,12 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/SceneRevision.h"
+#include "engine/data/Resources.h"
+#include "engine/ui/UiSystems.h"
 
 #include "engine/platform/SdlImageDecoder.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Texture2D.h"
@@ -10,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 
 namespace {
@@ -249,20 +252,50 @@ TEST_F(TextureFileTest, UnreadableImagesFailWithAReason)
     EXPECT_EQ(error, "no image decoder is installed");
 }
 
-TEST_F(TextureFileTest, PngFilesAreRegisteredToLoadAsSprites)
+TEST_F(TextureFileTest, PngFilesInTheResourcesFolderLoadAsSpritesForImages)
 {
-    std::map<std::string, UiAssetLoader> registered;
-    SetResourceLoaderRegistrationHook(
-        [&](std::string extension, UiAssetLoader loader) { registered[extension] = std::move(loader); });
+    RegisterUiTypes();
     RegisterUiAssetLoaders();
-    SetResourceLoaderRegistrationHook(nullptr);
-    ASSERT_TRUE(registered.contains("png"));
-    EXPECT_EQ(registered.size(), 1u);
+    ResourceCache resources(folder);
+    fs::create_directories(folder / "Sprites");
+    WritePng("Sprites/Panel.png", Pattern(20, 10));
+    WriteFile("Sprites/Panel.sprite.json", R"({"border": [3, 3, 3, 3]})");
+    WritePng("Sprites/Plain.png", Pattern(4, 4));
+    fs::create_directories(folder / "Prefabs");
+    WriteFile("Prefabs/Card.json", R"({"components": [
+        {"type": "RectTransform", "sizeDelta": [40, 30]},
+        {"type": "Image", "sprite": "Sprites/Panel", "imageType": "Sliced", "color": [1, 0, 0, 1]}]})");
+    fs::create_directories(folder / "Fonts");
+    WriteFile("Fonts/Regular.font.json",
+              R"({"type": "Font", "file": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})");
 
-    WritePng("Star.png", Pattern(2, 2));
-    std::string error;
-    std::shared_ptr<Asset> asset = registered["png"](folder / "Star.png", error);
-    EXPECT_NE(std::dynamic_pointer_cast<Sprite>(asset), nullptr) << error;
+    std::shared_ptr<Sprite> panel = Resources::Load<Sprite>("Sprites/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ResourcePath(), "Sprites/Panel");
+    EXPECT_EQ(panel->Border(), (Vector4{3, 3, 3, 3}));
+    EXPECT_EQ(panel->Texture()->GetPixel(19, 9), Pattern(20, 10).GetPixel(19, 9));
+    EXPECT_EQ(Resources::Load<Sprite>("Sprites/Panel"), panel);
+    // The settings file is not an asset of its own.
+    EXPECT_EQ(Resources::LoadAll<Sprite>("Sprites").size(), 2u);
+    EXPECT_TRUE(log->Messages(LogLevel::Error).empty());
+
+    Image* image = Resources::Load<Image>("Prefabs/Card");
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetSprite(), panel);
+    EXPECT_EQ(image->Type(), ImageType::Sliced);
+    EXPECT_EQ(image->BuildMesh().size(), 9u * 6u);
+    std::shared_ptr<Font> font = Resources::Load<Font>("Fonts/Regular.font");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->File(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    EXPECT_TRUE(log->Messages(LogLevel::Error).empty());
+
+    WriteFile("Sprites/Broken.png", "not an image");
+    EXPECT_EQ(Resources::Load<Sprite>("Sprites/Broken"), nullptr);
+    const auto errors = log->Messages(LogLevel::Error);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("Sprites/Broken.png"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("cannot decode the image"), std::string::npos) << errors[0];
+    ResourceCache::ClearLoaders();
 }
 
 }  // namespace
