@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/data/FieldVisitor.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -69,6 +70,10 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite)
     }
     _sprite = std::move(sprite);
     SetDirty();
+    // The preferred size follows the sprite.
+    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+        LayoutRebuilder::MarkDirty(*rect);
+    }
 }
 
 void Image::SetType(ImageType type)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElementSource.h"
 #include "engine/ui/Sprite.h"
 
 #include <memory>
@@ -44,7 +45,7 @@ struct UiVertex {
     Color color;
 };
 
-class Image : public Graphic {
+class Image : public Graphic, public LayoutElementSource {
 public:
     const std::shared_ptr<Sprite>& GetSprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<Sprite> sprite);
@@ -71,9 +72,9 @@ public:
 
     // Resizes the rect to the sprite's native size.
     void SetNativeSize();
-    // The sprite's native size: what a layout gives the image when it asks.
-    float PreferredWidth() const;
-    float PreferredHeight() const;
+    // The sprite's native size is what the image asks of a layout.
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
 
     void Fields(FieldVisitor& visitor) override;
 

@@ -2,11 +2,13 @@
 // laid out in its rect with a font, size, alignment, wrapping, overflow
 // mode and optional automatic sizing. The layout (TextLabelLayout.h) is
 // rebuilt on demand when anything it depends on changed, including the
-// rect; the renderer draws its glyph runs.
+// rect; the renderer draws its glyph runs. Layout groups and fitters size
+// it by its preferred sizes.
 #pragma once
 
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutElementSource.h"
 #include "engine/ui/TextLabelLayout.h"
 
 #include <memory>
@@ -14,7 +16,7 @@
 
 namespace engine {
 
-class TextLabel : public Graphic {
+class TextLabel : public Graphic, public LayoutElementSource {
 public:
     const std::string& Text() const { return _text; }
     // Setting the text it already has does nothing.
@@ -59,10 +61,10 @@ public:
     // `width` (no limit when infinite or not positive). With automatic
     // sizing and a finite height, at the size that fits width x height.
     Vector2 GetPreferredValues(std::string_view text, float width, float height) const;
-    // What a layout gives the label: its text unwrapped, and wrapped at its
-    // current width.
-    float PreferredWidth() const;
-    float PreferredHeight() const;
+    // What the label asks of a layout: its text unwrapped, and wrapped at
+    // its width (by the vertical pass the width is final).
+    float PreferredWidth() const override;
+    float PreferredHeight() const override;
 
     // The colour a run is drawn with: its tag's colour, else the label's;
     // the label's alpha applies to both.

@@ -4,8 +4,10 @@
 #include "engine/core/SceneRevision.h"
 #include "engine/platform/NullFontBackend.h"
 #include "engine/platform/SdlFontBackend.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystems.h"
 
 #include <filesystem>
 #include <limits>
@@ -390,6 +392,22 @@ TEST_F(NullFontLabelTest, LayoutFollowsTheRectAndTheFontBackend)
     label.ForceMeshUpdate();
     ASSERT_EQ(label.Layout().lines.size(), 1u);
     EXPECT_FLOAT_EQ(label.Layout().lines[0].width, 1100.0f);
+}
+
+TEST_F(NullFontLabelTest, AFitterGrowsTheLabelToItsTextAtTheEndOfTheFrame)
+{
+    InstallUiSystems(Rt());
+    TextLabel& label = Label({75, 10}, "aaa bbb");
+    auto& fitter = label.GetGameObject().AddComponent<ContentSizeFitter>();
+    fitter.SetVerticalFit(FitMode::PreferredSize);
+    Rt().Frame();
+    EXPECT_FLOAT_EQ(label.GetRectTransform().GetRect().height, 24.0f);
+
+    label.SetText("aaa bbb ccc ddd eee");
+    Rt().Frame();
+    EXPECT_FLOAT_EQ(label.GetRectTransform().GetRect().height, 72.0f);
+    EXPECT_FLOAT_EQ(label.GetRectTransform().GetRect().width, 75.0f);
+    EXPECT_FALSE(label.IsTextOverflowing());
 }
 
 TEST_F(NullFontLabelTest, RunsTakeTheirTagColourWithTheLabelAlpha)
