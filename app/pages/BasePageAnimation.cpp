@@ -1,0 +1,51 @@
+#include "app/pages/BasePageAnimation.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/tween/TweenManager.h"
+
+namespace app {
+
+void BasePageAnimation::Awake()
+{
+    // Always refer to a sequence, so that "no transition" needs no special
+    // case: an empty one, ended at once.
+    _nowAnimation = engine::Tweens::CreateSequence();
+    _nowAnimation.Kill(engine::KillMode::Complete);
+}
+
+void BasePageAnimation::OnDestroy()
+{
+    // A transition still running jumps to its end state and raises its end
+    // event before the page goes.
+    _nowAnimation.Kill(engine::KillMode::Complete);
+}
+
+void BasePageAnimation::EndRunning() { _nowAnimation.Kill(engine::KillMode::Stop); }
+
+void BasePageAnimation::Show()
+{
+    EndRunning();
+    GetGameObject().SetActive(true);
+    OnShowAnimationStart.Invoke();
+}
+
+void BasePageAnimation::Hide()
+{
+    EndRunning();
+    OnHideAnimationStart.Invoke();
+}
+
+void BasePageAnimation::MoveOut()
+{
+    EndRunning();
+    OnMoveOutAnimationStart.Invoke();
+}
+
+void BasePageAnimation::MoveIn()
+{
+    EndRunning();
+    GetGameObject().SetActive(true);
+    OnMoveInAnimationStart.Invoke();
+}
+
+}  // namespace app

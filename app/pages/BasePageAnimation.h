@@ -1,0 +1,54 @@
+// The transition animation of a page: Show (arrives on top), MoveOut
+// (covered by a new page), MoveIn (the page above it closed) and Hide
+// (closed). One transition runs at a time; starting one first ends the
+// running one, whose end event is raised at once. An end event means the
+// transition is over: completed, cut short by the next one, or ended by the
+// component's destruction.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/tween/Sequence.h"
+
+namespace app {
+
+class BasePageAnimation : public engine::Component {
+public:
+    engine::Event<> OnShowAnimationStart;
+    engine::Event<> OnShowAnimationEnd;
+    engine::Event<> OnHideAnimationStart;
+    engine::Event<> OnHideAnimationEnd;
+    engine::Event<> OnMoveOutAnimationStart;
+    engine::Event<> OnMoveOutAnimationEnd;
+    engine::Event<> OnMoveInAnimationStart;
+    engine::Event<> OnMoveInAnimationEnd;
+
+    // True while the current transition's sequence is alive and playing.
+    bool IsNowPlayingAnyAnimation() const { return _nowAnimation.IsPlaying(); }
+
+    virtual void Show();
+    virtual void Hide();
+    virtual void MoveOut();
+    virtual void MoveIn();
+
+    void InvokeOnMoveOutAnimationEnd() { OnMoveOutAnimationEnd.Invoke(); }
+    void InvokeOnMoveInAnimationEnd() { OnMoveInAnimationEnd.Invoke(); }
+    void InvokeOnShowAnimationEnd() { OnShowAnimationEnd.Invoke(); }
+    void InvokeOnHideAnimationEnd() { OnHideAnimationEnd.Invoke(); }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Makes `sequence` the current transition, with its kill callbacks.
+    void SetNowAnimation(engine::Sequence sequence) { _nowAnimation = std::move(sequence); }
+    engine::Sequence& NowAnimation() { return _nowAnimation; }
+
+private:
+    // Stops the running transition where it is; its end callbacks run now.
+    void EndRunning();
+
+    engine::Sequence _nowAnimation;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "app/pages/MuteButton.h"
+
+#include "app/pages/AudioContoller.h"
+#include "engine/data/FieldVisitor.h"
+
+namespace app {
+
+void MuteButton::Start()
+{
+    BaseButton::Start();
+    _audioContoller = AudioContoller::Instance();
+    ChangeSprite();
+}
+
+void MuteButton::OnClick()
+{
+    if (AudioContoller* audio = _audioContoller.Get()) {
+        audio->SetMute(!audio->Mute());
+    }
+    ChangeSprite();
+}
+
+void MuteButton::ChangeSprite()
+{
+    engine::Image* image = _image.Get();
+    const AudioContoller* audio = _audioContoller.Get();
+    if (image == nullptr || audio == nullptr) {
+        return;
+    }
+    image->SetSprite(audio->Mute() ? _offState : _onState);
+}
+
+void MuteButton::Fields(engine::FieldVisitor& visitor)
+{
+    BaseButton::Fields(visitor);
+    visitor.Field("_offState", _offState);
+    visitor.Field("_onState", _onState);
+    visitor.Field("_image", _image);
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+// Toggles the click sound and shows the mute state with one of two sprites.
+#pragma once
+
+#include "app/pages/BaseButton.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
+#include <memory>
+
+namespace app {
+
+class AudioContoller;
+
+class MuteButton : public BaseButton {
+public:
+    void OnClick() override;
+    // Shows the sprite that matches the current mute state.
+    void ChangeSprite();
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+protected:
+    void Start() override;
+
+private:
+    std::shared_ptr<engine::Sprite> _offState;
+    std::shared_ptr<engine::Sprite> _onState;
+    engine::Ref<engine::Image> _image;
+    engine::Ref<AudioContoller> _audioContoller;
+};
+
+}  // namespace app

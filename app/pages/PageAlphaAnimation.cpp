@@ -1,0 +1,88 @@
+#include "app/pages/PageAlphaAnimation.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/data/FieldVisitor.h"
+#include "engine/tween/TweenManager.h"
+
+namespace app {
+
+void PageAlphaAnimation::Awake()
+{
+    BasePageAnimation::Awake();
+    _canvasGroup = GetGameObject().GetComponent<engine::CanvasGroup>();
+}
+
+engine::Sequence PageAlphaAnimation::StartAnimation(float alpha, float duration)
+{
+    engine::Ref<engine::CanvasGroup> group = _canvasGroup;
+    auto sequence = engine::Tweens::CreateSequence();
+    sequence.Append(engine::Tweens::To([group] { return group ? group->Alpha() : 0.0f; },
+                                       [group](float value) {
+                                           if (group) {
+                                               group->SetAlpha(value);
+                                           }
+                                       },
+                                       alpha, duration));
+    return sequence;
+}
+
+void PageAlphaAnimation::Show()
+{
+    BasePageAnimation::Show();
+    if (_canvasGroup) {
+        _canvasGroup->SetAlpha(_startAlpha);
+    }
+    engine::Ref<PageAlphaAnimation> self(this);
+    SetNowAnimation(StartAnimation(1.0f, _openDuration).OnKill([self] {
+        if (self) {
+            self->InvokeOnShowAnimationEnd();
+        }
+    }));
+}
+
+void PageAlphaAnimation::MoveOut()
+{
+    BasePageAnimation::MoveOut();
+    engine::Ref<PageAlphaAnimation> self(this);
+    SetNowAnimation(StartAnimation(0.0f, _closeDuration).OnKill([self] {
+        if (self) {
+            self->GetGameObject().SetActive(false);
+            self->InvokeOnMoveOutAnimationEnd();
+        }
+    }));
+}
+
+void PageAlphaAnimation::MoveIn()
+{
+    BasePageAnimation::MoveIn();
+    if (_canvasGroup) {
+        _canvasGroup->SetAlpha(_startAlpha);
+    }
+    engine::Ref<PageAlphaAnimation> self(this);
+    SetNowAnimation(StartAnimation(1.0f, _openDuration).OnKill([self] {
+        if (self) {
+            self->InvokeOnMoveInAnimationEnd();
+        }
+    }));
+}
+
+void PageAlphaAnimation::Hide()
+{
+    BasePageAnimation::Hide();
+    engine::Ref<PageAlphaAnimation> self(this);
+    SetNowAnimation(StartAnimation(0.0f, _closeDuration).OnKill([self] {
+        if (self) {
+            self->InvokeOnHideAnimationEnd();
+        }
+    }));
+}
+
+void PageAlphaAnimation::Fields(engine::FieldVisitor& visitor)
+{
+    BasePageAnimation::Fields(visitor);
+    visitor.Field("_startAlpha", _startAlpha);
+    visitor.Field("_closeDuration", _closeDuration);
+    visitor.Field("_openDuration", _openDuration);
+}
+
+}  // namespace app
