@@ -24,7 +24,7 @@ void ClickParticleSystem::Update()
     const engine::Vector3 world = camera->ScreenToWorldPoint({pointer.x, pointer.y, 0.0f});
     // On the camera's near plane, for a camera looking along +z.
     const engine::Vector3 position = world + engine::Vector3::Forward() * camera->NearClipPlane();
-    engine::ParticleEffect* copy = engine::InstantiateAt(*effect, position);
+    engine::ParticleEffect* copy = engine::Instantiate(*effect, nullptr, position);
     if (copy == nullptr) {
         return;
     }
