@@ -7,8 +7,9 @@
 namespace engine {
 namespace {
 // Delays are due once the clock is within this of their end, so that a
-// delay of exactly N steps is not pushed to N+1 by rounding.
-constexpr double kDueSlack = 1e-9;
+// delay of exactly N steps is not pushed to N+1 by rounding (a duration given
+// in single precision, such as 0.4f, is a few nanoseconds long).
+constexpr double kDueSlack = 1e-6;
 }  // namespace
 
 Scheduler::~Scheduler() { CancelAll(); }
