@@ -1,0 +1,210 @@
+#include "engine/host/Host.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/host/HostOptions.h"
+#include "engine/host/HostPlatform.h"
+#include "engine/host/SceneLoader.h"
+#include "engine/host/ScriptCommands.h"
+#include "engine/host/ScriptRunner.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/UiSystems.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace engine {
+namespace {
+
+constexpr const char* kDemoTour = "Scripts/DemoTour.script";
+
+std::filesystem::path ExecutablePath()
+{
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path{} : path;
+}
+
+// Keeps the log sinks of one run and removes them at the end.
+class LogSetup {
+public:
+    explicit LogSetup(const std::filesystem::path& dataDir)
+        : _file(std::make_shared<RotatingFileLogSink>(dataDir / "addonshelf.log"))
+    {
+        Log::AddSink(_stderr);
+        Log::AddSink(_file);
+        Log::AddSink(_memory);
+    }
+    ~LogSetup()
+    {
+        Log::RemoveSink(_memory);
+        Log::RemoveSink(_file);
+        Log::RemoveSink(_stderr);
+    }
+    LogSetup(const LogSetup&) = delete;
+    LogSetup& operator=(const LogSetup&) = delete;
+
+    const std::shared_ptr<MemoryLogSink>& Memory() const { return _memory; }
+    bool HasFile() const { return _file->IsOpen(); }
+
+private:
+    std::shared_ptr<StderrLogSink> _stderr = std::make_shared<StderrLogSink>();
+    std::shared_ptr<RotatingFileLogSink> _file;
+    std::shared_ptr<MemoryLogSink> _memory = std::make_shared<MemoryLogSink>();
+};
+
+class Host {
+public:
+    Host(HostOptions options, const HostHooks& hooks) : _options(std::move(options)), _hooks(hooks) {}
+
+    int Run()
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(_options.dataDir, ec);
+        LogSetup logs(_options.dataDir);
+        if (!logs.HasFile()) {
+            Log::ErrorFormat("cannot open the log file in {}", _options.dataDir.string());
+        }
+        RegisterEngineTypes();
+        RegisterUiTypes();
+        if (_hooks.registerTypes) {
+            _hooks.registerTypes();
+        }
+        if (!OpenPlatform()) {
+            return 2;
+        }
+        if (_options.safeArea) {
+            Screen::SetSafeArea(*_options.safeArea);
+        } else {
+            Screen::ResetSafeArea();
+        }
+
+        RuntimeOptions runtimeOptions;
+        runtimeOptions.clock = _platform->IsWindowed() ? ClockMode::Real : ClockMode::Simulated;
+        runtimeOptions.step = _options.step;
+        Runtime runtime(runtimeOptions);
+        InstallUiSystems(runtime);
+        if (_hooks.onRuntimeReady) {
+            _hooks.onRuntimeReady(runtime);
+        }
+        const std::string scene = _options.scene.empty() ? _hooks.defaultScene : _options.scene;
+        std::string error;
+        if (!SceneLoader::Load(scene, _options.contentDir, error)) {
+            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), error.c_str());
+            return 2;
+        }
+        Log::InfoFormat("running scene '{}' from {}", scene, _options.contentDir.string());
+
+        if (!_options.script.empty()) {
+            return RunScript(runtime, logs, _options.script, false);
+        }
+        if (_options.isDemo || !_platform->IsWindowed()) {
+            return RunScript(runtime, logs, _options.contentDir / kDemoTour, true);
+        }
+        while (Frame(runtime)) {
+        }
+        return 0;
+    }
+
+private:
+    bool OpenPlatform()
+    {
+        PlatformOptions platformOptions;
+        platformOptions.width = _options.width;
+        platformOptions.height = _options.height;
+        platformOptions.hasSize = _options.hasSize;
+        platformOptions.screenshotDir = _options.dataDir / "screenshots";
+        std::string error;
+        if (!_options.isHeadless) {
+            _platform = CreateSdlWindowHost(platformOptions, error);
+            if (_platform == nullptr) {
+                std::fprintf(stderr, "%s: no display (%s); running headless%s\n", _hooks.programName.c_str(),
+                             error.c_str(), _options.script.empty() ? " with the demo tour" : "");
+                _options.isHeadless = true;
+                _options.isDemo = _options.script.empty();
+                error.clear();
+            }
+        }
+        if (_platform == nullptr) {
+            _platform = CreateHeadlessHost(platformOptions, error);
+        }
+        if (_platform == nullptr) {
+            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), error.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    bool Frame(Runtime& runtime)
+    {
+        if (!_platform->PumpEvents(runtime)) {
+            return false;
+        }
+        runtime.Frame();
+        _platform->Present();
+        return true;
+    }
+
+    int RunScript(Runtime& runtime, const LogSetup& logs, const std::filesystem::path& file, bool isTour)
+    {
+        ScriptCommandTable commands = ScriptCommandTable::WithBuiltins();
+        if (_hooks.registerCommands) {
+            _hooks.registerCommands(commands);
+        }
+        ScriptRunner runner(commands);
+        if (!runner.LoadFile(file)) {
+            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), runner.Message().c_str());
+            return static_cast<int>(ScriptResult::ScriptError);
+        }
+        ScriptContext context(runtime, logs.Memory());
+        context.SetFrameFunction([&] { return Frame(runtime); });
+        context.SetScreenshotFunction([this](const std::filesystem::path& path, std::string& error) {
+            return _platform->SaveScreenshot(path, error);
+        });
+        context.SetReadScreenFunction(
+            [this](ScreenPixels& pixels, std::string& error) { return _platform->ReadScreen(pixels, error); });
+        std::error_code ec;
+        context.SetBaseFolder(std::filesystem::absolute(file, ec).parent_path());
+        if (isTour) {
+            context.SetScreenshotFolder(_options.dataDir / "screenshots");
+            context.SetScreenshotReport(&std::cout);
+        }
+        const ScriptResult result = runner.Run(context);
+        if (result != ScriptResult::Passed) {
+            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), runner.Message().c_str());
+        }
+        return static_cast<int>(result);
+    }
+
+    HostOptions _options;
+    const HostHooks& _hooks;
+    std::unique_ptr<HostPlatform> _platform;
+};
+
+}  // namespace
+
+int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
+{
+    HostOptionsResult parsed = ParseHostOptions(args);
+    if (!parsed.IsOk()) {
+        std::fprintf(stderr, "%s: %s\n%s", hooks.programName.c_str(), parsed.error.c_str(), HostUsage().c_str());
+        return 2;
+    }
+    if (parsed.options.wantsHelp) {
+        std::fputs(HostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.wantsVersion) {
+        std::printf("%s %s\n", hooks.programName.c_str(), hooks.version.c_str());
+        return 0;
+    }
+    ResolveFolders(parsed.options, ExecutablePath());
+    Host host(std::move(parsed.options), hooks);
+    return host.Run();
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+// The command table of the script tool. Each command turns its words into an
+// action when the script is loaded (so a bad line stops the script before
+// anything runs) and the action runs against a ScriptContext. The app adds
+// its own commands (say, `expect-page`) through ScriptCommandTable::Register.
+#pragma once
+
+#include "engine/host/ScriptTarget.h"
+#include "engine/render/ScreenPixels.h"
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class MemoryLogSink;
+class Runtime;
+
+enum class ScriptStatus {
+    Continue,  // go on with the next line
+    Quit,      // stop here, successfully
+    Failed,    // an expectation did not hold
+    Closed,    // the host is closing (the window was closed)
+};
+
+struct ScriptOutcome {
+    ScriptStatus status = ScriptStatus::Continue;
+    std::string message;
+
+    static ScriptOutcome Ok() { return {}; }
+    static ScriptOutcome Fail(std::string message) { return {ScriptStatus::Failed, std::move(message)}; }
+};
+
+// What actions may use: the runtime, a way to run host frames and take
+// screenshots, the log so far, and where relative paths point.
+class ScriptContext {
+public:
+    ScriptContext(Runtime& runtime, std::shared_ptr<MemoryLogSink> log);
+
+    Runtime& GetRuntime() { return _runtime; }
+    const MemoryLogSink& Log() const { return *_log; }
+
+    // Runs one host frame (events, engine frame, presentation); false when
+    // the host is closing. Defaults to a plain engine frame.
+    void SetFrameFunction(std::function<bool()> frame) { _frame = std::move(frame); }
+    void SetScreenshotFunction(std::function<bool(const std::filesystem::path&, std::string&)> screenshot)
+    {
+        _screenshot = std::move(screenshot);
+    }
+    void SetReadScreenFunction(std::function<bool(ScreenPixels&, std::string&)> readScreen)
+    {
+        _readScreen = std::move(readScreen);
+    }
+    // Relative paths of `dump` and `screenshot` are taken from here.
+    void SetBaseFolder(std::filesystem::path folder) { _baseFolder = std::move(folder); }
+    // Relative screenshot paths go here instead (the demo tour's folder).
+    void SetScreenshotFolder(std::filesystem::path folder) { _screenshotFolder = std::move(folder); }
+    // Each saved screenshot's path is printed here when set.
+    void SetScreenshotReport(std::ostream* out) { _screenshotReport = out; }
+
+    bool Frame();
+    bool RunFrames(int count);
+    // Runs frames until `seconds` of unscaled time have passed.
+    bool RunFor(double seconds);
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+    // What the screen shows now.
+    bool ReadScreen(ScreenPixels& pixels, std::string& error);
+
+    std::filesystem::path ResolvePath(std::string_view path) const;
+    std::filesystem::path ResolveScreenshotPath(std::string_view path) const;
+
+    // The object a target names now, or null.
+    GameObject* Find(const ScriptTarget& target);
+
+private:
+    Runtime& _runtime;
+    std::shared_ptr<MemoryLogSink> _log;
+    std::function<bool()> _frame;
+    std::function<bool(const std::filesystem::path&, std::string&)> _screenshot;
+    std::function<bool(ScreenPixels&, std::string&)> _readScreen;
+    std::filesystem::path _baseFolder;
+    std::filesystem::path _screenshotFolder;
+    std::ostream* _screenshotReport = nullptr;
+};
+
+using ScriptAction = std::function<ScriptOutcome(ScriptContext&)>;
+
+struct ScriptCommand {
+    std::string name;
+    std::string usage;  // "tap TARGET"
+    // Turns the raw words after the command into an action, or sets `error`.
+    std::function<std::optional<ScriptAction>(const std::vector<std::string>& args, std::string& error)> prepare;
+};
+
+class ScriptCommandTable {
+public:
+    // A table with the built-in commands.
+    static ScriptCommandTable WithBuiltins();
+
+    // Adds a command or replaces the one of the same name.
+    void Register(ScriptCommand command);
+    const ScriptCommand* Find(std::string_view name) const;
+    std::vector<std::string> Names() const;
+
+private:
+    std::map<std::string, ScriptCommand, std::less<>> _commands;
+};
+
+// Shared helpers for commands of the app's own.
+namespace ScriptArgs {
+// Parses a target word and checks its component type is registered.
+std::optional<ScriptTarget> Target(std::string_view word, std::string& error);
+std::optional<std::string> Text(std::string_view word, std::string& error);
+std::optional<double> Number(std::string_view word, std::string& error);
+}  // namespace ScriptArgs
+
+// "not found" or "'Canvas/Page' is inactive", for messages.
+std::string DescribeTarget(ScriptContext& context, const ScriptTarget& target);
+
+}  // namespace engine

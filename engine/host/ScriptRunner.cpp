@@ -1,0 +1,79 @@
+#include "engine/host/ScriptRunner.h"
+
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+ScriptRunner::ScriptRunner(const ScriptCommandTable& commands) : _commands(commands) {}
+
+bool ScriptRunner::LoadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        _message = fmt::format("{}: cannot read the script", file.string());
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), file);
+}
+
+bool ScriptRunner::LoadText(std::string_view text, const std::filesystem::path& file)
+{
+    _file = file;
+    _steps.clear();
+    _message.clear();
+    auto source = SplitScript(text, file, _message);
+    if (!source) {
+        return false;
+    }
+    for (ScriptLine& line : source->lines) {
+        const ScriptCommand* command = _commands.Find(line.command);
+        if (command == nullptr) {
+            _message = fmt::format("{}:{}: unknown command '{}'", file.string(), line.number, line.command);
+            return false;
+        }
+        std::string error;
+        auto action = command->prepare(line.args, error);
+        if (!action) {
+            _message = fmt::format("{}:{}: {}: {} (usage: {})", file.string(), line.number, line.command,
+                                   error.empty() ? "bad arguments" : error, command->usage);
+            return false;
+        }
+        _steps.push_back({std::move(line), std::move(*action)});
+    }
+    return true;
+}
+
+ScriptResult ScriptRunner::Run(ScriptContext& context)
+{
+    _message.clear();
+    for (const Step& step : _steps) {
+        ScriptOutcome outcome;
+        try {
+            outcome = step.action(context);
+        } catch (const std::exception& error) {
+            outcome = ScriptOutcome::Fail(fmt::format("the command threw {}", error.what()));
+        }
+        switch (outcome.status) {
+        case ScriptStatus::Continue:
+            continue;
+        case ScriptStatus::Quit:
+            return ScriptResult::Passed;
+        case ScriptStatus::Closed:
+            Log::InfoFormat("{}:{}: the host closed; the script stops here", _file.string(), step.line.number);
+            return ScriptResult::Passed;
+        case ScriptStatus::Failed:
+            _message = fmt::format("{}:{}: {}: {}", _file.string(), step.line.number, step.line.text, outcome.message);
+            return ScriptResult::Failed;
+        }
+    }
+    return ScriptResult::Passed;
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+// The headless platform: an off-screen surface drawn by SDL's software
+// renderer. It needs no display and no video subsystem, and it draws only
+// when a screenshot is asked for, so headless runs cost nothing per frame
+// beyond the scene itself.
+#include "engine/host/HostPlatform.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Screen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fmt/format.h>
+
+namespace engine {
+namespace {
+
+class HeadlessHost final : public HostPlatform {
+public:
+    bool Open(const PlatformOptions& options, std::string& error)
+    {
+        IMG_Init(IMG_INIT_PNG);
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_surface == nullptr) {
+            error = fmt::format("cannot create a {}x{} surface: {}", options.width, options.height, SDL_GetError());
+            return false;
+        }
+        _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
+        if (_sdlRenderer == nullptr) {
+            error = fmt::format("cannot create the software renderer: {}", SDL_GetError());
+            return false;
+        }
+        _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+        Screen::SetSize(options.width, options.height);
+        return true;
+    }
+
+    ~HeadlessHost() override
+    {
+        _renderer.reset();
+        if (_sdlRenderer != nullptr) {
+            SDL_DestroyRenderer(_sdlRenderer);
+        }
+        if (_surface != nullptr) {
+            SDL_FreeSurface(_surface);
+        }
+        IMG_Quit();
+    }
+
+    bool IsWindowed() const override { return false; }
+    bool PumpEvents(Runtime& /*runtime*/) override { return true; }
+    void Present() override {}
+
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override
+    {
+        if (!DrawIfChanged(error)) {
+            return false;
+        }
+        return _renderer->SavePng(file, error);
+    }
+
+    bool ReadScreen(ScreenPixels& pixels, std::string& error) override
+    {
+        if (!DrawIfChanged(error)) {
+            return false;
+        }
+        return _renderer->ReadPixels(pixels, error);
+    }
+
+    int DrawNow() override
+    {
+        if (!Runtime::HasCurrent()) {
+            return 0;
+        }
+        const int count = _renderer->Draw(Runtime::Current().GetScene());
+        SDL_RenderFlush(_sdlRenderer);
+        _hasDrawn = true;
+        return count;
+    }
+
+private:
+    // The surface keeps the last picture, so an unchanged scene is not
+    // drawn again.
+    bool DrawIfChanged(std::string& error)
+    {
+        if (!Runtime::HasCurrent()) {
+            error = "no scene to draw";
+            return false;
+        }
+        if (_renderer->NeedsRedraw() || !_hasDrawn) {
+            DrawNow();
+        }
+        return true;
+    }
+
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+    bool _hasDrawn = false;
+};
+
+}  // namespace
+
+std::unique_ptr<HostPlatform> CreateHeadlessHost(const PlatformOptions& options, std::string& error)
+{
+    auto host = std::make_unique<HeadlessHost>();
+    if (!host->Open(options, error)) {
+        return nullptr;
+    }
+    return host;
+}
+
+}  // namespace engine

@@ -1,0 +1,280 @@
+// The window platform: an SDL window with the hardware renderer and vsync.
+// The mouse stands in for the first touch, Escape and Backspace for the
+// back key; focus changes and resizes reach the engine; F12 saves a
+// screenshot. An unchanged scene is not drawn again: the loop then only
+// waits for events until the next frame is due.
+#include "engine/host/HostPlatform.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Screen.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr int kReferenceWidth = 1080;
+constexpr int kReferenceHeight = 1920;
+constexpr Uint32 kFrameMilliseconds = 16;
+
+class SdlWindowHost final : public HostPlatform {
+public:
+    bool Open(const PlatformOptions& options, std::string& error)
+    {
+        _screenshotDir = options.screenshotDir;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        _isVideoUp = true;
+        // The dummy and off-screen drivers open "windows" nobody can see.
+        const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "dummy" || driver == "offscreen") {
+            error = fmt::format("the '{}' video driver has no display", driver);
+            return false;
+        }
+        IMG_Init(IMG_INIT_PNG);
+        int width = options.width;
+        int height = options.height;
+        if (!options.hasSize) {
+            FitToDisplay(width, height);
+        }
+        _window = SDL_CreateWindow("Addon Shelf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (_window == nullptr) {
+            error = SDL_GetError();
+            return false;
+        }
+        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (_sdlRenderer == nullptr) {
+            Log::InfoFormat("no hardware renderer ({}); drawing in software", SDL_GetError());
+            _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (_sdlRenderer == nullptr) {
+            error = SDL_GetError();
+            return false;
+        }
+        _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+        UpdateScreenSize();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(_sdlRenderer, &info);
+        Log::InfoFormat("window {}x{} on '{}' with the '{}' renderer", Screen::Width(), Screen::Height(), driver,
+                        info.name != nullptr ? info.name : "?");
+        _lastFrame = SDL_GetTicks();
+        return true;
+    }
+
+    ~SdlWindowHost() override
+    {
+        _renderer.reset();
+        if (_sdlRenderer != nullptr) {
+            SDL_DestroyRenderer(_sdlRenderer);
+        }
+        if (_window != nullptr) {
+            SDL_DestroyWindow(_window);
+        }
+        if (_isVideoUp) {
+            IMG_Quit();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+
+    bool IsWindowed() const override { return true; }
+
+    bool PumpEvents(Runtime& runtime) override
+    {
+        SDL_Event event;
+        bool isOpen = true;
+        while (SDL_PollEvent(&event) != 0) {
+            isOpen = Handle(event, runtime) && isOpen;
+        }
+        return isOpen;
+    }
+
+    void Present() override
+    {
+        if (_renderer->NeedsRedraw() || _isExposed) {
+            _isExposed = false;
+            _renderer->Draw(Runtime::Current().GetScene());
+            if (_pendingScreenshot) {
+                _pendingScreenshot = false;
+                SaveKeyScreenshot();
+            }
+            // Vsync paces the loop while something changes.
+            SDL_RenderPresent(_sdlRenderer);
+        } else {
+            // Idle: sleep until an event arrives or the next frame is due.
+            const Uint32 spent = SDL_GetTicks() - _lastFrame;
+            if (spent < kFrameMilliseconds) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(kFrameMilliseconds - spent));
+            }
+        }
+        _lastFrame = SDL_GetTicks();
+    }
+
+    bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override
+    {
+        // The back buffer is undefined after a present: draw the frame again.
+        _renderer->Draw(Runtime::Current().GetScene());
+        const bool isSaved = _renderer->SavePng(file, error);
+        SDL_RenderPresent(_sdlRenderer);
+        return isSaved;
+    }
+
+    bool ReadScreen(ScreenPixels& pixels, std::string& error) override
+    {
+        _renderer->Draw(Runtime::Current().GetScene());
+        const bool isRead = _renderer->ReadPixels(pixels, error);
+        SDL_RenderPresent(_sdlRenderer);
+        return isRead;
+    }
+
+    int DrawNow() override
+    {
+        const int count = _renderer->Draw(Runtime::Current().GetScene());
+        SDL_RenderPresent(_sdlRenderer);
+        return count;
+    }
+
+private:
+    static void FitToDisplay(int& width, int& height)
+    {
+        SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            usable = {0, 0, kReferenceWidth / 2, kReferenceHeight / 2};
+        }
+        // Leave room for the title bar and borders.
+        const double scale = std::min({1.0, usable.w * 0.95 / kReferenceWidth, usable.h * 0.9 / kReferenceHeight});
+        width = std::max(1, static_cast<int>(std::lround(kReferenceWidth * scale)));
+        height = std::max(1, static_cast<int>(std::lround(kReferenceHeight * scale)));
+    }
+
+    void UpdateScreenSize()
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
+        _pixelScaleX = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
+        _pixelScaleY = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
+        if (width != Screen::Width() || height != Screen::Height()) {
+            Screen::SetSize(width, height);
+        }
+        _isExposed = true;
+    }
+
+    // Window coordinates (top-left origin) to screen pixels (bottom-left).
+    Vector2 ToScreen(int x, int y) const
+    {
+        const float px = (static_cast<float>(x) + 0.5f) * _pixelScaleX;
+        const float py = (static_cast<float>(y) + 0.5f) * _pixelScaleY;
+        return {px, static_cast<float>(Screen::Height()) - py};
+    }
+
+    bool Handle(const SDL_Event& event, Runtime& runtime)
+    {
+        InputState& input = runtime.GetInput();
+        switch (event.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UpdateScreenSize();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                _isExposed = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                runtime.QueueFocusChange(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                runtime.QueueFocusChange(false);
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                input.QueuePointerDown(ToScreen(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                input.QueuePointerUp(ToScreen(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            input.QueuePointerMove(ToScreen(event.motion.x, event.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat != 0) {
+                break;
+            }
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_BACKSPACE ||
+                event.key.keysym.sym == SDLK_AC_BACK) {
+                input.QueueKeyDown(KeyCode::Back);
+            } else if (event.key.keysym.sym == SDLK_F12) {
+                // Saved after the next draw, so the picture is current.
+                _pendingScreenshot = true;
+                _isExposed = true;
+            }
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    void SaveKeyScreenshot()
+    {
+        const auto now = std::chrono::system_clock::now();
+        const std::filesystem::path file =
+            _screenshotDir /
+            fmt::format("screenshot-{:%Y%m%d-%H%M%S}.png", fmt::localtime(std::chrono::system_clock::to_time_t(now)));
+        std::string error;
+        if (_renderer->SavePng(file, error)) {
+            Log::InfoFormat("saved screenshot {}", file.string());
+        } else {
+            Log::ErrorFormat("screenshot failed: {}", error);
+        }
+    }
+
+    std::filesystem::path _screenshotDir;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<SdlRenderer> _renderer;
+    bool _isVideoUp = false;
+    bool _isExposed = true;
+    bool _pendingScreenshot = false;
+    float _pixelScaleX = 1.0f;
+    float _pixelScaleY = 1.0f;
+    Uint32 _lastFrame = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, std::string& error)
+{
+    auto host = std::make_unique<SdlWindowHost>();
+    if (!host->Open(options, error)) {
+        return nullptr;
+    }
+    return host;
+}
+
+}  // namespace engine

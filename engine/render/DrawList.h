@@ -1,0 +1,74 @@
+// The order in which the canvases of a scene are drawn, and the per-graphic
+// values a renderer needs (screen corners, combined colour, clip). Free of
+// any graphics library so that the order can be tested without a window and
+// shared with the script tool's idea of "topmost".
+//
+// Order: canvases by effective sorting order, ties by the canvas's place in
+// the hierarchy; inside a canvas, its graphics in hierarchy order (depth
+// first, parents before children). A graphic belongs to its nearest canvas.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class Scene;
+
+struct DrawOrderKey {
+    int sortingOrder = 0;
+    int canvasIndex = 0;  // hierarchy index of the canvas's object
+    int objectIndex = 0;  // hierarchy index of the graphic's object
+    int componentIndex = 0;
+
+    auto operator<=>(const DrawOrderKey&) const = default;
+};
+
+struct DrawItem {
+    const Graphic* graphic = nullptr;
+    DrawOrderKey key;
+    // Screen pixels, bottom-left origin: bottom left, top left, top right,
+    // bottom right (the order of RectTransform::GetWorldCorners).
+    std::array<Vector2, 4> corners;
+    // The graphic's colour with the canvas-group alpha multiplied in.
+    Color color;
+    float groupAlpha = 1.0f;
+    bool isClipped = false;
+    Rect clip;  // screen pixels, bottom-left origin, when clipped
+};
+
+// Numbers every object of the scene in hierarchy order.
+class HierarchyIndex {
+public:
+    explicit HierarchyIndex(const Scene& scene);
+    int Of(const GameObject& object) const;
+
+private:
+    std::unordered_map<const GameObject*, int> _index;
+};
+
+class DrawList {
+public:
+    // Every graphic that would be drawn now, in drawing order: active and
+    // enabled, under an enabled canvas with a camera, not fully transparent,
+    // and not clipped away entirely.
+    static std::vector<DrawItem> Collect(const Scene& scene);
+
+    // Where an object stands in drawing order (also for objects that draw
+    // nothing themselves); objects outside every canvas sort first.
+    static DrawOrderKey KeyFor(const GameObject& object, const HierarchyIndex& index);
+
+    // The nearest canvas of an object when it and every canvas above it are
+    // enabled, else null.
+    static const Canvas* DrawingCanvasFor(const GameObject& object);
+};
+
+}  // namespace engine

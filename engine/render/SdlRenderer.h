@@ -1,0 +1,51 @@
+// Draws a scene's canvases through an SDL renderer (a window's hardware
+// renderer or the software renderer of an off-screen surface), and saves
+// what it drew as PNG. Engine screen coordinates have their origin at the
+// bottom left; SDL's at the top left, so every y is flipped here.
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/ScreenPixels.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Scene;
+
+class SdlRenderer {
+public:
+    // Does not own the SDL renderer.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Whether the scene changed since the last Draw.
+    bool NeedsRedraw() const;
+    // Clears to the main camera's background and draws every canvas.
+    // Returns the number of graphics drawn.
+    int Draw(const Scene& scene);
+
+    // Reads back the renderer's current picture and writes it as PNG,
+    // creating the folder when needed.
+    bool SavePng(const std::filesystem::path& file, std::string& error) const;
+    // Reads back the renderer's current picture.
+    bool ReadPixels(ScreenPixels& pixels, std::string& error) const;
+
+    // Frees cached textures (they belong to the SDL renderer).
+    void ClearCaches();
+
+private:
+    void DrawItem(const engine::DrawItem& item, int screenHeight);
+    void DrawSolid(const engine::DrawItem& item, int screenHeight);
+
+    SDL_Renderer* _renderer;
+    std::uint64_t _drawnRevision = 0;
+};
+
+}  // namespace engine
