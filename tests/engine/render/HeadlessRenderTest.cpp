@@ -1,0 +1,118 @@
+#include "support/UiSceneFixture.h"
+
+#include "engine/host/HostPlatform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask.h"
+
+#include <memory>
+
+namespace {
+
+using namespace engine;
+
+// Draws through the headless platform (the software renderer on an
+// off-screen surface) on a 540x960 screen: the 1080x1920 reference at half
+// scale, so canvas units are two pixels each.
+class HeadlessRenderTest : public enginetest::UiSceneFixture {
+protected:
+    HeadlessRenderTest()
+    {
+        PlatformOptions options;
+        options.width = 540;
+        options.height = 960;
+        std::string error;
+        host = CreateHeadlessHost(options, error);
+        EXPECT_NE(host, nullptr) << error;
+        camera = GameObject::Create("Camera").GetComponent<Camera>();
+        Panel("Background", *canvas, {}, {1080, 1920}, Color::Black());
+    }
+    ~HeadlessRenderTest() override { Screen::SetSize(1080, 1920); }
+
+    ScreenPixels Draw()
+    {
+        Rt().Frame();
+        ScreenPixels pixels;
+        std::string error;
+        EXPECT_TRUE(host->ReadScreen(pixels, error)) << error;
+        return pixels;
+    }
+
+    std::unique_ptr<HostPlatform> host;
+    Camera* camera = nullptr;
+};
+
+TEST_F(HeadlessRenderTest, SolidRectsLandWhereTheirRectsAreWithYUp)
+{
+    // 200x100 canvas units centred 300 units above the middle: pixels
+    // 220..320 across, 605..655 up from the bottom.
+    Panel("Red", *canvas, {0, 300}, {200, 100}, Color::FromHex(0xFF0000FF));
+    const ScreenPixels pixels = Draw();
+    ASSERT_EQ(pixels.width, 540);
+    ASSERT_EQ(pixels.height, 960);
+    EXPECT_EQ(pixels.At(270, 630), (Rgb8{255, 0, 0}));
+    EXPECT_EQ(pixels.At(220, 605), (Rgb8{255, 0, 0}));
+    EXPECT_EQ(pixels.At(319, 654), (Rgb8{255, 0, 0}));
+    EXPECT_EQ(pixels.At(270, 655), (Rgb8{0, 0, 0}));
+    EXPECT_EQ(pixels.At(270, 604), (Rgb8{0, 0, 0}));
+    EXPECT_EQ(pixels.At(219, 630), (Rgb8{0, 0, 0}));
+    EXPECT_EQ(pixels.At(320, 630), (Rgb8{0, 0, 0}));
+    // Not where an unflipped y would put it.
+    EXPECT_EQ(pixels.At(270, 960 - 630), (Rgb8{0, 0, 0}));
+}
+
+TEST_F(HeadlessRenderTest, GroupAlphaBlendsOverWhatIsBelow)
+{
+    GameObject& group = Box("Group", *canvas, {}, {400, 400});
+    group.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    Panel("White", group, {}, {400, 400}, Color::White());
+    const Rgb8 centre = Draw().At(270, 480);
+    EXPECT_NEAR(centre.r, 128, 2);
+    EXPECT_NEAR(centre.g, 128, 2);
+}
+
+TEST_F(HeadlessRenderTest, MasksClipTheirContent)
+{
+    GameObject& viewport = Box("Viewport", *canvas, {}, {200, 200});
+    viewport.AddComponent<RectMask>();
+    Panel("Wide", viewport, {}, {800, 100}, Color::FromHex(0x00FF00FF));
+    const ScreenPixels pixels = Draw();
+    EXPECT_EQ(pixels.At(270, 480), (Rgb8{0, 255, 0}));
+    EXPECT_EQ(pixels.At(220, 480), (Rgb8{0, 255, 0}));
+    EXPECT_EQ(pixels.At(319, 480), (Rgb8{0, 255, 0}));
+    EXPECT_EQ(pixels.At(219, 480), (Rgb8{0, 0, 0}));
+    EXPECT_EQ(pixels.At(320, 480), (Rgb8{0, 0, 0}));
+}
+
+TEST_F(HeadlessRenderTest, RotatedRectsDrawAsQuads)
+{
+    GameObject& diamond = Panel("Diamond", *canvas, {}, {200, 200}, Color::FromHex(0x0000FFFF));
+    diamond.GetTransform().SetLocalRotationZ(45.0f);
+    const ScreenPixels pixels = Draw();
+    EXPECT_EQ(pixels.At(270, 480), (Rgb8{0, 0, 255}));
+    // Along an axis the diamond reaches 100 * sqrt(2) units (about 70 px).
+    EXPECT_EQ(pixels.At(270 + 65, 480), (Rgb8{0, 0, 255}));
+    // The corners of the unrotated square are outside it.
+    EXPECT_EQ(pixels.At(270 + 45, 480 + 45), (Rgb8{0, 0, 0}));
+}
+
+TEST_F(HeadlessRenderTest, AHigherSortingOrderDrawsOnTop)
+{
+    GameObject& overlay = GameObject::Create("Overlay");
+    overlay.AddComponent<RectTransform>();
+    overlay.AddComponent<CanvasScaler>();
+    overlay.AddComponent<Canvas>().SetSortingOrder(1);
+    overlay.SetSiblingIndex(0);
+    Panel("Top", overlay, {}, {100, 100}, Color::FromHex(0xFFFF00FF));
+    Panel("Bottom", *canvas, {}, {300, 300}, Color::FromHex(0xFF00FFFF));
+    const ScreenPixels pixels = Draw();
+    EXPECT_EQ(pixels.At(270, 480), (Rgb8{255, 255, 0}));
+    EXPECT_EQ(pixels.At(270 + 60, 480), (Rgb8{255, 0, 255}));
+}
+
+TEST_F(HeadlessRenderTest, TheBackgroundIsTheMainCamerasColour)
+{
+    canvas->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(Draw().At(10, 10), (Rgb8{0, 0, 0}));
+}
+
+}  // namespace
