@@ -1,5 +1,6 @@
 #include "engine/host/Host.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/data/TypeRegistry.h"
@@ -82,6 +83,13 @@ public:
         } else {
             Screen::ResetSafeArea();
         }
+
+        // Sound plays through the device in a window; headless runs record
+        // plays instead, so scripts are silent and repeatable.
+        Audio::Start(_platform->IsWindowed() ? AudioOutput::Device : AudioOutput::None);
+        struct AudioScope {
+            ~AudioScope() { Audio::Shutdown(); }
+        } audioScope;
 
         RuntimeOptions runtimeOptions;
         runtimeOptions.clock = _platform->IsWindowed() ? ClockMode::Real : ClockMode::Simulated;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/effects/ParticleEffect.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -68,6 +69,29 @@ DrawOrderKey DrawList::KeyFor(const GameObject& object, const HierarchyIndex& in
     return key;
 }
 
+namespace {
+
+// Particles of an effect outside every canvas, drawn after all canvases.
+void CollectLooseParticles(const GameObject& object, const HierarchyIndex& index, std::vector<DrawItem>& items)
+{
+    const Camera* camera = Camera::Main();
+    if (camera == nullptr) {
+        return;
+    }
+    for (const ParticleEffect* effect : object.GetComponents<ParticleEffect>()) {
+        if (!effect->IsEnabled() || !effect->IsPlaying()) {
+            continue;
+        }
+        DrawItem item;
+        item.particles = effect;
+        item.camera = camera;
+        item.key = {std::numeric_limits<int>::max(), 0, index.Of(object), 0};
+        items.push_back(item);
+    }
+}
+
+}  // namespace
+
 std::vector<DrawItem> DrawList::Collect(const Scene& scene)
 {
     const HierarchyIndex index(scene);
@@ -77,16 +101,19 @@ std::vector<DrawItem> DrawList::Collect(const Scene& scene)
             continue;
         }
         const auto graphics = object->GetComponents<Graphic>();
-        if (graphics.empty()) {
+        const auto effects = object->GetComponents<ParticleEffect>();
+        if (graphics.empty() && effects.empty()) {
             continue;
         }
         const Canvas* canvas = DrawingCanvasFor(*object);
         if (canvas == nullptr) {
+            if (Canvas::CanvasFor(*object) == nullptr) {
+                CollectLooseParticles(*object, index, items);
+            }
             continue;
         }
         const Camera* camera = Canvas::CameraFor(*object);
-        const auto* rect = dynamic_cast<const RectTransform*>(&object->GetTransform());
-        if (camera == nullptr || rect == nullptr) {
+        if (camera == nullptr) {
             continue;
         }
         const float alpha = CanvasGroup::EffectiveAlpha(*object);
@@ -94,26 +121,40 @@ std::vector<DrawItem> DrawList::Collect(const Scene& scene)
             continue;
         }
         DrawItem item;
+        item.camera = camera;
         item.groupAlpha = alpha;
         item.isClipped = RectMask::ClipRectFor(*object, item.clip);
         if (item.isClipped && (item.clip.width <= 0.0f || item.clip.height <= 0.0f)) {
             continue;
         }
-        const auto world = rect->GetWorldCorners();
-        for (std::size_t i = 0; i < world.size(); ++i) {
-            item.corners[i] = camera->WorldToScreenPoint(world[i]).XY();
-        }
         const DrawOrderKey objectKey = KeyFor(*object, index);
-        for (std::size_t i = 0; i < graphics.size(); ++i) {
-            const Graphic* graphic = graphics[i];
-            if (!graphic->IsEnabled()) {
+        int componentIndex = 0;
+        if (const auto* rect = dynamic_cast<const RectTransform*>(&object->GetTransform())) {
+            const auto world = rect->GetWorldCorners();
+            for (std::size_t i = 0; i < world.size(); ++i) {
+                item.corners[i] = camera->WorldToScreenPoint(world[i]).XY();
+            }
+            for (const Graphic* graphic : graphics) {
+                if (!graphic->IsEnabled()) {
+                    continue;
+                }
+                item.graphic = graphic;
+                item.key = objectKey;
+                item.key.componentIndex = componentIndex++;
+                item.color = graphic->GetColor();
+                item.color.a *= alpha;
+                items.push_back(item);
+            }
+        }
+        item.graphic = nullptr;
+        for (const ParticleEffect* effect : effects) {
+            if (!effect->IsEnabled() || !effect->IsPlaying()) {
                 continue;
             }
-            item.graphic = graphic;
+            item.particles = effect;
             item.key = objectKey;
-            item.key.componentIndex = static_cast<int>(i);
-            item.color = graphic->GetColor();
-            item.color.a *= alpha;
+            item.key.componentIndex = componentIndex++;
+            item.color = Color{1.0f, 1.0f, 1.0f, alpha};
             items.push_back(item);
         }
     }

@@ -6,6 +6,8 @@
 // Order: canvases by effective sorting order, ties by the canvas's place in
 // the hierarchy; inside a canvas, its graphics in hierarchy order (depth
 // first, parents before children). A graphic belongs to its nearest canvas.
+// Particle effects draw in the same order as graphics on their object would;
+// effects outside every canvas draw last, through the main camera.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -20,7 +22,9 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class Camera;
 class Graphic;
+class ParticleEffect;
 class Scene;
 
 struct DrawOrderKey {
@@ -33,12 +37,18 @@ struct DrawOrderKey {
 };
 
 struct DrawItem {
+    // Exactly one of the two is set.
     const Graphic* graphic = nullptr;
+    const ParticleEffect* particles = nullptr;
+    // The camera that maps the item's world space to the screen.
+    const Camera* camera = nullptr;
     DrawOrderKey key;
     // Screen pixels, bottom-left origin: bottom left, top left, top right,
-    // bottom right (the order of RectTransform::GetWorldCorners).
+    // bottom right (the order of RectTransform::GetWorldCorners). Unset for
+    // particles, which carry their own world positions.
     std::array<Vector2, 4> corners;
-    // The graphic's colour with the canvas-group alpha multiplied in.
+    // The graphic's colour with the canvas-group alpha multiplied in (white
+    // times the group alpha for particles).
     Color color;
     float groupAlpha = 1.0f;
     bool isClipped = false;
@@ -57,9 +67,9 @@ private:
 
 class DrawList {
 public:
-    // Every graphic that would be drawn now, in drawing order: active and
-    // enabled, under an enabled canvas with a camera, not fully transparent,
-    // and not clipped away entirely.
+    // Every graphic and live particle effect that would be drawn now, in
+    // drawing order: active and enabled, under an enabled canvas with a
+    // camera, not fully transparent, and not clipped away entirely.
     static std::vector<DrawItem> Collect(const Scene& scene);
 
     // Where an object stands in drawing order (also for objects that draw

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneRevision.h"
+#include "engine/effects/ParticleEffect.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 namespace {
@@ -91,7 +93,43 @@ int SdlRenderer::Draw(const Scene& scene)
 
 void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
 {
+    if (item.particles != nullptr) {
+        DrawParticles(item, screenHeight);
+        return;
+    }
     DrawSolid(item, screenHeight);
+}
+
+void SdlRenderer::DrawParticles(const engine::DrawItem& item, int screenHeight)
+{
+    // One batch per effect: a square per particle, turned to its direction.
+    const auto& particles = item.particles->Particles();
+    const float pixelsPerUnit = 1.0f / item.camera->WorldUnitsPerPixel();
+    const auto height = static_cast<float>(screenHeight);
+    _vertices.clear();
+    _indices.clear();
+    for (const Particle& particle : particles) {
+        const SDL_Color color = ToSdl(particle.color * item.color);
+        if (color.a == 0 || particle.size <= 0.0f) {
+            continue;
+        }
+        const Vector2 centre = item.camera->WorldToScreenPoint(particle.position).XY();
+        const float half = particle.size * pixelsPerUnit * 0.5f;
+        const float radians = particle.rotation * std::numbers::pi_v<float> / 180.0f;
+        const Vector2 u{std::cos(radians) * half, std::sin(radians) * half};
+        const Vector2 v{-u.y, u.x};
+        const int base = static_cast<int>(_vertices.size());
+        for (const Vector2 corner : {centre - u - v, centre - u + v, centre + u + v, centre + u - v}) {
+            _vertices.push_back({{corner.x, height - corner.y}, color, {0.0f, 0.0f}});
+        }
+        for (const int offset : {0, 1, 2, 0, 2, 3}) {
+            _indices.push_back(base + offset);
+        }
+    }
+    if (!_indices.empty()) {
+        SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+                           static_cast<int>(_indices.size()));
+    }
 }
 
 void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)

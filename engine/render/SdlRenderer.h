@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -43,9 +45,13 @@ public:
 private:
     void DrawItem(const engine::DrawItem& item, int screenHeight);
     void DrawSolid(const engine::DrawItem& item, int screenHeight);
+    void DrawParticles(const engine::DrawItem& item, int screenHeight);
 
     SDL_Renderer* _renderer;
     std::uint64_t _drawnRevision = 0;
+    // Reused from batch to batch, so drawing allocates only while it grows.
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<int> _indices;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "support/UiSceneFixture.h"
 
+#include "engine/effects/ParticleEffect.h"
 #include "engine/host/HostPlatform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask.h"
@@ -107,6 +108,28 @@ TEST_F(HeadlessRenderTest, AHigherSortingOrderDrawsOnTop)
     const ScreenPixels pixels = Draw();
     EXPECT_EQ(pixels.At(270, 480), (Rgb8{255, 255, 0}));
     EXPECT_EQ(pixels.At(270 + 60, 480), (Rgb8{255, 0, 255}));
+}
+
+TEST_F(HeadlessRenderTest, LiveParticlesDrawAsSquaresAndVanishWhenDone)
+{
+    GameObject& burst = Box("Burst", *canvas, {0, 300}, {10, 10});
+    auto& effect = burst.AddComponent<ParticleEffect>();
+    effect.SetCount(4);
+    effect.SetSpeed(0.0f, 0.0f);
+    effect.SetSize(100.0f);
+    effect.SetLifetime(0.05f);
+    effect.SetColor(Color::FromHex(0xFF8000FF));
+    effect.Play();
+    ScreenPixels pixels = Draw();
+    // Still nearly opaque after one frame of a 0.05 s life.
+    const Rgb8 centre = pixels.At(270, 630);
+    EXPECT_GT(centre.r, 150);
+    EXPECT_EQ(centre.b, 0);
+    EXPECT_EQ(pixels.At(270, 480), (Rgb8{0, 0, 0}));
+    Rt().RunFrames(5);
+    EXPECT_FALSE(effect.IsPlaying());
+    pixels = Draw();
+    EXPECT_EQ(pixels.At(270, 630), (Rgb8{0, 0, 0}));
 }
 
 TEST_F(HeadlessRenderTest, TheBackgroundIsTheMainCamerasColour)
