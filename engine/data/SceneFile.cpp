@@ -9,35 +9,25 @@
 #include <fmt/format.h>
 
 namespace engine {
+namespace {
 
-std::vector<GameObject*> LoadSceneFile(std::string_view path)
+std::vector<GameObject*> LoadScene(const std::filesystem::path& file, const std::string& label, std::string defaultName,
+                                   ResourceCache& resources)
 {
-    ResourceCache* resources = ResourceCache::Current();
-    if (resources == nullptr) {
-        Log::ErrorFormat("LoadSceneFile: no resource cache is set up to load \"{}\" from", path);
-        return {};
-    }
-    std::string error;
-    std::optional<std::string> file = resources->ResolveFile(path, {"json"}, error);
-    if (!file) {
-        Log::ErrorFormat("LoadSceneFile: {}", error);
-        return {};
-    }
-    const std::string label = resources->Label(*file);
-    JsonFileResult parsed = ReadJsonFile(resources->Root() / *file, label);
+    JsonFileResult parsed = ReadJsonFile(file, label);
     if (!parsed.value) {
         Log::Error(parsed.error);
         return {};
     }
     const nlohmann::json& document = *parsed.value;
-    TemplateLoader loader(label, *resources);
+    TemplateLoader loader(label, resources);
     const bool hasRoots = document.is_object() && document.contains("roots");
     if (hasRoots && document.size() != 1) {
         Log::ErrorFormat("{}: /: a scene with \"roots\" has no other keys", label);
         return {};
     }
     TemplateBuildResult result = hasRoots ? loader.BuildRoots(document["roots"], "/roots", "Scene")
-                                          : loader.Build(document, std::string(path.substr(path.rfind('/') + 1)));
+                                          : loader.Build(document, std::move(defaultName));
     for (const std::string& message : result.errors) {
         Log::Error(message);
     }
@@ -62,6 +52,35 @@ std::vector<GameObject*> LoadSceneFile(std::string_view path)
         }
     }
     return placed;
+}
+
+}  // namespace
+
+std::vector<GameObject*> LoadSceneFile(std::string_view path)
+{
+    ResourceCache* resources = ResourceCache::Current();
+    if (resources == nullptr) {
+        Log::ErrorFormat("LoadSceneFile: no resource cache is set up to load \"{}\" from", path);
+        return {};
+    }
+    std::string error;
+    std::optional<std::string> file = resources->ResolveFile(path, {"json"}, error);
+    if (!file) {
+        Log::ErrorFormat("LoadSceneFile: {}", error);
+        return {};
+    }
+    return LoadScene(resources->Root() / *file, resources->Label(*file), std::string(path.substr(path.rfind('/') + 1)),
+                     *resources);
+}
+
+std::vector<GameObject*> LoadSceneFileAt(const std::filesystem::path& file)
+{
+    ResourceCache* resources = ResourceCache::Current();
+    if (resources == nullptr) {
+        Log::ErrorFormat("LoadSceneFileAt: no resource cache is set up to load \"{}\" with", file.string());
+        return {};
+    }
+    return LoadScene(file, file.string(), file.stem().string(), *resources);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 // not cached: each load builds fresh objects.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -17,5 +18,9 @@ class GameObject;
 // order, running their creation hooks. Returns the placed roots, or nothing
 // (with the errors logged) when the file is missing or has errors.
 std::vector<GameObject*> LoadSceneFile(std::string_view path);
+// The same for a scene file kept outside the resources folder (the host's
+// content/Scenes); the templates and assets it refers to still come from
+// the current cache.
+std::vector<GameObject*> LoadSceneFileAt(const std::filesystem::path& file);
 
 }  // namespace engine

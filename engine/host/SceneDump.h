@@ -1,20 +1,20 @@
-// The live object tree as JSON, for the script tool's `dump` and for
-// people reading a test failure: every object with its activity, screen
-// rectangle and visibility, its components with their fields, and label
-// texts (also gathered into a top-level list of the visible ones).
+// The live scene as JSON, for the script tool's `dump` and for people
+// reading a test failure: engine/data's tree dump (objects, activity,
+// components and their fields) with, for each object, its path, screen
+// rectangle, visibility and label text, and a top-level list of every
+// visible label text in hierarchy order.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 
-class GameObject;
 class Scene;
 
 class SceneDump {
 public:
+    // {"screen": {...}, "frame", "time", "texts": [...], "name", "roots": [...]}.
     static nlohmann::json Dump(const Scene& scene);
-    static nlohmann::json DumpObject(const GameObject& object);
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/JsonFieldWriter.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/host/FieldDump.h"
 #include "engine/host/Script.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
@@ -245,7 +245,7 @@ bool ScriptTargets::Validate(const ScriptTarget& target, std::string& error)
 
 nlohmann::json ScriptTargets::FieldsOf(Component& component)
 {
-    return FieldDump().Write(component);
+    return JsonFieldWriter().Write(component);
 }
 
 std::optional<std::string> ScriptTargets::LabelText(const GameObject& object)

@@ -245,7 +245,7 @@ TEST_F(ScriptRunnerTest, DumpWritesTheTreeWithRectsFieldsAndTexts)
     EXPECT_EQ(dump["texts"], nlohmann::json::array({"Gallery"}));
     EXPECT_EQ(dump["screen"]["height"], 1920);
     const nlohmann::json* title = nullptr;
-    for (const auto& root : dump["objects"]) {
+    for (const auto& root : dump["roots"]) {
         if (root["name"] == "Canvas") {
             for (const auto& child : root["children"]) {
                 if (child["name"] == "Title") {
