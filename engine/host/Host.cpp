@@ -154,7 +154,8 @@ private:
         }
         runtime.Frame();
         _platform->Present();
-        return true;
+        // The app may ask to end (its exit page, say) during any frame.
+        return !runtime.IsQuitRequested();
     }
 
     int RunScript(Runtime& runtime, const LogSetup& logs, const std::filesystem::path& file, bool isTour)
