@@ -87,6 +87,11 @@ public:
         if (_isVideoUp) {
             IMG_Quit();
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            // Releases what SDL keeps for the whole process (its desktop bus
+            // connection among others) once no subsystem is left.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+                SDL_Quit();
+            }
         }
     }
 
