@@ -46,14 +46,15 @@ def quadrants(x, y):
 
 
 def frame(x, y):
-    """A 48x48 panel for nine-slicing: a 12-pixel dark rim with a light
-    inner line, and a flat middle that stretches."""
+    """A 48x48 light panel for nine-slicing and tinting: a 12-pixel rim that
+    darkens towards the outside, a white inner line, and a flat middle that
+    stretches."""
     edge = min(x, y, 47 - x, 47 - y)
     if edge < 10:
-        return (40, 60, 110, 255)
+        return (150 + 8 * edge, 150 + 8 * edge, 150 + 8 * edge, 255)
     if edge < 12:
-        return (180, 200, 240, 255)
-    return (90, 120, 190, 255)
+        return (255, 255, 255, 255)
+    return (235, 235, 235, 255)
 
 
 def ring(x, y):

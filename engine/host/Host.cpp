@@ -3,12 +3,19 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/host/GalleryControls.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/HostPlatform.h"
 #include "engine/host/SceneLoader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/platform/SdlFontBackend.h"
+#include "engine/platform/SdlImageDecoder.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
+#include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystems.h"
 
@@ -22,6 +29,29 @@ namespace engine {
 namespace {
 
 constexpr const char* kDemoTour = "Scripts/DemoTour.script";
+// Labels without a font of their own use this one (Debian's fonts-dejavu-core).
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// Pictures decode and text renders through SDL in every mode (headless
+// screenshots show real text); both go back to their stand-ins at the end.
+class MediaBackends {
+public:
+    MediaBackends()
+    {
+        ImageDecoder::Install(std::make_unique<SdlImageDecoder>());
+        FontBackend::Install(std::make_unique<SdlFontBackend>());
+        Font::SetDefault(Font::FromFile(kDefaultFont, kDefaultBoldFont));
+    }
+    ~MediaBackends()
+    {
+        Font::SetDefault(nullptr);
+        FontBackend::Install(nullptr);
+        ImageDecoder::Install(nullptr);
+    }
+    MediaBackends(const MediaBackends&) = delete;
+    MediaBackends& operator=(const MediaBackends&) = delete;
+};
 
 std::filesystem::path ExecutablePath()
 {
@@ -72,6 +102,8 @@ public:
         }
         RegisterEngineTypes();
         RegisterUiTypes();
+        RegisterHostTypes();
+        RegisterAudioAssetLoaders();
         if (_hooks.registerTypes) {
             _hooks.registerTypes();
         }
@@ -96,6 +128,8 @@ public:
         runtimeOptions.step = _options.step;
         Runtime runtime(runtimeOptions);
         InstallUiSystems(runtime);
+        MediaBackends media;
+        ResourceCache resources(_options.contentDir / "Resources");
         if (_hooks.onRuntimeReady) {
             _hooks.onRuntimeReady(runtime);
         }

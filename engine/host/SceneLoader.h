@@ -1,4 +1,6 @@
-// Puts the named scene into the current runtime's scene.
+// Puts a scene from the content folder (content/Scenes/NAME.json) into the
+// current runtime's scene. Its templates and assets come from the current
+// resource cache.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +11,10 @@ namespace engine {
 
 class SceneLoader {
 public:
-    // False with `error` naming the scene and what is wrong.
+    // The file a scene name stands for.
+    static std::filesystem::path FileFor(std::string_view name, const std::filesystem::path& contentDir);
+    // False with `error` naming the scene file and what is wrong (the
+    // details of a broken file are in the log).
     static bool Load(std::string_view name, const std::filesystem::path& contentDir, std::string& error);
 };
 

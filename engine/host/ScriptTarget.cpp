@@ -12,6 +12,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextLabel.h"
 
 #include <fmt/format.h>
 
@@ -250,11 +251,8 @@ nlohmann::json ScriptTargets::FieldsOf(Component& component)
 
 std::optional<std::string> ScriptTargets::LabelText(const GameObject& object)
 {
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        const nlohmann::json fields = FieldsOf(*graphic);
-        if (auto it = fields.find("text"); it != fields.end() && it->is_string()) {
-            return it->get<std::string>();
-        }
+    if (const TextLabel* label = object.GetComponent<TextLabel>()) {
+        return label->Text();
     }
     return std::nullopt;
 }

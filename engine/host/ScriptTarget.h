@@ -70,8 +70,8 @@ public:
     // screen).
     static Visibility VisibilityOf(const GameObject& object);
 
-    // The text of the label on the object (a drawn component with a "text"
-    // field), or nullopt.
+    // The text of the label on the object as written (rich-text tags
+    // included), or nullopt when it has none.
     static std::optional<std::string> LabelText(const GameObject& object);
 
     // A component's fields as JSON.

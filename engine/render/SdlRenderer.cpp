@@ -5,6 +5,10 @@
 #include "engine/effects/ParticleEffect.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextLabel.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -46,14 +50,18 @@ bool IsAxisAligned(const std::array<Vector2, 4>& c)
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer), _textures(renderer) {}
 
 SdlRenderer::~SdlRenderer()
 {
     ClearCaches();
 }
 
-void SdlRenderer::ClearCaches() {}
+void SdlRenderer::ClearCaches()
+{
+    _textRuns.Clear();
+    _textures.Clear();
+}
 
 bool SdlRenderer::NeedsRedraw() const
 {
@@ -88,6 +96,9 @@ int SdlRenderer::Draw(const Scene& scene)
         DrawItem(item, height);
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    // Labels and textures that are gone give back their uploads.
+    _textRuns.Prune();
+    _textures.Prune();
     return static_cast<int>(items.size());
 }
 
@@ -95,15 +106,75 @@ void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
 {
     if (item.particles != nullptr) {
         DrawParticles(item, screenHeight);
-        return;
+    } else if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        DrawImage(item, *image, screenHeight);
+    } else if (const auto* label = dynamic_cast<const TextLabel*>(item.graphic)) {
+        DrawLabel(item, *label, screenHeight);
+    } else {
+        DrawSolid(item, screenHeight);
     }
-    DrawSolid(item, screenHeight);
+}
+
+void SdlRenderer::DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
+                           SDL_Texture* texture, int screenHeight)
+{
+    const auto height = static_cast<float>(screenHeight);
+    _vertices.clear();
+    _vertices.reserve(mesh.size());
+    for (const UiVertex& vertex : mesh) {
+        Color color = vertex.color;
+        color.a *= item.groupAlpha;
+        const Vector3 world = toWorld.MultiplyPoint({vertex.position.x, vertex.position.y, 0.0f});
+        const Vector2 screen = item.camera->WorldToScreenPoint(world).XY();
+        // Engine textures and UVs start at the bottom; SDL's at the top.
+        _vertices.push_back({{screen.x, height - screen.y}, ToSdl(color), {vertex.uv.x, 1.0f - vertex.uv.y}});
+    }
+    if (!_vertices.empty()) {
+        SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
+    }
+}
+
+void SdlRenderer::DrawImage(const engine::DrawItem& item, const Image& image, int screenHeight)
+{
+    const std::vector<UiVertex> mesh = image.BuildMesh();
+    const Sprite* sprite = image.GetSprite().get();
+    SDL_Texture* texture = sprite != nullptr ? _textures.Get(sprite->Texture()) : nullptr;
+    DrawMesh(mesh, image.GetTransform().LocalToWorldMatrix(), item, texture, screenHeight);
+}
+
+void SdlRenderer::DrawLabel(const engine::DrawItem& item, const TextLabel& label, int screenHeight)
+{
+    const auto& textures = _textRuns.RunsFor(label);
+    const TextLayout& layout = label.Layout();
+    const Matrix4 toWorld = label.GetTransform().LocalToWorldMatrix();
+    std::vector<UiVertex> quad(6);
+    std::size_t index = 0;
+    for (const TextLine& line : layout.lines) {
+        for (const GlyphRun& run : line.runs) {
+            const std::shared_ptr<Texture2D>& runTexture = textures[index++];
+            SDL_Texture* texture = _textures.Get(runTexture);
+            if (texture == nullptr) {
+                continue;
+            }
+            const Rect r = run.Bounds();
+            const Color color = label.RunColor(run);
+            const UiVertex bottomLeft{r.Min(), {0.0f, 0.0f}, color};
+            const UiVertex bottomRight{{r.XMax(), r.y}, {1.0f, 0.0f}, color};
+            const UiVertex topRight{r.Max(), {1.0f, 1.0f}, color};
+            const UiVertex topLeft{{r.x, r.YMax()}, {0.0f, 1.0f}, color};
+            quad = {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft};
+            DrawMesh(quad, toWorld, item, texture, screenHeight);
+        }
+    }
 }
 
 void SdlRenderer::DrawParticles(const engine::DrawItem& item, int screenHeight)
 {
     // One batch per effect: a square per particle, turned to its direction.
     const auto& particles = item.particles->Particles();
+    const auto sprite = std::dynamic_pointer_cast<const Sprite>(item.particles->Sprite());
+    SDL_Texture* texture = sprite != nullptr ? _textures.Get(sprite->Texture()) : nullptr;
+    const Rect uv = sprite != nullptr ? sprite->UvRect() : Rect{0.0f, 0.0f, 1.0f, 1.0f};
     const float pixelsPerUnit = 1.0f / item.camera->WorldUnitsPerPixel();
     const auto height = static_cast<float>(screenHeight);
     _vertices.clear();
@@ -119,15 +190,18 @@ void SdlRenderer::DrawParticles(const engine::DrawItem& item, int screenHeight)
         const Vector2 u{std::cos(radians) * half, std::sin(radians) * half};
         const Vector2 v{-u.y, u.x};
         const int base = static_cast<int>(_vertices.size());
-        for (const Vector2 corner : {centre - u - v, centre - u + v, centre + u + v, centre + u - v}) {
-            _vertices.push_back({{corner.x, height - corner.y}, color, {0.0f, 0.0f}});
+        const Vector2 corners[4] = {centre - u - v, centre - u + v, centre + u + v, centre + u - v};
+        const Vector2 uvs[4] = {
+            {uv.XMin(), uv.YMax()}, {uv.XMax(), uv.YMax()}, {uv.XMax(), uv.YMin()}, {uv.XMin(), uv.YMin()}};
+        for (int i = 0; i < 4; ++i) {
+            _vertices.push_back({{corners[i].x, height - corners[i].y}, color, {uvs[i].x, 1.0f - uvs[i].y}});
         }
         for (const int offset : {0, 1, 2, 0, 2, 3}) {
             _indices.push_back(base + offset);
         }
     }
     if (!_indices.empty()) {
-        SDL_RenderGeometry(_renderer, nullptr, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
+        SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                            static_cast<int>(_indices.size()));
     }
 }

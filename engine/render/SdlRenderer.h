@@ -6,6 +6,8 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/ScreenPixels.h"
+#include "engine/render/SdlTextureCache.h"
+#include "engine/render/TextRunCache.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,11 +15,16 @@
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace engine {
 
+class Image;
+class Matrix4;
 class Scene;
+class TextLabel;
+struct UiVertex;
 
 class SdlRenderer {
 public:
@@ -42,16 +49,25 @@ public:
     // Frees cached textures (they belong to the SDL renderer).
     void ClearCaches();
 
+    const TextRunCache& TextRuns() const { return _textRuns; }
+
 private:
     void DrawItem(const engine::DrawItem& item, int screenHeight);
     void DrawSolid(const engine::DrawItem& item, int screenHeight);
     void DrawParticles(const engine::DrawItem& item, int screenHeight);
+    void DrawImage(const engine::DrawItem& item, const Image& image, int screenHeight);
+    void DrawLabel(const engine::DrawItem& item, const TextLabel& label, int screenHeight);
+    // Triangles in an object's local space, through its matrix and camera.
+    void DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
+                  SDL_Texture* texture, int screenHeight);
 
     SDL_Renderer* _renderer;
     std::uint64_t _drawnRevision = 0;
     // Reused from batch to batch, so drawing allocates only while it grows.
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
+    SdlTextureCache _textures;
+    TextRunCache _textRuns;
 };
 
 }  // namespace engine

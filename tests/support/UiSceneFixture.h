@@ -6,29 +6,18 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystems.h"
 
 #include <string>
 
 namespace enginetest {
-
-// A drawn component with a text field, standing in for a label.
-class TestLabel : public engine::Graphic {
-public:
-    std::string text;
-    void Fields(engine::FieldVisitor& visitor) override
-    {
-        Graphic::Fields(visitor);
-        visitor.Field("text", text);
-    }
-};
 
 class UiSceneFixture : public EngineFixture {
 protected:
@@ -68,7 +57,7 @@ protected:
                               const std::string& text)
     {
         engine::GameObject& object = Box(name, parent, centre, {300, 80});
-        object.AddComponent<TestLabel>().text = text;
+        object.AddComponent<engine::TextLabel>().SetText(text);
         return object;
     }
 

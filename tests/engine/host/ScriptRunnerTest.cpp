@@ -1,6 +1,7 @@
 #include "support/UiSceneFixture.h"
 
 #include "engine/core/Log.h"
+#include "engine/data/FieldVisitor.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/ScriptRunner.h"
 #include "engine/input/Input.h"
@@ -69,7 +70,6 @@ protected:
     ScriptRunnerTest()
     {
         TypeRegistry::RegisterComponent<Tag>("Tag");
-        TypeRegistry::RegisterComponent<enginetest::TestLabel>("TestLabel");
         probe = &GameObject::Create("Probe").AddComponent<InputProbe>();
         Rt().Frame();
     }
@@ -259,7 +259,7 @@ TEST_F(ScriptRunnerTest, DumpWritesTheTreeWithRectsFieldsAndTexts)
     EXPECT_EQ((*title)["text"], "Gallery");
     EXPECT_NEAR((*title)["screenRect"]["x"].get<double>(), 390.0, 0.01);
     EXPECT_NEAR((*title)["screenRect"]["y"].get<double>(), 1420.0, 0.01);
-    EXPECT_EQ((*title)["components"][1]["type"], "TestLabel");
+    EXPECT_EQ((*title)["components"][1]["type"], "TextLabel");
     EXPECT_EQ((*title)["components"][1]["fields"]["text"], "Gallery");
     std::filesystem::remove_all(folder);
 }
