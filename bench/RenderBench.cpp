@@ -1,12 +1,20 @@
-// Cost of drawing a full 1080x1920 page with the software renderer, and of
-// an idle frame (nothing changed, so nothing is drawn).
+// Cost of drawing the full 1080x1920 gallery page with the software
+// renderer (images, cached text, the scrolling list), and of an idle frame
+// (nothing changed, so nothing is drawn).
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneRevision.h"
+#include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/host/GalleryControls.h"
 #include "engine/host/HostOptions.h"
 #include "engine/host/HostPlatform.h"
 #include "engine/host/SceneLoader.h"
+#include "engine/platform/SdlFontBackend.h"
+#include "engine/platform/SdlImageDecoder.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
+#include "engine/ui/ImageDecoder.h"
 #include "engine/ui/UiSystems.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +30,11 @@ public:
     {
         engine::RegisterEngineTypes();
         engine::RegisterUiTypes();
+        engine::RegisterHostTypes();
+        engine::ImageDecoder::Install(std::make_unique<engine::SdlImageDecoder>());
+        engine::FontBackend::Install(std::make_unique<engine::SdlFontBackend>());
+        engine::Font::SetDefault(engine::Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                        "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
         engine::PlatformOptions options;
         std::string error;
         _host = engine::CreateHeadlessHost(options, error);
@@ -29,12 +42,23 @@ public:
         engine::InstallUiSystems(*_runtime);
         engine::HostOptions folders;
         engine::ResolveFolders(folders, {});
+        _resources = std::make_unique<engine::ResourceCache>(folders.contentDir / "Resources");
         _isLoaded = _host != nullptr && engine::SceneLoader::Load("Gallery", folders.contentDir, error);
         if (!_isLoaded) {
             engine::Log::ErrorFormat("benchmark set-up failed: {}", error);
         }
         _runtime->RunFrames(3);
     }
+    ~GalleryRun()
+    {
+        _resources.reset();
+        _runtime.reset();
+        engine::Font::SetDefault(nullptr);
+        engine::FontBackend::Install(nullptr);
+        engine::ImageDecoder::Install(nullptr);
+    }
+    GalleryRun(const GalleryRun&) = delete;
+    GalleryRun& operator=(const GalleryRun&) = delete;
 
     bool IsLoaded() const { return _isLoaded; }
     engine::HostPlatform& Host() { return *_host; }
@@ -43,6 +67,7 @@ public:
 private:
     std::unique_ptr<engine::HostPlatform> _host;
     std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<engine::ResourceCache> _resources;
     bool _isLoaded = false;
 };
 

@@ -36,7 +36,8 @@ nlohmann::json SceneDump::Dump(const Scene& scene)
     DumpOptions options;
     options.extra = &AddHostKeys;
     nlohmann::json json = DumpScene(scene, options);
-    json["screen"] = {{"width", Screen::Width()}, {"height", Screen::Height()}};
+    json["screen"] = {
+        {"width", Screen::Width()}, {"height", Screen::Height()}, {"safeArea", RectJson(Screen::SafeArea())}};
     json["frame"] = Time::FrameCount();
     json["time"] = Time::RealtimeSinceStartup();
     nlohmann::json texts = nlohmann::json::array();

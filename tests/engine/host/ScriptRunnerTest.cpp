@@ -91,7 +91,9 @@ protected:
     ScriptCommandTable commands = ScriptCommandTable::WithBuiltins();
     InputProbe* probe = nullptr;
     std::string message;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "addonshelf-script-test";
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("addonshelf-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 };
 
 TEST_F(ScriptRunnerTest, TapPressesTheCentreOfTheTargetThenReleasesNextFrame)

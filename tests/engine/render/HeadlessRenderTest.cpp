@@ -2,8 +2,15 @@
 
 #include "engine/effects/ParticleEffect.h"
 #include "engine/host/HostPlatform.h"
+#include "engine/platform/SdlFontBackend.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/Texture2D.h"
 
 #include <memory>
 
@@ -130,6 +137,98 @@ TEST_F(HeadlessRenderTest, LiveParticlesDrawAsSquaresAndVanishWhenDone)
     EXPECT_FALSE(effect.IsPlaying());
     pixels = Draw();
     EXPECT_EQ(pixels.At(270, 630), (Rgb8{0, 0, 0}));
+}
+
+// Red top left, green top right, blue bottom left, yellow bottom right.
+std::shared_ptr<Sprite> QuadrantSprite()
+{
+    constexpr int size = 16;
+    auto texture = std::make_shared<Texture2D>(size, size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool isTop = y >= size / 2;
+            const bool isLeft = x < size / 2;
+            texture->SetPixel(x, y,
+                              isTop ? (isLeft ? Color32{255, 0, 0, 255} : Color32{0, 255, 0, 255})
+                                    : (isLeft ? Color32{0, 0, 255, 255} : Color32{255, 255, 0, 255}));
+        }
+    }
+    return Sprite::Create(texture);
+}
+
+TEST_F(HeadlessRenderTest, ImagesDrawTheirSpriteTheRightWayUp)
+{
+    auto& image = Box("Picture", *canvas, {0, 0}, {400, 400}).AddComponent<Image>();
+    image.SetSprite(QuadrantSprite());
+    const ScreenPixels pixels = Draw();
+    // 200 px square around (270, 480); sample each quadrant's middle.
+    EXPECT_EQ(pixels.At(220, 530), (Rgb8{255, 0, 0}));
+    EXPECT_EQ(pixels.At(320, 530), (Rgb8{0, 255, 0}));
+    EXPECT_EQ(pixels.At(220, 430), (Rgb8{0, 0, 255}));
+    EXPECT_EQ(pixels.At(320, 430), (Rgb8{255, 255, 0}));
+    EXPECT_EQ(pixels.At(270, 590), (Rgb8{0, 0, 0}));
+}
+
+TEST_F(HeadlessRenderTest, FilledImagesDrawOnlyTheirFilledPart)
+{
+    auto& image = Box("Bar", *canvas, {0, 0}, {400, 100}).AddComponent<Image>();
+    image.SetColor(Color::FromHex(0x00FF00FF));
+    image.SetType(ImageType::Filled);
+    image.SetFillMethod(FillMethod::Horizontal);
+    image.SetFillOrigin(FillOrigin::Left);
+    image.SetFillAmount(0.25f);
+    const ScreenPixels pixels = Draw();
+    // 200 px wide from x = 170: the first 50 px are filled.
+    EXPECT_EQ(pixels.At(190, 480), (Rgb8{0, 255, 0}));
+    EXPECT_EQ(pixels.At(250, 480), (Rgb8{0, 0, 0}));
+}
+
+class HeadlessTextTest : public HeadlessRenderTest {
+protected:
+    HeadlessTextTest()
+    {
+        FontBackend::Install(std::make_unique<SdlFontBackend>());
+        Font::SetDefault(Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    ~HeadlessTextTest() override
+    {
+        Font::SetDefault(nullptr);
+        FontBackend::Install(nullptr);
+    }
+
+    // Pixels inside the rect that are not the black background.
+    static int Lit(const ScreenPixels& pixels, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                count += pixels.At(x, y) == Rgb8{0, 0, 0} ? 0 : 1;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(HeadlessTextTest, LabelsDrawTheirTextInsideTheirRectInTheirColour)
+{
+    auto& label = Box("Label", *canvas, {0, 300}, {600, 100}).AddComponent<TextLabel>();
+    label.SetText("Hello");
+    label.SetFontSize(60.0f);
+    label.SetColor(Color::FromHex(0xFF0000FF));
+    label.SetHorizontalAlignment(HorizontalAlignment::Center);
+    label.SetVerticalAlignment(VerticalAlignment::Middle);
+    const ScreenPixels pixels = Draw();
+    // The label spans x 120..420, y 605..655.
+    EXPECT_GT(Lit(pixels, 120, 605, 420, 655), 200);
+    EXPECT_EQ(Lit(pixels, 0, 0, 540, 600) + Lit(pixels, 0, 660, 540, 960), 0);
+    bool isRed = true;
+    for (int y = 605; y < 655; ++y) {
+        for (int x = 120; x < 420; ++x) {
+            const Rgb8 p = pixels.At(x, y);
+            isRed = isRed && p.g == 0 && p.b == 0;
+        }
+    }
+    EXPECT_TRUE(isRed);
 }
 
 TEST_F(HeadlessRenderTest, TheBackgroundIsTheMainCamerasColour)
