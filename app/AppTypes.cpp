@@ -9,6 +9,7 @@
 #include "app/pages/OpenPageButton.h"
 #include "app/pages/PageAlphaAnimation.h"
 #include "app/pages/PageHorizontalAnimation.h"
+#include "app/pages/QuitAppButton.h"
 #include "app/pages/ShowAdPage.h"
 #include "app/pages/StackPages.h"
 #include "app/pages/StartLoadPage.h"
@@ -24,7 +25,6 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<StartLoadPage>("StartLoadPage");
     TypeRegistry::RegisterComponent<ShowAdPage>("ShowAdPage");
     TypeRegistry::RegisterComponent<StackPages>("StackPages");
-    TypeRegistry::RegisterComponent<BasePageAnimation>("BasePageAnimation");
     TypeRegistry::RegisterComponent<PageAlphaAnimation>("PageAlphaAnimation");
     TypeRegistry::RegisterComponent<PageHorizontalAnimation>("PageHorizontalAnimation");
     TypeRegistry::RegisterComponent<OpenPageButton>("OpenPageButton");
@@ -33,6 +33,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<AudioContoller>("AudioContoller");
     TypeRegistry::RegisterComponent<MuteButton>("MuteButton");
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
+    TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
 }
 

@@ -1,0 +1,14 @@
+#include "app/pages/QuitAppButton.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace app {
+
+void QuitAppButton::OnClick()
+{
+    engine::Log::Info("Quit requested");
+    engine::Runtime::Current().RequestQuit();
+}
+
+}  // namespace app
