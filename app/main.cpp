@@ -1,5 +1,6 @@
 // Addon Shelf: a catalogue of add-ons for the host game. The program is the
-// engine's host with the app's types and script commands plugged in.
+// engine's host with the app's types, scene and script commands plugged in.
+#include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
 #include "engine/host/Host.h"
 
@@ -9,6 +10,8 @@
 int main(int argc, char** argv)
 {
     engine::HostHooks hooks;
+    hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
+    hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

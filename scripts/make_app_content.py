@@ -166,16 +166,18 @@ def make_sprites(out):
     write_png(os.path.join(icons, "Gear.png"), s, s, render((s, s), gear))
     write_png(os.path.join(icons, "Exit.png"), s, s,
               render((s, s), union(subtract(lambda x, y: abs(sd_circle(x, y, 64, 70, 40)) - 7,
-                                            lambda x, y: -(abs(x - 64) - 20) if y < 50 else 1.0),
+                                            lambda x, y: sd_round_rect(x, y, 64, 34, 22, 30, 4)),
                                    lambda x, y: sd_segment(x, y, 64, 18, 64, 62, 7))))
-    # A block made of three faces, for the logo and catalogue placeholders.
-    top = [(64, 14), (112, 38), (64, 62), (16, 38)]
-    left = [(16, 44), (60, 68), (60, 118), (16, 92)]
-    right = [(68, 68), (112, 44), (112, 92), (68, 118)]
+    # A block made of three faces, for the logo; drawn large, it is shown big.
+    big = 512
+    k = big / 128.0
+    top = [(64 * k, 14 * k), (112 * k, 38 * k), (64 * k, 62 * k), (16 * k, 38 * k)]
+    left = [(16 * k, 44 * k), (60 * k, 68 * k), (60 * k, 118 * k), (16 * k, 92 * k)]
+    right = [(68 * k, 68 * k), (112 * k, 44 * k), (112 * k, 92 * k), (68 * k, 118 * k)]
     logo = []
-    for j in range(s):
+    for j in range(big):
         row = []
-        for i in range(s):
+        for i in range(big):
             x, y = i + 0.5, j + 0.5
             faces = [(sd_polygon(x, y, top), (120, 200, 90)), (sd_polygon(x, y, left), (134, 96, 62)),
                      (sd_polygon(x, y, right), (104, 72, 46))]
@@ -184,7 +186,7 @@ def make_sprites(out):
             c = best[1]
             row.append((c[0], c[1], c[2], int(round(a * 255))))
         logo.append(row)
-    write_png(os.path.join(sprites, "Logo.png"), s, s, logo)
+    write_png(os.path.join(sprites, "Logo.png"), big, big, logo)
 
 
 def write_json(path, data):
