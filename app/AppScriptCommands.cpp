@@ -78,12 +78,13 @@ ScriptCommand ExpectStack()
 {
     return {"expect-stack", "expect-stack TYPE,TYPE,...",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
+                // No words at all: the stack is empty.
+                if (args.size() > 1) {
                     error = "expect-stack takes the page types, bottom first, separated by commas";
                     return std::nullopt;
                 }
                 std::vector<PageType> wanted;
-                std::string_view rest = args[0];
+                std::string_view rest = args.empty() ? std::string_view{} : std::string_view(args[0]);
                 while (!rest.empty()) {
                     const auto comma = rest.find(',');
                     const std::string word(rest.substr(0, comma));
