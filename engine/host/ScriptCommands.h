@@ -2,6 +2,21 @@
 // action when the script is loaded (so a bad line stops the script before
 // anything runs) and the action runs against a ScriptContext. The app adds
 // its own commands (say, `expect-page`) through ScriptCommandTable::Register.
+//
+// Built in (targets as in ScriptTarget.h, screen pixels from the bottom left):
+//   wait SECONDS                 frames until that much unscaled time passed
+//   frames N                     N frames
+//   tap TARGET                   press on its visible centre, release next frame
+//   drag TARGET DX DY [SECONDS]  press, move one step a frame (0.3 s), release
+//   key back                     the back key goes down in the next frame
+//   focus lost|gained            the app loses or gains focus
+//   screenshot FILE              the whole screen as PNG
+//   dump FILE                    the scene as JSON (SceneDump.h)
+//   expect TARGET / expect-not TARGET     it is visible / it is not
+//   expect-text TARGET "TEXT"    its label (or its first labelled child) reads TEXT
+//   expect-log "TEXT" / expect-no-log "TEXT"   some log line so far has TEXT / none
+//   expect-pixel X Y RRGGBB [TOLERANCE]        the screen shows that colour there
+//   quit                         ends the script successfully
 #pragma once
 
 #include "engine/host/ScriptTarget.h"
