@@ -122,17 +122,23 @@ void Lifecycle::Enable(Component& component)
     if (!component._hasStarted) {
         scene.List(DispatchKind::Start).Add(component);
     } else {
-        if (component._wantsUpdate) {
-            scene.List(DispatchKind::Update).Add(component);
-        }
-        if (component._wantsLateUpdate) {
-            scene.List(DispatchKind::LateUpdate).Add(component);
-        }
-        if (component._wantsFocus) {
-            scene.List(DispatchKind::Focus).Add(component);
-        }
+        JoinFrameLists(component);
     }
     Guarded([&] { component.OnEnable(); });
+}
+
+void Lifecycle::JoinFrameLists(Component& component)
+{
+    Scene& scene = *component.GetGameObject().GetScene();
+    if (component._wantsUpdate) {
+        scene.List(DispatchKind::Update).Add(component);
+    }
+    if (component._wantsLateUpdate) {
+        scene.List(DispatchKind::LateUpdate).Add(component);
+    }
+    if (component._wantsFocus) {
+        scene.List(DispatchKind::Focus).Add(component);
+    }
 }
 
 void Lifecycle::Forget(Component& component)

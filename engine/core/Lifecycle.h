@@ -23,6 +23,9 @@ public:
     // Marks for destruction at the end of the frame (Destroy).
     static void RequestDestroy(GameObject& object);
     static void RequestDestroy(Component& component);
+    // Puts a started component on the Update, LateUpdate and focus lists it
+    // wants.
+    static void JoinFrameLists(Component& component);
     // Takes a component off every per-frame list without calling hooks.
     static void Forget(Component& component);
 

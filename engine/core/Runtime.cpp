@@ -119,15 +119,7 @@ void Runtime::RunStarts()
         if (!component._isInLists || component._isBeingDestroyed) {
             return;
         }
-        if (component._wantsUpdate) {
-            scene.List(DispatchKind::Update).Add(component);
-        }
-        if (component._wantsLateUpdate) {
-            scene.List(DispatchKind::LateUpdate).Add(component);
-        }
-        if (component._wantsFocus) {
-            scene.List(DispatchKind::Focus).Add(component);
-        }
+        Lifecycle::JoinFrameLists(component);
     });
 }
 
