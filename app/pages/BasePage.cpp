@@ -73,7 +73,10 @@ void BasePage::MoveOut()
     }
 }
 
-void BasePage::Dispose() { engine::Destroy(GetGameObject()); }
+void BasePage::Dispose()
+{
+    engine::Destroy(GetGameObject());
+}
 
 void BasePage::EnableInteraction(bool isEnable)
 {

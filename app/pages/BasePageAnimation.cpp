@@ -20,7 +20,10 @@ void BasePageAnimation::OnDestroy()
     _nowAnimation.Kill(engine::KillMode::Complete);
 }
 
-void BasePageAnimation::EndRunning() { _nowAnimation.Kill(engine::KillMode::Stop); }
+void BasePageAnimation::EndRunning()
+{
+    _nowAnimation.Kill(engine::KillMode::Stop);
+}
 
 void BasePageAnimation::Show()
 {

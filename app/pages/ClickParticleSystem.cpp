@@ -8,7 +8,10 @@
 
 namespace app {
 
-void ClickParticleSystem::Awake() { _camera = engine::Camera::Main(); }
+void ClickParticleSystem::Awake()
+{
+    _camera = engine::Camera::Main();
+}
 
 void ClickParticleSystem::Update()
 {

@@ -28,12 +28,18 @@ constexpr auto EnumEntries(PageType)
 {
     using namespace std::string_view_literals;
     return std::array{
-        std::pair{PageType::StartLoad, "StartLoad"sv},   std::pair{PageType::Main, "Main"sv},
-        std::pair{PageType::Mods, "Mods"sv},             std::pair{PageType::Setting, "Setting"sv},
-        std::pair{PageType::Politics, "Politics"sv},     std::pair{PageType::ShortManual, "ShortManual"sv},
-        std::pair{PageType::SelectedMod, "SelectedMod"sv}, std::pair{PageType::ShowAD, "ShowAD"sv},
-        std::pair{PageType::Versions, "Versions"sv},     std::pair{PageType::LoadMod, "LoadMod"sv},
-        std::pair{PageType::Exit, "Exit"sv},             std::pair{PageType::LongManual, "LongManual"sv},
+        std::pair{PageType::StartLoad, "StartLoad"sv},
+        std::pair{PageType::Main, "Main"sv},
+        std::pair{PageType::Mods, "Mods"sv},
+        std::pair{PageType::Setting, "Setting"sv},
+        std::pair{PageType::Politics, "Politics"sv},
+        std::pair{PageType::ShortManual, "ShortManual"sv},
+        std::pair{PageType::SelectedMod, "SelectedMod"sv},
+        std::pair{PageType::ShowAD, "ShowAD"sv},
+        std::pair{PageType::Versions, "Versions"sv},
+        std::pair{PageType::LoadMod, "LoadMod"sv},
+        std::pair{PageType::Exit, "Exit"sv},
+        std::pair{PageType::LongManual, "LongManual"sv},
     };
 }
 

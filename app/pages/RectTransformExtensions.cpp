@@ -58,6 +58,9 @@ std::vector<RectTransform*> GetChildsRect(const RectTransform& transform)
     return children;
 }
 
-std::array<engine::Vector3, 4> GetWorldCorners(const RectTransform& transform) { return transform.GetWorldCorners(); }
+std::array<engine::Vector3, 4> GetWorldCorners(const RectTransform& transform)
+{
+    return transform.GetWorldCorners();
+}
 
 }  // namespace app::RectTransformExtensions

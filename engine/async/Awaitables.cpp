@@ -5,7 +5,10 @@
 namespace engine {
 namespace detail {
 
-Scheduler& CurrentScheduler() { return Runtime::Current().GetScheduler(); }
+Scheduler& CurrentScheduler()
+{
+    return Runtime::Current().GetScheduler();
+}
 
 double NowOn(DelayClock clock)
 {

@@ -22,10 +22,7 @@ struct SchedulerAwaiter {
     Scheduler::Waiter waiter;
     std::exception_ptr failure;
 
-    bool await_ready() const
-    {
-        return waiter.token.IsCancellationRequested() || CurrentScheduler().IsShuttingDown();
-    }
+    bool await_ready() const { return waiter.token.IsCancellationRequested() || CurrentScheduler().IsShuttingDown(); }
     void await_suspend(std::coroutine_handle<> handle)
     {
         waiter.handle = handle;

@@ -20,7 +20,8 @@ struct CancellationState {
     void Remove(std::uint64_t id)
     {
         std::unique_lock lock(mutex);
-        auto it = std::find_if(callbacks.begin(), callbacks.end(), [&](const auto& entry) { return entry.first == id; });
+        auto it =
+            std::find_if(callbacks.begin(), callbacks.end(), [&](const auto& entry) { return entry.first == id; });
         if (it != callbacks.end()) {
             callbacks.erase(it);
             return;
@@ -86,7 +87,10 @@ CancellationRegistration& CancellationRegistration::operator=(CancellationRegist
     return *this;
 }
 
-CancellationRegistration::~CancellationRegistration() { Dispose(); }
+CancellationRegistration::~CancellationRegistration()
+{
+    Dispose();
+}
 
 void CancellationRegistration::Dispose()
 {
@@ -157,6 +161,9 @@ bool CancellationTokenSource::IsCancellationRequested() const
     return _state->isCancelled.load(std::memory_order_acquire);
 }
 
-void CancellationTokenSource::Cancel() { _state->Cancel(); }
+void CancellationTokenSource::Cancel()
+{
+    _state->Cancel();
+}
 
 }  // namespace engine

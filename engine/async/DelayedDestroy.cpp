@@ -17,6 +17,9 @@ Task<> DestroyLater(Ref<GameObject> object, float seconds)
 
 }  // namespace
 
-void DestroyAfter(GameObject& object, float seconds) { DestroyLater(Ref<GameObject>(object), seconds).Forget(); }
+void DestroyAfter(GameObject& object, float seconds)
+{
+    DestroyLater(Ref<GameObject>(object), seconds).Forget();
+}
 
 }  // namespace engine

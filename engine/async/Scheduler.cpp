@@ -12,7 +12,10 @@ namespace {
 constexpr double kDueSlack = 1e-6;
 }  // namespace
 
-Scheduler::~Scheduler() { CancelAll(); }
+Scheduler::~Scheduler()
+{
+    CancelAll();
+}
 
 void Scheduler::Enqueue(Timing timing, Waiter waiter)
 {
@@ -52,8 +55,7 @@ void Scheduler::Drain(Timing timing, const TimeState& time)
                 isReady = timing == Timing::Update ? _frame > waiter.frameQueued : true;
                 break;
             case Waiter::Kind::Delay: {
-                const double now =
-                    waiter.clock == DelayClock::Scaled ? time.GameTime() : time.RealtimeSinceStartup();
+                const double now = waiter.clock == DelayClock::Scaled ? time.GameTime() : time.RealtimeSinceStartup();
                 isReady = now + kDueSlack >= waiter.due;
                 break;
             }

@@ -22,9 +22,15 @@ Component::~Component()
     }
 }
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Transform& Component::GetTransform() const
+{
+    return _gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return _gameObject->Name(); }
+const std::string& Component::Name() const
+{
+    return _gameObject->Name();
+}
 
 void Component::SetEnabled(bool enabled)
 {

@@ -73,7 +73,7 @@ private:
     bool _isEnabled = true;
     bool _isAwake = false;
     bool _hasStarted = false;
-    bool _isInLists = false;      // OnEnable ran and OnDisable has not
+    bool _isInLists = false;  // OnEnable ran and OnDisable has not
     bool _isDestroying = false;
     bool _isBeingDestroyed = false;
     bool _wantsUpdate = true;

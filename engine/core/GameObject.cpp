@@ -73,7 +73,10 @@ bool GameObject::ActiveInHierarchy() const
     return true;
 }
 
-bool GameObject::IsInLiveScene() const { return _scene != nullptr; }
+bool GameObject::IsInLiveScene() const
+{
+    return _scene != nullptr;
+}
 
 void GameObject::SetActive(bool active)
 {
@@ -182,8 +185,8 @@ void GameObject::SetParent(GameObject* parent)
     }
     if (wasActive) {
         // Deactivate under the old parent first when the move turns it off.
-        const bool willBeActive = _isActiveSelf && (parent == nullptr || parent->ActiveInHierarchy()) &&
-                                  targetScene != nullptr;
+        const bool willBeActive =
+            _isActiveSelf && (parent == nullptr || parent->ActiveInHierarchy()) && targetScene != nullptr;
         if (!willBeActive) {
             _parent = nullptr;
             Lifecycle::HierarchyDeactivated(*this);
@@ -247,8 +250,8 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     ENGINE_ASSERT_MAIN_THREAD();
     component->_gameObject = this;
     Component& ref = *component;
-    if (auto* transform = dynamic_cast<Transform*>(&ref); transform != nullptr && _transform != nullptr &&
-                                                          transform != _transform) {
+    if (auto* transform = dynamic_cast<Transform*>(&ref);
+        transform != nullptr && _transform != nullptr && transform != _transform) {
         // A richer transform replaces the plain one in the transform slot.
         transform->CopyPlacementFrom(*_transform);
         Lifecycle::Forget(*_components.front());
@@ -268,9 +271,21 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component)
     return ref;
 }
 
-void Destroy(GameObject& object) { Lifecycle::RequestDestroy(object); }
-void Destroy(Component& component) { Lifecycle::RequestDestroy(component); }
-void DestroyImmediate(GameObject& object) { Lifecycle::DestroyNow(object); }
-void DestroyImmediate(Component& component) { Lifecycle::DestroyNow(component); }
+void Destroy(GameObject& object)
+{
+    Lifecycle::RequestDestroy(object);
+}
+void Destroy(Component& component)
+{
+    Lifecycle::RequestDestroy(component);
+}
+void DestroyImmediate(GameObject& object)
+{
+    Lifecycle::DestroyNow(object);
+}
+void DestroyImmediate(Component& component)
+{
+    Lifecycle::DestroyNow(component);
+}
 
 }  // namespace engine

@@ -158,8 +158,8 @@ private:
     bool _isBeingDestroyed = false;
     bool _isKeptAcrossScenes = false;
     int _layer = 0;
-    GameObject* _parent = nullptr;  // the owner, when not a root
-    Scene* _scene = nullptr;        // the owning scene; null for detached trees
+    GameObject* _parent = nullptr;    // the owner, when not a root
+    Scene* _scene = nullptr;          // the owning scene; null for detached trees
     Transform* _transform = nullptr;  // always _components[0]
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;

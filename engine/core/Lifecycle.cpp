@@ -192,7 +192,10 @@ void Lifecycle::HierarchyActivated(GameObject& root)
     }
 }
 
-void Lifecycle::Activate(GameObject& root) { HierarchyActivated(root); }
+void Lifecycle::Activate(GameObject& root)
+{
+    HierarchyActivated(root);
+}
 
 void Lifecycle::HierarchyDeactivated(GameObject& root)
 {

@@ -55,8 +55,14 @@ void Log::Write(LogLevel level, std::string_view message)
     }
 }
 
-void Log::Info(std::string_view message) { Write(LogLevel::Information, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Info(std::string_view message)
+{
+    Write(LogLevel::Information, message);
+}
+void Log::Error(std::string_view message)
+{
+    Write(LogLevel::Error, message);
+}
 
 void Log::Exception(std::string_view type, std::string_view message, std::string_view trace)
 {
@@ -68,7 +74,10 @@ void Log::Exception(std::string_view type, std::string_view message, std::string
     Write(LogLevel::Exception, text);
 }
 
-void Log::Exception(const std::exception& error) { Exception(ExceptionTypeName(error), error.what()); }
+void Log::Exception(const std::exception& error)
+{
+    Exception(ExceptionTypeName(error), error.what());
+}
 
 void Log::Exception(std::exception_ptr error)
 {

@@ -7,7 +7,10 @@ namespace {
 std::atomic<std::thread::id> g_mainThread{};
 }
 
-void Bind() { g_mainThread.store(std::this_thread::get_id(), std::memory_order_release); }
+void Bind()
+{
+    g_mainThread.store(std::this_thread::get_id(), std::memory_order_release);
+}
 
 bool IsMainThread()
 {

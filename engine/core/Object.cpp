@@ -45,7 +45,10 @@ Object::Object()
     ++table.live;
 }
 
-Object::~Object() { Unregister(); }
+Object::~Object()
+{
+    Unregister();
+}
 
 void Object::Unregister()
 {
@@ -81,7 +84,10 @@ Object* Find(ObjectId id)
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-std::size_t LiveCount() { return GetTable().live; }
+std::size_t LiveCount()
+{
+    return GetTable().live;
+}
 
 }  // namespace ObjectRegistry
 }  // namespace engine

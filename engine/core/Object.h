@@ -57,10 +57,7 @@ public:
     Ref(T* object) : _id(object != nullptr ? object->Id() : ObjectId{}) {}
     Ref(T& object) : _id(object.Id()) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _id(other.Id())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : _id(other.Id()) {}
 
     // The object, or null once it is gone.
     T* Get() const

@@ -45,8 +45,7 @@ void Guard(F&& call)
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options)
-    : _previous(g_current), _time(options.clock, options.step), _systems(4)
+Runtime::Runtime(RuntimeOptions options) : _previous(g_current), _time(options.clock, options.step), _systems(4)
 {
     MainThread::Bind();
     g_current = this;
@@ -70,7 +69,10 @@ Runtime& Runtime::Current()
     return *g_current;
 }
 
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent()
+{
+    return g_current != nullptr;
+}
 
 void Runtime::AddSystem(FramePhase phase, System system)
 {
@@ -84,7 +86,10 @@ void Runtime::RunPhase(FramePhase phase)
     }
 }
 
-void Runtime::QueueFocusChange(bool hasFocus) { _pendingFocus.push_back(hasFocus); }
+void Runtime::QueueFocusChange(bool hasFocus)
+{
+    _pendingFocus.push_back(hasFocus);
+}
 
 void Runtime::DeliverFocus()
 {
@@ -180,6 +185,9 @@ bool Runtime::RunUntil(const std::function<bool()>& done, int maxFrames)
     return done();
 }
 
-void Runtime::ClearScene() { _scene->DestroyUnkept(); }
+void Runtime::ClearScene()
+{
+    _scene->DestroyUnkept();
+}
 
 }  // namespace engine

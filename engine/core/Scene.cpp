@@ -23,7 +23,10 @@ Scene::~Scene()
     }
 }
 
-GameObject* Scene::Root(std::size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+GameObject* Scene::Root(std::size_t index) const
+{
+    return index < _roots.size() ? _roots[index].get() : nullptr;
+}
 
 GameObject* Scene::Find(std::string_view path) const
 {
@@ -78,8 +81,14 @@ void Scene::DestroyUnkept()
     }
 }
 
-void Scene::QueueDestroy(GameObject& object) { _destroyObjects.emplace_back(&object); }
-void Scene::QueueDestroy(Component& component) { _destroyComponents.emplace_back(&component); }
+void Scene::QueueDestroy(GameObject& object)
+{
+    _destroyObjects.emplace_back(&object);
+}
+void Scene::QueueDestroy(Component& component)
+{
+    _destroyComponents.emplace_back(&component);
+}
 
 void Scene::FlushDestroyed()
 {

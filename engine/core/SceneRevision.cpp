@@ -7,7 +7,13 @@ namespace {
 std::atomic<std::uint64_t> g_revision{1};
 }
 
-void Bump() { g_revision.fetch_add(1, std::memory_order_relaxed); }
-std::uint64_t Current() { return g_revision.load(std::memory_order_relaxed); }
+void Bump()
+{
+    g_revision.fetch_add(1, std::memory_order_relaxed);
+}
+std::uint64_t Current()
+{
+    return g_revision.load(std::memory_order_relaxed);
+}
 
 }  // namespace engine::SceneRevision

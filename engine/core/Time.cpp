@@ -10,7 +10,8 @@ namespace {
 constexpr double kMaxRealFrame = 0.25;
 }
 
-TimeState::TimeState(ClockMode mode, double step) : _mode(mode), _step(step), _lastTick(std::chrono::steady_clock::now())
+TimeState::TimeState(ClockMode mode, double step)
+    : _mode(mode), _step(step), _lastTick(std::chrono::steady_clock::now())
 {
     ENGINE_ASSERT(step > 0.0, "time step must be positive");
 }
@@ -57,12 +58,33 @@ void TimeState::SetTimeScale(float scale)
     _timeScale = std::max(0.0f, scale);
 }
 
-float Time::DeltaTime() { return Runtime::Current().GetTime().DeltaTime(); }
-float Time::UnscaledDeltaTime() { return Runtime::Current().GetTime().UnscaledDeltaTime(); }
-double Time::GameTime() { return Runtime::Current().GetTime().GameTime(); }
-double Time::RealtimeSinceStartup() { return Runtime::Current().GetTime().RealtimeSinceStartup(); }
-float Time::TimeScale() { return Runtime::Current().GetTime().TimeScale(); }
-void Time::SetTimeScale(float scale) { Runtime::Current().GetTime().SetTimeScale(scale); }
-std::int64_t Time::FrameCount() { return Runtime::Current().GetTime().FrameCount(); }
+float Time::DeltaTime()
+{
+    return Runtime::Current().GetTime().DeltaTime();
+}
+float Time::UnscaledDeltaTime()
+{
+    return Runtime::Current().GetTime().UnscaledDeltaTime();
+}
+double Time::GameTime()
+{
+    return Runtime::Current().GetTime().GameTime();
+}
+double Time::RealtimeSinceStartup()
+{
+    return Runtime::Current().GetTime().RealtimeSinceStartup();
+}
+float Time::TimeScale()
+{
+    return Runtime::Current().GetTime().TimeScale();
+}
+void Time::SetTimeScale(float scale)
+{
+    Runtime::Current().GetTime().SetTimeScale(scale);
+}
+std::int64_t Time::FrameCount()
+{
+    return Runtime::Current().GetTime().FrameCount();
+}
 
 }  // namespace engine

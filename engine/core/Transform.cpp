@@ -40,7 +40,10 @@ Matrix4 Transform::LocalToWorldMatrix() const
     return parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return LocalToWorldMatrix().InverseAffine(); }
+Matrix4 Transform::WorldToLocalMatrix() const
+{
+    return LocalToWorldMatrix().InverseAffine();
+}
 
 Vector3 Transform::Position() const
 {
@@ -60,7 +63,10 @@ Transform* Transform::Parent() const
     return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-std::size_t Transform::ChildCount() const { return GetGameObject().ChildCount(); }
+std::size_t Transform::ChildCount() const
+{
+    return GetGameObject().ChildCount();
+}
 
 Transform& Transform::Child(std::size_t index) const
 {
@@ -87,8 +93,14 @@ void Transform::CopyPlacementFrom(const Transform& other)
     OnPlacementChanged();
 }
 
-void Transform::OnPlacementChanged() { SceneRevision::Bump(); }
+void Transform::OnPlacementChanged()
+{
+    SceneRevision::Bump();
+}
 
-void Transform::OnHierarchyMoved(GameObject* /*previousParent*/) { SceneRevision::Bump(); }
+void Transform::OnHierarchyMoved(GameObject* /*previousParent*/)
+{
+    SceneRevision::Bump();
+}
 
 }  // namespace engine

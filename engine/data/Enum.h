@@ -23,7 +23,10 @@ std::string_view TypeNameForRef(const std::type_info& type);
 }  // namespace detail
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { EnumEntries(e); };
+concept NamedEnum = std::is_enum_v<E> && requires(E e)
+{
+    EnumEntries(e);
+};
 
 // Type-erased view of one enumeration, for visitors. The type name defaults
 // to the enumeration's unqualified class name, for messages.

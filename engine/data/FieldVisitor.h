@@ -56,7 +56,10 @@ Object* PickComponent(GameObject& object);
 }  // namespace detail
 
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldVisitor& v)
+{
+    t.Fields(v);
+};
 
 class FieldVisitor {
 public:
@@ -94,7 +97,7 @@ public:
     }
 
     template <class T>
-        requires std::is_base_of_v<Asset, T>
+    requires std::is_base_of_v<Asset, T>
     void Field(std::string_view name, std::shared_ptr<T>& asset)
     {
         std::shared_ptr<Asset> erased = asset;
@@ -122,7 +125,7 @@ public:
     }
 
     template <class T>
-        requires HasFields<T>
+    requires HasFields<T>
     void Field(std::string_view name, T& record)
     {
         if (BeginRecord(name)) {

@@ -33,15 +33,13 @@ Component* InstantiateComponent(const Component& original, GameObject* parent, c
 // Copies the object the component is on (with its children) and returns the
 // copy's corresponding component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, GameObject* parent = nullptr)
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& original, GameObject* parent = nullptr)
 {
     return dynamic_cast<T*>(detail::InstantiateComponent(original, parent, nullptr));
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, GameObject* parent, Vector3 worldPosition)
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& original, GameObject* parent, Vector3 worldPosition)
 {
     return dynamic_cast<T*>(detail::InstantiateComponent(original, parent, &worldPosition));
 }

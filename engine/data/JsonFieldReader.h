@@ -49,7 +49,7 @@ public:
 
     // Visits the target's fields, then reports every key it did not declare.
     template <class T>
-        requires HasFields<T>
+    requires HasFields<T>
     void Read(T& target)
     {
         if (BeginTop()) {

@@ -38,8 +38,7 @@ public:
     // The target's fields as a JSON object. `Fields` is not const, but the
     // writer only looks.
     template <class T>
-        requires HasFields<T>
-    nlohmann::json Write(T& target)
+    requires HasFields<T> nlohmann::json Write(T& target)
     {
         _stack.clear();
         _stack.push_back(Level{nlohmann::json::object(), {}});

@@ -111,8 +111,14 @@ void TypeRegistry::Clear()
     r = Registry{};
 }
 
-const std::string& Component::TypeName() const { return TypeRegistry::NameOf(*this); }
-const std::string& Asset::TypeName() const { return TypeRegistry::NameOf(*this); }
+const std::string& Component::TypeName() const
+{
+    return TypeRegistry::NameOf(*this);
+}
+const std::string& Asset::TypeName() const
+{
+    return TypeRegistry::NameOf(*this);
+}
 void Asset::Fields(FieldVisitor& /*visitor*/) {}
 
 namespace detail {
@@ -146,10 +152,16 @@ GameObject* OwnerOfObject(Object* object)
     return nullptr;
 }
 
-Object* PickGameObject(GameObject& object) { return &object; }
+Object* PickGameObject(GameObject& object)
+{
+    return &object;
+}
 
 }  // namespace detail
 
-void RegisterEngineTypes() { TypeRegistry::RegisterComponent<Transform>("Transform"); }
+void RegisterEngineTypes()
+{
+    TypeRegistry::RegisterComponent<Transform>("Transform");
+}
 
 }  // namespace engine

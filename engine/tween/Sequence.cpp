@@ -116,15 +116,27 @@ void Sequence::Kill(KillMode mode)
     }
 }
 
-bool Sequence::IsAlive() const { return _state && !_state->isKilled; }
-bool Sequence::IsPlaying() const { return IsAlive() && _state->isPlaying; }
-float Sequence::Duration() const { return _state ? _state->Duration() : 0.0f; }
+bool Sequence::IsAlive() const
+{
+    return _state && !_state->isKilled;
+}
+bool Sequence::IsPlaying() const
+{
+    return IsAlive() && _state->isPlaying;
+}
+float Sequence::Duration() const
+{
+    return _state ? _state->Duration() : 0.0f;
+}
 float Sequence::Elapsed() const
 {
     return _state ? static_cast<float>(_state->elapsed) : 0.0f;
 }
 
-TweenManager::~TweenManager() { KillAll(); }
+TweenManager::~TweenManager()
+{
+    KillAll();
+}
 
 Sequence TweenManager::CreateSequence()
 {
@@ -173,7 +185,10 @@ std::size_t TweenManager::AliveCount() const
 
 namespace Tweens {
 
-Sequence CreateSequence() { return Runtime::Current().GetTweens().CreateSequence(); }
+Sequence CreateSequence()
+{
+    return Runtime::Current().GetTweens().CreateSequence();
+}
 
 std::unique_ptr<Tween> To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                           float duration)

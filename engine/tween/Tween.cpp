@@ -7,22 +7,30 @@
 
 namespace engine {
 
-FloatTween::FloatTween(std::function<float()> getter, std::function<void(float)> setter, float endValue,
-                       float duration)
+FloatTween::FloatTween(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration)
     : Tween(duration), _getter(std::move(getter)), _setter(std::move(setter)), _end(endValue)
 {
 }
 
-void FloatTween::Begin() { _start = _getter(); }
+void FloatTween::Begin()
+{
+    _start = _getter();
+}
 
-void FloatTween::Apply(float progress) { _setter(math::Lerp(_start, _end, progress)); }
+void FloatTween::Apply(float progress)
+{
+    _setter(math::Lerp(_start, _end, progress));
+}
 
 MoveXTween::MoveXTween(Transform& target, float endX, float duration, bool isSnapping)
     : Tween(duration), _target(&target), _end(endX), _isSnapping(isSnapping)
 {
 }
 
-bool MoveXTween::IsTargetAlive() const { return static_cast<bool>(_target); }
+bool MoveXTween::IsTargetAlive() const
+{
+    return static_cast<bool>(_target);
+}
 
 void MoveXTween::Begin()
 {

@@ -21,7 +21,10 @@ void CanvasGroup::SetInteractable(bool value)
     SceneRevision::Bump();
 }
 
-void CanvasGroup::SetBlocksRaycasts(bool value) { _blocksRaycasts = value; }
+void CanvasGroup::SetBlocksRaycasts(bool value)
+{
+    _blocksRaycasts = value;
+}
 
 namespace {
 template <class F>

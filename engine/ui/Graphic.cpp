@@ -25,7 +25,10 @@ RectTransform& Graphic::GetRectTransform() const
     return *rect;
 }
 
-Canvas* Graphic::GetCanvas() const { return Canvas::CanvasFor(GetGameObject()); }
+Canvas* Graphic::GetCanvas() const
+{
+    return Canvas::CanvasFor(GetGameObject());
+}
 
 bool Graphic::IsRaycastHit(Vector2 screenPoint) const
 {
@@ -39,7 +42,10 @@ bool Graphic::IsRaycastHit(Vector2 screenPoint) const
     return RectMask::IsVisibleThroughMasks(GetGameObject(), screenPoint);
 }
 
-void Graphic::SetDirty() { SceneRevision::Bump(); }
+void Graphic::SetDirty()
+{
+    SceneRevision::Bump();
+}
 
 void Graphic::Fields(FieldVisitor& visitor)
 {

@@ -11,8 +11,14 @@ int g_height = 1920;
 std::optional<Rect> g_safeArea;
 }  // namespace
 
-int Screen::Width() { return g_width; }
-int Screen::Height() { return g_height; }
+int Screen::Width()
+{
+    return g_width;
+}
+int Screen::Height()
+{
+    return g_height;
+}
 
 Rect Screen::SafeArea()
 {

@@ -66,8 +66,8 @@ TEST_F(ContentTest, TheMainSceneStartsOnTheMainPageAndEveryPageOpens)
     app::StackPages* stack = app::StackPages::Instance();
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->Types(), std::vector<app::PageType>{app::PageType::Main});
-    for (app::PageType type : {app::PageType::Setting, app::PageType::Politics, app::PageType::Exit,
-                               app::PageType::ShowAD}) {
+    for (app::PageType type :
+         {app::PageType::Setting, app::PageType::Politics, app::PageType::Exit, app::PageType::ShowAD}) {
         EXPECT_NE(stack->PageShow(type), nullptr) << engine::EnumName(type);
         Rt().RunFor(1.2);
         stack->PageHide();

@@ -34,10 +34,7 @@ struct EventJournal {
 
 class PageAnimationTest : public apptest::AppFixture {
 protected:
-    PageAnimationTest() : page(FullScreen("Page", &FullScreen("Pages")))
-    {
-        page.AddComponent<engine::CanvasGroup>();
-    }
+    PageAnimationTest() : page(FullScreen("Page", &FullScreen("Pages"))) { page.AddComponent<engine::CanvasGroup>(); }
 
     template <class T>
     T& Animate()

@@ -77,8 +77,8 @@ TEST_F(PageButtonsTest, ASecondTapOnAHidingPageDoesNotReachItsButton)
     Rt().RunFor(0.4);
     stack->PageShow(PageType::Politics);
     Rt().RunFor(0.4);
-    auto* button = dynamic_cast<engine::RectTransform*>(
-        &stack->GetCurrentPage()->GetGameObject().Find("Button")->GetTransform());
+    auto* button =
+        dynamic_cast<engine::RectTransform*>(&stack->GetCurrentPage()->GetGameObject().Find("Button")->GetTransform());
     TapCentre();
     // Where the sliding button is now: a finger that follows it.
     TapAt(button->ScreenRect().Center());

@@ -121,8 +121,8 @@ TEST_F(LifecycleTest, InactiveObjectWakesAtFirstActivation)
     EXPECT_EQ(probe.updates, 0);
     parent.SetActive(true);
     Rt().Frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnEnable", "C.Start",
-                                                 "C.Update"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"C.Awake", "C.OnEnable", "C.OnDisable", "C.OnEnable", "C.Start", "C.Update"}));
 }
 
 TEST_F(LifecycleTest, DisabledComponentsGetNoUpdates)
@@ -156,8 +156,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrameAndTakesChildren)
     Rt().Frame();
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
-    EXPECT_EQ(journal, (std::vector<std::string>{"P.Update", "C.Update", "P.OnDisable", "C.OnDisable",
-                                                 "P.OnDestroy", "C.OnDestroy"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"P.Update", "C.Update", "P.OnDisable", "C.OnDisable", "P.OnDestroy",
+                                                 "C.OnDestroy"}));
     EXPECT_EQ(Rt().GetScene().RootCount(), 0u);
 }
 
