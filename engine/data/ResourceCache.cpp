@@ -446,6 +446,27 @@ std::shared_ptr<Asset> ResourceCache::AssetFile(const std::string& file, const s
     return asset;
 }
 
+namespace {
+
+// The part of `asset` of the wanted kind, named after the file it came from.
+std::shared_ptr<Asset> PartOfKind(const std::shared_ptr<Asset>& asset, AssetFilter accepts)
+{
+    if (asset == nullptr || accepts == nullptr) {
+        return nullptr;
+    }
+    for (const std::shared_ptr<Asset>& part : asset->Parts()) {
+        if (part != nullptr && accepts(part.get())) {
+            if (part->ResourcePath().empty()) {
+                part->SetResourcePath(asset->ResourcePath());
+            }
+            return part;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<Asset> ResourceCache::FindAsset(std::string_view path, AssetFilter accepts, std::string_view typeName,
                                                 Lookup& lookup)
 {
@@ -466,6 +487,9 @@ std::shared_ptr<Asset> ResourceCache::FindAsset(std::string_view path, AssetFilt
         std::shared_ptr<Asset> asset = AssetFile(file, std::string(path), attempt);
         if (asset != nullptr && (accepts == nullptr || accepts(asset.get()))) {
             return asset;
+        }
+        if (std::shared_ptr<Asset> part = PartOfKind(asset, accepts)) {
+            return part;
         }
         if (asset != nullptr) {
             otherKind = otherKind.empty() ? asset->TypeName() : otherKind;

@@ -19,6 +19,14 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect 
     return sprite;
 }
 
+std::vector<std::shared_ptr<Asset>> Sprite::Parts() const
+{
+    if (_texture == nullptr) {
+        return {};
+    }
+    return {_texture};
+}
+
 void Sprite::SetTexture(std::shared_ptr<Texture2D> texture)
 {
     _texture = std::move(texture);

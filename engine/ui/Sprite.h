@@ -27,6 +27,8 @@ public:
                                           Vector4 border = {});
 
     const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
+    // A sprite file also answers for its texture.
+    std::vector<std::shared_ptr<Asset>> Parts() const override;
     void SetTexture(std::shared_ptr<Texture2D> texture);
 
     // The region in texture pixels; the whole texture when none was set.

@@ -6,9 +6,8 @@
 // "Name.sprite.json" beside it sets the sprite's settings:
 //     {"border": [left, bottom, right, top], "pivot": [x, y], "pixelsPerUnit": 100}
 // (every key optional; borders in pixels, pivot as a fraction of the image).
-// NOTE: the resource cache keeps one asset per file and a ".png" has one
-// loader, so a PNG is reachable by resource path as a Sprite only; code that
-// wants the texture takes the sprite's. A settings file has no "type" key,
+// The cache keeps one asset per file: a request for a Texture2D at the same
+// path gets the sprite's texture (Sprite::Parts). A settings file has no "type" key,
 // so folder listings of assets skip it, but it looks like a template: keep
 // sprites out of template folders.
 #pragma once

@@ -279,6 +279,11 @@ TEST_F(TextureFileTest, PngFilesInTheResourcesFolderLoadAsSpritesForImages)
     EXPECT_EQ(Resources::LoadAll<Sprite>("Sprites").size(), 2u);
     EXPECT_TRUE(log->Messages(LogLevel::Error).empty());
 
+    // The same file answers for its texture, which is the sprite's own.
+    std::shared_ptr<Texture2D> texture = Resources::Load<Texture2D>("Sprites/Panel");
+    EXPECT_EQ(texture, panel->Texture());
+    EXPECT_EQ(texture->ResourcePath(), "Sprites/Panel");
+
     Image* image = Resources::Load<Image>("Prefabs/Card");
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetSprite(), panel);
