@@ -21,8 +21,8 @@ struct GroupSpec {
     bool enabled = true;
 };
 
-// Groups on a root, a middle object and a leaf (none where the spec is
-// empty); the effective values are asked of a plain object below the leaf.
+// Groups on a root, a middle object and a leaf (none where the case has
+// none); the effective values are asked of a plain object below the leaf.
 struct GroupCase {
     const char* name;
     std::optional<GroupSpec> root;
