@@ -20,6 +20,33 @@ void BasePageAnimation::OnDestroy()
     _nowAnimation.Kill(engine::KillMode::Complete);
 }
 
+void BasePageAnimation::Play(engine::Sequence sequence, Transition transition)
+{
+    engine::Ref<BasePageAnimation> self(this);
+    sequence.OnKill([self, transition] {
+        BasePageAnimation* animation = self.Get();
+        if (animation == nullptr) {
+            return;
+        }
+        switch (transition) {
+        case Transition::Show:
+            animation->InvokeOnShowAnimationEnd();
+            break;
+        case Transition::Hide:
+            animation->InvokeOnHideAnimationEnd();
+            break;
+        case Transition::MoveOut:
+            animation->GetGameObject().SetActive(false);
+            animation->InvokeOnMoveOutAnimationEnd();
+            break;
+        case Transition::MoveIn:
+            animation->InvokeOnMoveInAnimationEnd();
+            break;
+        }
+    });
+    _nowAnimation = std::move(sequence);
+}
+
 void BasePageAnimation::EndRunning()
 {
     _nowAnimation.Kill(engine::KillMode::Stop);

@@ -37,12 +37,18 @@ public:
     void InvokeOnHideAnimationEnd() { OnHideAnimationEnd.Invoke(); }
 
 protected:
+    // Only the concrete animations are made.
+    BasePageAnimation() = default;
+
     void Awake() override;
     void OnDestroy() override;
 
-    // Makes `sequence` the current transition, with its kill callbacks.
-    void SetNowAnimation(engine::Sequence sequence) { _nowAnimation = std::move(sequence); }
-    engine::Sequence& NowAnimation() { return _nowAnimation; }
+    enum class Transition { Show, Hide, MoveOut, MoveIn };
+
+    // Makes `sequence` the current transition. Whenever it ends - completed,
+    // cut short or destroyed - the transition's end runs once: the end event,
+    // after deactivating the object for a move-out.
+    void Play(engine::Sequence sequence, Transition transition);
 
 private:
     // Stops the running transition where it is; its end callbacks run now.

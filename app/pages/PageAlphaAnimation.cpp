@@ -32,24 +32,13 @@ void PageAlphaAnimation::Show()
     if (_canvasGroup) {
         _canvasGroup->SetAlpha(_startAlpha);
     }
-    engine::Ref<PageAlphaAnimation> self(this);
-    SetNowAnimation(StartAnimation(1.0f, _openDuration).OnKill([self] {
-        if (self) {
-            self->InvokeOnShowAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(1.0f, _openDuration), Transition::Show);
 }
 
 void PageAlphaAnimation::MoveOut()
 {
     BasePageAnimation::MoveOut();
-    engine::Ref<PageAlphaAnimation> self(this);
-    SetNowAnimation(StartAnimation(0.0f, _closeDuration).OnKill([self] {
-        if (self) {
-            self->GetGameObject().SetActive(false);
-            self->InvokeOnMoveOutAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(0.0f, _closeDuration), Transition::MoveOut);
 }
 
 void PageAlphaAnimation::MoveIn()
@@ -58,23 +47,13 @@ void PageAlphaAnimation::MoveIn()
     if (_canvasGroup) {
         _canvasGroup->SetAlpha(_startAlpha);
     }
-    engine::Ref<PageAlphaAnimation> self(this);
-    SetNowAnimation(StartAnimation(1.0f, _openDuration).OnKill([self] {
-        if (self) {
-            self->InvokeOnMoveInAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(1.0f, _openDuration), Transition::MoveIn);
 }
 
 void PageAlphaAnimation::Hide()
 {
     BasePageAnimation::Hide();
-    engine::Ref<PageAlphaAnimation> self(this);
-    SetNowAnimation(StartAnimation(0.0f, _closeDuration).OnKill([self] {
-        if (self) {
-            self->InvokeOnHideAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(0.0f, _closeDuration), Transition::Hide);
 }
 
 void PageAlphaAnimation::Fields(engine::FieldVisitor& visitor)

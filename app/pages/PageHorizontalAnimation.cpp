@@ -46,47 +46,26 @@ void PageHorizontalAnimation::Show()
 {
     BasePageAnimation::Show();
     PlaceAt(_rightPoint);
-    engine::Ref<PageHorizontalAnimation> self(this);
-    SetNowAnimation(StartAnimation(_middlePoint).OnKill([self] {
-        if (self) {
-            self->InvokeOnShowAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(_middlePoint), Transition::Show);
 }
 
 void PageHorizontalAnimation::MoveOut()
 {
     BasePageAnimation::MoveOut();
-    engine::Ref<PageHorizontalAnimation> self(this);
-    SetNowAnimation(StartAnimation(_leftPoint).OnKill([self] {
-        if (self) {
-            self->GetGameObject().SetActive(false);
-            self->InvokeOnMoveOutAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(_leftPoint), Transition::MoveOut);
 }
 
 void PageHorizontalAnimation::MoveIn()
 {
     BasePageAnimation::MoveIn();
     PlaceAt(_leftPoint);
-    engine::Ref<PageHorizontalAnimation> self(this);
-    SetNowAnimation(StartAnimation(_middlePoint).OnKill([self] {
-        if (self) {
-            self->InvokeOnMoveInAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(_middlePoint), Transition::MoveIn);
 }
 
 void PageHorizontalAnimation::Hide()
 {
     BasePageAnimation::Hide();
-    engine::Ref<PageHorizontalAnimation> self(this);
-    SetNowAnimation(StartAnimation(_rightPoint).OnKill([self] {
-        if (self) {
-            self->InvokeOnHideAnimationEnd();
-        }
-    }));
+    Play(StartAnimation(_rightPoint), Transition::Hide);
 }
 
 void PageHorizontalAnimation::Fields(engine::FieldVisitor& visitor)
