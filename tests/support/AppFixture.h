@@ -13,6 +13,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiSystems.h"
 #include "support/EngineFixture.h"
+#include "support/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,8 @@
 
 namespace apptest {
 
+using enginetest::TemporaryFolder;
+
 class AppFixture : public enginetest::EngineFixture {
 protected:
     AppFixture()
@@ -31,9 +34,6 @@ protected:
         app::RegisterAppTypes();
         engine::Screen::SetSize(1080, 1920);
         engine::InstallUiSystems(Rt());
-        std::string pattern = (std::filesystem::temp_directory_path() / "addonshelf-app-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
-        folder /= "Resources";
         std::filesystem::create_directories(folder);
         resources = std::make_unique<engine::ResourceCache>(folder);
 
@@ -48,7 +48,6 @@ protected:
     {
         runtime.reset();
         resources.reset();
-        std::filesystem::remove_all(folder.parent_path());
     }
 
     void Write(const std::string& relative, std::string_view text) const
@@ -69,7 +68,8 @@ protected:
         return object;
     }
 
-    std::filesystem::path folder;
+    TemporaryFolder temporary{"addonshelf-app"};
+    std::filesystem::path folder = temporary / "Resources";
     std::unique_ptr<engine::ResourceCache> resources;
     engine::GameObject* canvas = nullptr;
 };

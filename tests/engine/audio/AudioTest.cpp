@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/TemporaryFolder.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
@@ -144,19 +145,8 @@ Bytes MakeOgg(std::uint8_t channels, std::uint32_t rate, std::uint64_t lastGranu
 
 class AudioTest : public enginetest::EngineFixture {
 protected:
-    AudioTest()
-    {
-        folder =
-            std::filesystem::temp_directory_path() / ("addonshelf-audio-" + std::to_string(::getpid()) + "-" +
-                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        Audio::SetBackend(std::make_unique<engine::NullAudioBackend>());
-    }
-    ~AudioTest() override
-    {
-        Audio::Shutdown();
-        std::filesystem::remove_all(folder);
-    }
+    AudioTest() { Audio::SetBackend(std::make_unique<engine::NullAudioBackend>()); }
+    ~AudioTest() override { Audio::Shutdown(); }
 
     std::filesystem::path Write(const std::string& name, const Bytes& bytes)
     {
@@ -166,7 +156,8 @@ protected:
         return path;
     }
 
-    std::filesystem::path folder;
+    enginetest::TemporaryFolder temporary{"addonshelf-audio"};
+    std::filesystem::path folder = temporary.Path();
 };
 
 TEST_F(AudioTest, WavClipLengthComesFromItsHeader)

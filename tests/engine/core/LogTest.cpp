@@ -1,8 +1,8 @@
 #include "engine/core/Log.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -87,8 +87,8 @@ std::string ReadFile(const std::filesystem::path& path)
 
 TEST(RotatingFileLogSinkTest, RollsOverToOneOldFileAtTheSizeLimit)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("engine-log-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const enginetest::TemporaryFolder temporary{"addonshelf-log"};
+    const std::filesystem::path& folder = temporary.Path();
     const auto path = folder / "logs" / "app.log";
     {
         engine::RotatingFileLogSink sink(path, 64);
@@ -110,7 +110,6 @@ TEST(RotatingFileLogSinkTest, RollsOverToOneOldFileAtTheSizeLimit)
     EXPECT_EQ(ReadFile(folder / "logs" / "app.log.1"),
               "[info] line 8\n[info] line 9\n[error] again\n[error] and again\n");
     EXPECT_EQ(ReadFile(path), "[error] rolled\n");
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

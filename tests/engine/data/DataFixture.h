@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/EngineFixture.h"
+#include "support/TemporaryFolder.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -175,17 +176,10 @@ protected:
     DataFixture()
     {
         RegisterTestTypes();
-        std::string pattern = (std::filesystem::temp_directory_path() / "addonshelf-data-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern) : std::filesystem::path();
-        folder /= "Resources";
         std::filesystem::create_directories(folder);
         resources = std::make_unique<engine::ResourceCache>(folder);
     }
-    ~DataFixture() override
-    {
-        resources.reset();
-        std::filesystem::remove_all(folder.parent_path());
-    }
+    ~DataFixture() override { resources.reset(); }
 
     void Write(const std::string& relative, std::string_view text) const
     {
@@ -197,7 +191,8 @@ protected:
     std::string Label(const std::string& relative) const { return (folder / relative).generic_string(); }
     std::vector<std::string> Errors() const { return log->Messages(engine::LogLevel::Error); }
 
-    std::filesystem::path folder;
+    enginetest::TemporaryFolder temporary{"addonshelf-data"};
+    std::filesystem::path folder = temporary / "Resources";
     std::unique_ptr<engine::ResourceCache> resources;
 };
 

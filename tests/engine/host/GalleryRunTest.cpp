@@ -1,5 +1,6 @@
 // Runs the whole host program in-process, headless, on the gallery scene.
 #include "engine/host/Host.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -15,13 +16,6 @@ namespace fs = std::filesystem;
 
 class GalleryRunTest : public testing::Test {
 protected:
-    GalleryRunTest()
-    {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    ~GalleryRunTest() override { fs::remove_all(folder); }
-
     int Run(const std::string& script, std::vector<std::string> extra = {})
     {
         std::ofstream(folder / "run.script") << script;
@@ -32,8 +26,8 @@ protected:
     }
 
     // One folder per test: ctest runs them side by side.
-    fs::path folder = fs::temp_directory_path() /
-                      ("addonshelf-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    enginetest::TemporaryFolder temporary{"addonshelf-gallery"};
+    fs::path folder = temporary.Path();
     engine::HostHooks hooks;
 };
 

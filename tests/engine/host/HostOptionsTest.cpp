@@ -1,4 +1,5 @@
 #include "engine/host/HostOptions.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ TEST(HostOptionsTest, DataFolderFollowsXdgThenHome)
 
 TEST(HostOptionsTest, ContentFolderPrefersTheInstalledOneBesideTheBinary)
 {
-    const auto root = std::filesystem::temp_directory_path() / "addonshelf-options-test";
-    std::filesystem::remove_all(root);
+    const enginetest::TemporaryFolder temporary{"addonshelf-options"};
+    const std::filesystem::path& root = temporary.Path();
     std::filesystem::create_directories(root / "bin");
     HostOptions fallback;
     engine::ResolveFolders(fallback, root / "bin" / "addonshelf");
@@ -103,7 +104,6 @@ TEST(HostOptionsTest, ContentFolderPrefersTheInstalledOneBesideTheBinary)
     HostOptions installed;
     engine::ResolveFolders(installed, root / "bin" / "addonshelf");
     EXPECT_EQ(installed.contentDir, std::filesystem::weakly_canonical(root / "share/addonshelf/content"));
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

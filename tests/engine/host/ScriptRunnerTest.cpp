@@ -1,3 +1,4 @@
+#include "support/TemporaryFolder.h"
 #include "support/UiSceneFixture.h"
 
 #include "engine/core/Log.h"
@@ -91,9 +92,8 @@ protected:
     ScriptCommandTable commands = ScriptCommandTable::WithBuiltins();
     InputProbe* probe = nullptr;
     std::string message;
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("addonshelf-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    enginetest::TemporaryFolder temporary{"addonshelf-script"};
+    std::filesystem::path folder = temporary.Path();
 };
 
 TEST_F(ScriptRunnerTest, TapPressesTheCentreOfTheTargetThenReleasesNextFrame)

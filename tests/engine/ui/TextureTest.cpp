@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/TemporaryFolder.h"
 
 #include "engine/core/SceneRevision.h"
 #include "engine/data/Resources.h"
@@ -14,7 +15,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace {
 
@@ -25,19 +25,8 @@ namespace fs = std::filesystem;
 // with the SDL-backed decoder installed.
 class TextureFileTest : public enginetest::EngineFixture {
 protected:
-    TextureFileTest()
-    {
-        std::random_device seed;
-        folder = fs::temp_directory_path() / ("uidraw-texture-" + std::to_string(seed()));
-        fs::create_directories(folder);
-        ImageDecoder::Install(std::make_unique<SdlImageDecoder>());
-    }
-    ~TextureFileTest() override
-    {
-        ImageDecoder::Install(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    TextureFileTest() { ImageDecoder::Install(std::make_unique<SdlImageDecoder>()); }
+    ~TextureFileTest() override { ImageDecoder::Install(nullptr); }
 
     void WriteFile(const fs::path& file, std::string_view contents)
     {
@@ -65,7 +54,8 @@ protected:
         ASSERT_TRUE(ImageDecoder::Current().EncodePng(texture, folder / file, error)) << error;
     }
 
-    fs::path folder;
+    enginetest::TemporaryFolder temporary{"addonshelf-texture"};
+    fs::path folder = temporary.Path();
 };
 
 TEST(Texture2DTest, PixelsAreAddressedFromTheBottomRowAndStoredTopRowFirst)
