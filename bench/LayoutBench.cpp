@@ -2,7 +2,7 @@
 // which must cost next to nothing whatever the size of the UI, and a frame
 // in which one list item changes its preferred height.
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"

@@ -2,7 +2,7 @@
 // renderer (images, cached text, the scrolling list), and of an idle frame
 // (nothing changed, so nothing is drawn).
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"

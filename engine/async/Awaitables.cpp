@@ -1,6 +1,6 @@
 #include "engine/async/Awaitables.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace engine {
 namespace detail {

@@ -1,8 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/MainThread.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
@@ -51,7 +51,8 @@ GameObject& GameObject::Adopt(std::unique_ptr<GameObject> detached, GameObject* 
         object.SetSceneRecursive(parent->_scene);
     } else {
         if (scene == nullptr) {
-            scene = &Runtime::Current().GetScene();
+            scene = CoreContext::ActiveScene();
+            ENGINE_ASSERT(scene != nullptr, "no engine runtime exists");
         }
         scene->_roots.push_back(std::move(detached));
         object.SetSceneRecursive(scene);
@@ -175,8 +176,8 @@ void GameObject::SetParent(GameObject* parent)
     const bool wasActive = wasLive && ActiveInHierarchy();
     GameObject* previousParent = _parent;
     Scene* targetScene = parent != nullptr ? parent->_scene : _scene;
-    if (targetScene == nullptr && Runtime::HasCurrent()) {
-        targetScene = &Runtime::Current().GetScene();
+    if (targetScene == nullptr) {
+        targetScene = CoreContext::ActiveScene();
     }
     std::unique_ptr<GameObject> owned = DetachFromOwner();
     ENGINE_ASSERT(owned != nullptr, "SetParent on a detached root; use Adopt");

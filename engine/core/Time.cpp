@@ -1,7 +1,7 @@
 #include "engine/core/Time.h"
 
 #include "engine/core/Assert.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/CoreContext.h"
 
 #include <algorithm>
 
@@ -58,33 +58,42 @@ void TimeState::SetTimeScale(float scale)
     _timeScale = std::max(0.0f, scale);
 }
 
+namespace {
+TimeState& Current()
+{
+    TimeState* time = CoreContext::ActiveTime();
+    ENGINE_ASSERT(time != nullptr, "no engine runtime exists");
+    return *time;
+}
+}  // namespace
+
 float Time::DeltaTime()
 {
-    return Runtime::Current().GetTime().DeltaTime();
+    return Current().DeltaTime();
 }
 float Time::UnscaledDeltaTime()
 {
-    return Runtime::Current().GetTime().UnscaledDeltaTime();
+    return Current().UnscaledDeltaTime();
 }
 double Time::GameTime()
 {
-    return Runtime::Current().GetTime().GameTime();
+    return Current().GameTime();
 }
 double Time::RealtimeSinceStartup()
 {
-    return Runtime::Current().GetTime().RealtimeSinceStartup();
+    return Current().RealtimeSinceStartup();
 }
 float Time::TimeScale()
 {
-    return Runtime::Current().GetTime().TimeScale();
+    return Current().TimeScale();
 }
 void Time::SetTimeScale(float scale)
 {
-    Runtime::Current().GetTime().SetTimeScale(scale);
+    Current().SetTimeScale(scale);
 }
 std::int64_t Time::FrameCount()
 {
-    return Runtime::Current().GetTime().FrameCount();
+    return Current().FrameCount();
 }
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/GalleryControls.h"

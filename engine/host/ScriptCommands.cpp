@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"

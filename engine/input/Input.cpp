@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 

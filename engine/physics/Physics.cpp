@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CollisionHandler.h"

@@ -1,7 +1,8 @@
 #include "engine/platform/NullAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Runtime.h"
+#include "engine/core/CoreContext.h"
+#include "engine/core/Time.h"
 
 #include <algorithm>
 
@@ -17,10 +18,9 @@ std::shared_ptr<AudioSample> NullAudioBackend::Decode(const AudioClip&, std::str
 void NullAudioBackend::PlayOneShot(const AudioClip& clip, const std::shared_ptr<AudioSample>&, float volume)
 {
     AudioPlay play{clip.Name(), 0.0, 0, volume};
-    if (Runtime::HasCurrent()) {
-        const TimeState& time = Runtime::Current().GetTime();
-        play.time = time.RealtimeSinceStartup();
-        play.frame = time.FrameCount();
+    if (const TimeState* time = CoreContext::ActiveTime()) {
+        play.time = time->RealtimeSinceStartup();
+        play.frame = time->FrameCount();
     }
     _plays.push_back(std::move(play));
 }

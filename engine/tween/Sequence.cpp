@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>

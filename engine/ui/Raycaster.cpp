@@ -1,7 +1,7 @@
 #include "engine/ui/Raycaster.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"

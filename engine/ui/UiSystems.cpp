@@ -1,7 +1,7 @@
 #include "engine/ui/UiSystems.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/physics/Physics.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 
 #include <gtest/gtest.h>

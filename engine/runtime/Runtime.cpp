@@ -17,10 +17,11 @@
 //      -> systems of FramePhase::EndOfFrame (layout, rendering)
 // No step lets a failure escape: hooks, continuations and posted actions
 // log theirs.
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,7 @@ Runtime::Runtime(RuntimeOptions options) : _previous(g_current), _time(options.c
     MainThread::Bind();
     g_current = this;
     _scene = std::make_unique<Scene>();
+    _previousContext = CoreContext::Install({_scene.get(), &_time});
 }
 
 Runtime::~Runtime()
@@ -60,6 +62,7 @@ Runtime::~Runtime()
     _tweens.KillAll();
     _scheduler.CancelAll();
     _executor.Clear();
+    CoreContext::Install(_previousContext);
     g_current = _previous;
 }
 

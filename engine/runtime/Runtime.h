@@ -7,6 +7,7 @@
 
 #include "engine/async/MainThreadExecutor.h"
 #include "engine/async/Scheduler.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -81,6 +82,7 @@ private:
     void RunLateUpdates();
 
     Runtime* _previous = nullptr;
+    CoreContext::Binding _previousContext;
     TimeState _time;
     InputState _input;
     MainThreadExecutor _executor;

@@ -4,7 +4,7 @@
 // beyond the scene itself.
 #include "engine/host/HostPlatform.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Screen.h"
 

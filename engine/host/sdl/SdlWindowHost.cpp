@@ -6,7 +6,7 @@
 #include "engine/host/HostPlatform.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/Screen.h"
 
