@@ -2,7 +2,6 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/GalleryControls.h"
@@ -11,8 +10,10 @@
 #include "engine/host/SceneLoader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/SdlFontBackend.h"
 #include "engine/platform/SdlImageDecoder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
 #include "engine/ui/ImageDecoder.h"
@@ -100,6 +101,8 @@ public:
         if (!logs.HasFile()) {
             Log::ErrorFormat("cannot open the log file in {}", _options.dataDir.string());
         }
+        Paths::SetPersistentDataPath(_options.dataDir);
+        Paths::SetStreamingAssetsPath(_options.contentDir / "StreamingAssets");
         RegisterEngineTypes();
         RegisterUiTypes();
         RegisterHostTypes();
