@@ -1,5 +1,9 @@
 #include "app/AppTypes.h"
 
+#include "app/ads/AdmobParameters.h"
+#include "app/ads/ApplovinParameters.h"
+#include "app/ads/GeneralAdSettings.h"
+#include "app/ads/VideoAdsParameters.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -35,6 +39,10 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
+    TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
+    TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
+    TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
+    TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");
 }
 
 }  // namespace app

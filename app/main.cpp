@@ -2,7 +2,9 @@
 // engine's host with the app's types, scene and script commands plugged in.
 #include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
+#include "app/ads/AdsLaunchOptions.h"
 #include "engine/host/Host.h"
+#include "engine/host/HostOptions.h"
 
 #include <string>
 #include <vector>
@@ -12,6 +14,11 @@ int main(int argc, char** argv)
     engine::HostHooks hooks;
     hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
+    hooks.onOptions = [](const engine::HostOptions& options) {
+        app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
+        ads.isTestAds = options.adsTestMode;
+        ads.profile = options.adsProfile;
+    };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

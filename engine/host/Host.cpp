@@ -110,6 +110,9 @@ public:
         if (_hooks.registerTypes) {
             _hooks.registerTypes();
         }
+        if (_hooks.onOptions) {
+            _hooks.onOptions(_options);
+        }
         if (!OpenPlatform()) {
             return 2;
         }

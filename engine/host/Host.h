@@ -11,6 +11,7 @@
 namespace engine {
 
 class Runtime;
+struct HostOptions;
 class ScriptCommandTable;
 
 struct HostHooks {
@@ -22,6 +23,8 @@ struct HostHooks {
     std::function<void()> registerTypes;
     // Adds the app's script commands.
     std::function<void(ScriptCommandTable&)> registerCommands;
+    // Hands the app the parsed command line, after its types are registered.
+    std::function<void(const HostOptions&)> onOptions;
     // Runs once the runtime exists, before the scene loads.
     std::function<void(Runtime&)> onRuntimeReady;
 };

@@ -55,6 +55,9 @@ std::string HostUsage()
            "  --content DIR         the content folder\n"
            "  --data-dir DIR        the app's data folder (logs, screenshots, saved state)\n"
            "  --step SECONDS        simulated frame step (default 1/60)\n"
+           "  --ads PROFILE         the ad networks' simulation profile (normal, no-fill, ...)\n"
+           "  --ads-test            show test ads, whatever the app's settings say\n"
+           "  --ads-production      use the production ad identifiers of the settings\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -97,6 +100,23 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             options.scene = text;
+        } else if (arg == "--ads") {
+            if (!value(text)) {
+                return result;
+            }
+            if (text.empty() || text.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") != std::string::npos) {
+                result.error =
+                    fmt::format("--ads wants a profile name (lower-case letters, digits, '-'), not '{}'", text);
+                return result;
+            }
+            options.adsProfile = text;
+        } else if (arg == "--ads-test" || arg == "--ads-production") {
+            const bool isTest = arg == "--ads-test";
+            if (options.adsTestMode && *options.adsTestMode != isTest) {
+                result.error = "--ads-test and --ads-production cannot be combined";
+                return result;
+            }
+            options.adsTestMode = isTest;
         } else if (arg == "--content") {
             if (!value(text)) {
                 return result;

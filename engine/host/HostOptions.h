@@ -28,6 +28,10 @@ struct HostOptions {
     std::filesystem::path dataDir;
     double step = 1.0 / 60.0;
     std::string scene;
+    // Ads of the stand-in networks: a simulation profile, and a forced test
+    // (true) or production (false) mode over the app's settings.
+    std::string adsProfile;
+    std::optional<bool> adsTestMode;
 };
 
 struct HostOptionsResult {

@@ -1,0 +1,12 @@
+#include "app/ads/AdmobParameters.h"
+
+namespace app::ads {
+
+void AdmobParameters::Fields(engine::FieldVisitor& visitor)
+{
+    visitor.Field("Keys", _keys);
+    visitor.Field("NativePoolSize", _nativePoolSize);
+    visitor.Field("NativeDisablerLayer", _nativeDisablerLayer);
+}
+
+}  // namespace app::ads

@@ -1,0 +1,30 @@
+// Network A's settings: the production identifiers and the native pool's
+// size and overlay layer.
+#pragma once
+
+#include "app/ads/AdmobKeys.h"
+#include "engine/data/Asset.h"
+
+#include <cstdint>
+
+namespace app::ads {
+
+class AdmobParameters final : public engine::Asset {
+public:
+    const AdmobKeys& Keys() const { return _keys; }
+    void SetKeys(AdmobKeys keys) { _keys = std::move(keys); }
+    std::int32_t NativePoolSize() const { return _nativePoolSize; }
+    void SetNativePoolSize(std::int32_t size) { _nativePoolSize = size; }
+    // A set of physics layers, one bit each.
+    std::int32_t NativeDisablerLayer() const { return _nativeDisablerLayer; }
+    void SetNativeDisablerLayer(std::int32_t mask) { _nativeDisablerLayer = mask; }
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+private:
+    AdmobKeys _keys;
+    std::int32_t _nativePoolSize = 0;
+    std::int32_t _nativeDisablerLayer = 0;
+};
+
+}  // namespace app::ads

@@ -1,0 +1,16 @@
+#include "app/ads/ApplovinParameters.h"
+
+#include "engine/data/FieldVisitor.h"
+
+namespace app::ads {
+
+void ApplovinParameters::Fields(engine::FieldVisitor& visitor)
+{
+    visitor.Field("SdkKey", _sdkKey);
+    visitor.Field("AppOpenAdUnitId", _appOpenAdUnitId);
+    visitor.Field("BannerAdUnitId", _bannerAdUnitId);
+    visitor.Field("InterstitialAdUnitId", _interstitialAdUnitId);
+    visitor.Field("RewardedAdUnitId", _rewardedAdUnitId);
+}
+
+}  // namespace app::ads

@@ -1,0 +1,55 @@
+// The app's advertising settings: test mode, the cool-down between
+// full-screen ads, and each network's settings. A data asset
+// ("Ads/GeneralAdSettings" under the resources folder) that is read once and
+// never written at run time.
+#pragma once
+
+#include "app/ads/AdmobParameters.h"
+#include "app/ads/ApplovinParameters.h"
+#include "app/ads/VideoAdsParameters.h"
+#include "engine/data/Asset.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace app::ads {
+
+class GeneralAdSettings final : public engine::Asset {
+public:
+    static constexpr std::string_view DefaultPath = "Ads/GeneralAdSettings";
+
+    bool IsTestAds() const { return _isTestAds; }
+    void SetIsTestAds(bool value) { _isTestAds = value; }
+    // Seconds.
+    float AdCoolDown() const { return _adCoolDown; }
+    void SetAdCoolDown(float seconds) { _adCoolDown = seconds; }
+    const std::shared_ptr<ApplovinParameters>& ApplovinSettings() const { return _applovinSettings; }
+    void SetApplovinSettings(std::shared_ptr<ApplovinParameters> value) { _applovinSettings = std::move(value); }
+    const std::shared_ptr<AdmobParameters>& AdmobSettings() const { return _admobSettings; }
+    void SetAdmobSettings(std::shared_ptr<AdmobParameters> value) { _admobSettings = std::move(value); }
+    const std::shared_ptr<VideoAdsParameters>& VideoAdsSettings() const { return _videoAdsSettings; }
+    void SetVideoAdsSettings(std::shared_ptr<VideoAdsParameters> value) { _videoAdsSettings = std::move(value); }
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+    // What is wrong with loaded values, naming the file and the field; empty
+    // when they are usable.
+    std::string Check() const;
+
+    struct LoadResult {
+        std::shared_ptr<GeneralAdSettings> settings;
+        std::string error;
+    };
+    // Loads and checks the settings through the current resource cache.
+    static LoadResult Load(std::string_view path = DefaultPath);
+
+private:
+    bool _isTestAds = false;
+    float _adCoolDown = 5.0f;
+    std::shared_ptr<ApplovinParameters> _applovinSettings;
+    std::shared_ptr<AdmobParameters> _admobSettings;
+    std::shared_ptr<VideoAdsParameters> _videoAdsSettings;
+};
+
+}  // namespace app::ads

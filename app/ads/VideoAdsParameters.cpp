@@ -1,0 +1,12 @@
+#include "app/ads/VideoAdsParameters.h"
+
+#include "engine/data/FieldVisitor.h"
+
+namespace app::ads {
+
+void VideoAdsParameters::Fields(engine::FieldVisitor& visitor)
+{
+    visitor.Field("GameId", _gameId);
+}
+
+}  // namespace app::ads

@@ -1,0 +1,129 @@
+// The advertising settings: defaults of an asset made in code, the shipped
+// file, and clear errors for broken settings files.
+#include "app/ads/AdsLaunchOptions.h"
+#include "app/ads/GeneralAdSettings.h"
+#include "support/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using app::ads::AdmobKeys;
+using app::ads::GeneralAdSettings;
+
+const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+
+constexpr const char* kAdmob = R"({"type": "AdmobParameters", "Keys": {
+    "AppOpenAdId": "ca-app-pub-1111111111111111/1111111111", "BannerAdId": "",
+    "InterstitialAdId": "ca-app-pub-1111111111111111/3333333333",
+    "RewardedAdId": "ca-app-pub-1111111111111111/4444444444", "NativeAdId": ""},
+    "NativePoolSize": 2, "NativeDisablerLayer": 8})";
+constexpr const char* kVideo = R"({"type": "VideoAdsParameters", "GameId": "42"})";
+
+class GeneralAdSettingsTest : public apptest::AppFixture {
+protected:
+    void WriteSettings(const std::string& general, const std::string& admob = kAdmob)
+    {
+        Write("Ads/GeneralAdSettings.json", general);
+        Write("Ads/AdmobParameters.json", admob);
+        Write("Ads/VideoAdsParameters.json", kVideo);
+    }
+};
+
+TEST_F(GeneralAdSettingsTest, SettingsMadeInCodeHaveTheDefaultCoolDownAndNoTestMode)
+{
+    const GeneralAdSettings settings;
+    EXPECT_EQ(settings.AdCoolDown(), 5.0f);
+    EXPECT_FALSE(settings.IsTestAds());
+    EXPECT_EQ(settings.AdmobSettings(), nullptr);
+}
+
+TEST_F(GeneralAdSettingsTest, TestKeysAreTheNetworksPublishedIdentifiers)
+{
+    const AdmobKeys& keys = AdmobKeys::TestKeys();
+    EXPECT_EQ(&keys, &AdmobKeys::TestKeys());
+    EXPECT_EQ(keys.AppOpenAdId, "ca-app-pub-3940256099942544/9257395921");
+    EXPECT_EQ(keys.BannerAdId, "ca-app-pub-3940256099942544/6300978111");
+    EXPECT_EQ(keys.InterstitialAdId, "ca-app-pub-3940256099942544/1033173712");
+    EXPECT_EQ(keys.RewardedAdId, "ca-app-pub-3940256099942544/5224354917");
+    EXPECT_EQ(keys.NativeAdId, "ca-app-pub-3940256099942544/2247696110");
+}
+
+TEST_F(GeneralAdSettingsTest, LoadReadsEveryNetworksSettings)
+{
+    WriteSettings(R"({"type": "GeneralAdSettings", "IsTestAds": false, "AdCoolDown": 7.5,
+        "AdmobSettings": "Ads/AdmobParameters", "VideoAdsSettings": "Ads/VideoAdsParameters"})");
+    const auto loaded = GeneralAdSettings::Load();
+    ASSERT_NE(loaded.settings, nullptr) << loaded.error;
+    EXPECT_EQ(loaded.settings->AdCoolDown(), 7.5f);
+    EXPECT_EQ(loaded.settings->AdmobSettings()->Keys().InterstitialAdId, "ca-app-pub-1111111111111111/3333333333");
+    EXPECT_EQ(loaded.settings->AdmobSettings()->Keys().BannerAdId, "");
+    EXPECT_EQ(loaded.settings->AdmobSettings()->NativePoolSize(), 2);
+    EXPECT_EQ(loaded.settings->AdmobSettings()->NativeDisablerLayer(), 8);
+    EXPECT_EQ(loaded.settings->VideoAdsSettings()->GameId(), "42");
+    EXPECT_EQ(loaded.settings->ApplovinSettings(), nullptr);
+}
+
+TEST_F(GeneralAdSettingsTest, BrokenSettingsAreRefusedWithAnErrorNamingFileAndField)
+{
+    struct Case {
+        const char* name;
+        std::string general;
+        std::string admob;
+        std::string mentioned;
+    };
+    const std::string good = R"("AdmobSettings": "Ads/AdmobParameters", "VideoAdsSettings": "Ads/VideoAdsParameters")";
+    const Case cases[] = {
+        {"NegativeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": -1, )" + good + "}", kAdmob, "AdCoolDown"},
+        {"HugeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": 1e9, )" + good + "}", kAdmob, "AdCoolDown"},
+        {"NoNetworkA", R"({"type": "GeneralAdSettings", "VideoAdsSettings": "Ads/VideoAdsParameters"})", kAdmob,
+         "AdmobSettings"},
+        {"MissingFile", R"({"type": "GeneralAdSettings", "AdmobSettings": "Ads/Nowhere"})", kAdmob, "Ads/Nowhere"},
+        {"NotJson", "{ IsTestAds: yes", kAdmob, "invalid JSON"},
+        {"BadIdentifier", R"({"type": "GeneralAdSettings", )" + good + "}",
+         R"({"type": "AdmobParameters", "Keys": {"InterstitialAdId": "ca-app-pub-12/3"}})", "Keys.InterstitialAdId"},
+        {"BadPoolSize", R"({"type": "GeneralAdSettings", )" + good + "}",
+         R"({"type": "AdmobParameters", "NativePoolSize": -4})", "NativePoolSize"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resources->Clear();
+        WriteSettings(c.general, c.admob);
+        const auto loaded = GeneralAdSettings::Load();
+        EXPECT_EQ(loaded.settings, nullptr);
+        // The resource cache logs a broken file's own errors; the result
+        // names the settings file either way.
+        EXPECT_NE(loaded.error.find("Ads/"), std::string::npos) << loaded.error;
+        EXPECT_TRUE(loaded.error.find(c.mentioned) != std::string::npos || log->Contains(c.mentioned)) << loaded.error;
+        log->Clear();
+    }
+}
+
+TEST_F(GeneralAdSettingsTest, ShippedSettingsAreInTestModeWithPlaceholderIdentifiers)
+{
+    resources->SetRoot(kContent / "Resources");
+    const auto loaded = GeneralAdSettings::Load();
+    ASSERT_NE(loaded.settings, nullptr) << loaded.error;
+    EXPECT_TRUE(loaded.settings->IsTestAds());
+    EXPECT_EQ(loaded.settings->AdCoolDown(), 5.0f);
+    const AdmobKeys& keys = loaded.settings->AdmobSettings()->Keys();
+    EXPECT_FALSE(keys.InterstitialAdId.empty());
+    EXPECT_NE(keys, AdmobKeys::TestKeys());
+    EXPECT_NE(loaded.settings->ApplovinSettings(), nullptr);
+}
+
+TEST_F(GeneralAdSettingsTest, CommandLineModeOverridesTheSettings)
+{
+    app::ads::AdsLaunchOptions options;
+    EXPECT_TRUE(options.TestMode(true));
+    EXPECT_FALSE(options.TestMode(false));
+    options.isTestAds = false;
+    EXPECT_FALSE(options.TestMode(true));
+    options.isTestAds = true;
+    EXPECT_TRUE(options.TestMode(false));
+}
+
+}  // namespace
