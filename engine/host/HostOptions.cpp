@@ -1,5 +1,7 @@
 #include "engine/host/HostOptions.h"
 
+#include "engine/localization/Locale.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -55,6 +57,7 @@ std::string HostUsage()
            "  --content DIR         the content folder\n"
            "  --data-dir DIR        the app's data folder (logs, screenshots, saved state)\n"
            "  --step SECONDS        simulated frame step (default 1/60)\n"
+           "  --locale CODE         start in this language (a tag such as en or de)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -139,6 +142,15 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             options.step = step;
+        } else if (arg == "--locale") {
+            if (!value(text)) {
+                return result;
+            }
+            if (!IsValidLocaleCode(text)) {
+                result.error = fmt::format("--locale wants a language tag such as en or pt-BR, not '{}'", text);
+                return result;
+            }
+            options.locale = text;
         } else {
             result.error = fmt::format("unknown option '{}'", arg);
             return result;

@@ -28,6 +28,8 @@ struct HostOptions {
     std::filesystem::path dataDir;
     double step = 1.0 / 60.0;
     std::string scene;
+    // A language tag to start in (--locale); empty when not given.
+    std::string locale;
 };
 
 struct HostOptionsResult {
