@@ -19,12 +19,14 @@
 #include "app/pages/StartLoadPage.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/localization/LocalizationTypes.h"
 
 namespace app {
 
 void RegisterAppTypes()
 {
     using engine::TypeRegistry;
+    engine::RegisterLocalizationTypes();
     TypeRegistry::RegisterComponent<BasePage>("BasePage");
     TypeRegistry::RegisterComponent<StartLoadPage>("StartLoadPage");
     TypeRegistry::RegisterComponent<ShowAdPage>("ShowAdPage");

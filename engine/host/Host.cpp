@@ -10,6 +10,8 @@
 #include "engine/host/SceneLoader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/localization/Localization.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SdlFontBackend.h"
 #include "engine/platform/SdlImageDecoder.h"
@@ -106,6 +108,7 @@ public:
         RegisterEngineTypes();
         RegisterUiTypes();
         RegisterHostTypes();
+        RegisterLocalizationTypes();
         RegisterAudioAssetLoaders();
         if (_hooks.registerTypes) {
             _hooks.registerTypes();
@@ -136,6 +139,9 @@ public:
         InstallUiSystems(runtime);
         MediaBackends media;
         ResourceCache resources(_options.contentDir / "Resources");
+        Localization localization({_options.contentDir / "Localization", _options.dataDir, _options.locale,
+                                   Localization::DesktopLanguages()});
+        localization.Initialize();
         if (_hooks.onRuntimeReady) {
             _hooks.onRuntimeReady(runtime);
         }

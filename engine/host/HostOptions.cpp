@@ -1,5 +1,7 @@
 #include "engine/host/HostOptions.h"
 
+#include "engine/localization/Locale.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -58,6 +60,7 @@ std::string HostUsage()
            "  --ads PROFILE         the ad networks' simulation profile (normal, no-fill, ...)\n"
            "  --ads-test            show test ads, whatever the app's settings say\n"
            "  --ads-production      use the production ad identifiers of the settings\n"
+           "  --locale CODE         start in this language (a tag such as en or de)\n"
            "  --help                show this text\n"
            "  --version             show the version\n";
 }
@@ -159,6 +162,15 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             options.step = step;
+        } else if (arg == "--locale") {
+            if (!value(text)) {
+                return result;
+            }
+            if (!IsValidLocaleCode(text)) {
+                result.error = fmt::format("--locale wants a language tag such as en or pt-BR, not '{}'", text);
+                return result;
+            }
+            options.locale = text;
         } else {
             result.error = fmt::format("unknown option '{}'", arg);
             return result;

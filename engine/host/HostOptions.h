@@ -32,6 +32,8 @@ struct HostOptions {
     // (true) or production (false) mode over the app's settings.
     std::string adsProfile;
     std::optional<bool> adsTestMode;
+    // A language tag to start in (--locale); empty when not given.
+    std::string locale;
 };
 
 struct HostOptionsResult {

@@ -1,0 +1,64 @@
+#include "engine/localization/AtomicFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace engine {
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    const std::filesystem::path temporary = file.string() + ".temp";
+    // A leftover of an interrupted write is ours to replace; a link there is
+    // not followed but removed.
+    std::filesystem::remove(temporary, ec);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    bool isOk = true;
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            isOk = false;
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    if (isOk && ::fsync(fd) != 0) {
+        isOk = false;
+    }
+    if (!isOk) {
+        error = std::strerror(errno);
+    }
+    ::close(fd);
+    if (isOk) {
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) {
+            error = ec.message();
+            isOk = false;
+        }
+    }
+    if (!isOk) {
+        std::filesystem::remove(temporary, ec);
+    }
+    return isOk;
+}
+
+}  // namespace engine
