@@ -4,6 +4,20 @@
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
+#include "app/catalogue/ArrowPage.h"
+#include "app/catalogue/FixedScrollRect.h"
+#include "app/catalogue/LongManualPage.h"
+#include "app/catalogue/ModData.h"
+#include "app/catalogue/ModsContainer.h"
+#include "app/catalogue/ModsPage.h"
+#include "app/catalogue/OpenAdPageButton.h"
+#include "app/catalogue/OpenManualPageButton.h"
+#include "app/catalogue/OpenSelectedModPageButton.h"
+#include "app/catalogue/ScreenshotMod.h"
+#include "app/catalogue/ScrollRectWithEvents.h"
+#include "app/catalogue/SelectedModPage.h"
+#include "app/catalogue/ShortManualPage.h"
+#include "app/catalogue/VersionsPage.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -22,6 +36,28 @@
 #include "engine/localization/LocalizationTypes.h"
 
 namespace app {
+namespace {
+
+void RegisterCatalogueTypes()
+{
+    using engine::TypeRegistry;
+    TypeRegistry::RegisterAsset<ModData>("ModData");
+    TypeRegistry::RegisterAsset<ModsContainer>("ModsContainer");
+    TypeRegistry::RegisterComponent<ModsPage>("ModsPage");
+    TypeRegistry::RegisterComponent<OpenSelectedModPageButton>("OpenSelectedModPageButton");
+    TypeRegistry::RegisterComponent<SelectedModPage>("SelectedModPage");
+    TypeRegistry::RegisterComponent<ScreenshotMod>("ScreenshotMod");
+    TypeRegistry::RegisterComponent<VersionsPage>("VersionsPage");
+    TypeRegistry::RegisterComponent<OpenAdPageButton>("OpenAdPageButton");
+    TypeRegistry::RegisterComponent<ScrollRectWithEvents>("ScrollRectWithEvents");
+    TypeRegistry::RegisterComponent<FixedScrollRect>("FixedScrollRect");
+    TypeRegistry::RegisterComponent<ArrowPage>("ArrowPage");
+    TypeRegistry::RegisterComponent<ShortManualPage>("ShortManualPage");
+    TypeRegistry::RegisterComponent<LongManualPage>("LongManualPage");
+    TypeRegistry::RegisterComponent<OpenManualPageButton>("OpenManualPageButton");
+}
+
+}  // namespace
 
 void RegisterAppTypes()
 {
@@ -45,6 +81,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
     TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");
+    RegisterCatalogueTypes();
 }
 
 }  // namespace app

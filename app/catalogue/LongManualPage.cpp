@@ -1,0 +1,13 @@
+#include "app/catalogue/LongManualPage.h"
+
+#include "engine/data/FieldVisitor.h"
+
+namespace app {
+
+void LongManualPage::Fields(engine::FieldVisitor& visitor)
+{
+    BasePage::Fields(visitor);
+    _content.Fields(visitor);
+}
+
+}  // namespace app

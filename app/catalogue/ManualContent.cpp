@@ -1,0 +1,41 @@
+#include "app/catalogue/ManualContent.h"
+
+#include "engine/data/FieldVisitor.h"
+#include "engine/ui/RectTransform.h"
+
+namespace app {
+
+void ManualContent::Fields(engine::FieldVisitor& visitor)
+{
+    visitor.Field("_mcaddonContent", mcaddonContent);
+    visitor.Field("_mcworldContent", mcworldContent);
+    visitor.Field("_cskinsContent", cskinsContent);
+    visitor.Field("_scrollRect", scrollRect);
+}
+
+engine::GameObject* ManualContent::BlockOf(ManualType manualType) const
+{
+    switch (manualType) {
+    case ManualType::Mods:
+        return mcaddonContent.Get();
+    case ManualType::World:
+        return mcworldContent.Get();
+    case ManualType::Skins:
+        return cskinsContent.Get();
+    }
+    return nullptr;
+}
+
+void ManualContent::Show(ManualType manualType) const
+{
+    engine::GameObject* block = BlockOf(manualType);
+    if (block == nullptr) {
+        return;
+    }
+    if (engine::ScrollRect* scroll = scrollRect.Get()) {
+        scroll->SetContent(dynamic_cast<engine::RectTransform*>(&block->GetTransform()));
+    }
+    block->SetActive(true);
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// One catalogue record: the mod's localized name and description, its icon
+// and screenshots, the host-game versions it supports, and what delivery
+// needs - the file key and whether a rewarded ad comes first. Data assets
+// ({"type": "ModData", ...}) under the resources folder.
+#pragma once
+
+#include "app/catalogue/ManualType.h"
+#include "engine/data/Asset.h"
+#include "engine/localization/LocalizedString.h"
+#include "engine/ui/Sprite.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class ModData : public engine::Asset {
+public:
+    // The name and the description for the locale selected now.
+    std::string GetModName() const;
+    std::string GetDescription() const;
+    const engine::LocalizedString& ModName() const { return _modName; }
+    void SetModName(engine::LocalizedString name) { _modName = std::move(name); }
+    const engine::LocalizedString& Description() const { return _descriptionMod; }
+    void SetDescription(engine::LocalizedString description) { _descriptionMod = std::move(description); }
+
+    // The file key: a relative path naming the mod's file in the package's
+    // streaming assets and in the save folder.
+    const std::string& ModPath() const { return _modPath; }
+    void SetModPath(std::string path) { _modPath = std::move(path); }
+    bool IsShowRewardAdAfterOpenMod() const { return _isShowRewardAdAfterOpenMod; }
+    void SetIsShowRewardAdAfterOpenMod(bool value) { _isShowRewardAdAfterOpenMod = value; }
+
+    // Supported versions, separated by commas; empty when none are named.
+    std::string Version;
+    std::shared_ptr<engine::Sprite> Icon;
+    // In carousel order; may be empty.
+    std::vector<std::shared_ptr<engine::Sprite>> Screenshots;
+    // Which manual the mod's page offers; 0 offers none.
+    ManualType Kind = ManualType::Mods;
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+private:
+    engine::LocalizedString _modName;
+    engine::LocalizedString _descriptionMod;
+    std::string _modPath;
+    bool _isShowRewardAdAfterOpenMod = false;
+};
+
+}  // namespace app

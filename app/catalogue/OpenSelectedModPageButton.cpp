@@ -1,0 +1,42 @@
+#include "app/catalogue/OpenSelectedModPageButton.h"
+
+#include "app/catalogue/SelectedModPage.h"
+#include "app/pages/StackPages.h"
+#include "engine/data/FieldVisitor.h"
+
+namespace app {
+
+void OpenSelectedModPageButton::Fields(engine::FieldVisitor& visitor)
+{
+    PageBaseButton::Fields(visitor);
+    visitor.Field("_nameMod", _nameMod);
+    visitor.Field("_iconMod", _iconMod);
+    visitor.Field("_modData", _modData);
+}
+
+void OpenSelectedModPageButton::Setup(std::shared_ptr<ModData> modData)
+{
+    _modData = std::move(modData);
+    if (_modData == nullptr) {
+        return;
+    }
+    if (engine::TextLabel* name = _nameMod.Get()) {
+        name->SetText(_modData->GetModName());
+    }
+    if (engine::Image* icon = _iconMod.Get()) {
+        icon->SetSprite(_modData->Icon);
+    }
+}
+
+void OpenSelectedModPageButton::OnClick()
+{
+    StackPages* stack = _stackPages.Get();
+    if (stack == nullptr) {
+        return;
+    }
+    if (SelectedModPage* page = stack->PageShow<SelectedModPage>(PageType::SelectedMod)) {
+        page->Setup(_modData);
+    }
+}
+
+}  // namespace app

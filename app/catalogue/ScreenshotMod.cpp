@@ -1,0 +1,13 @@
+#include "app/catalogue/ScreenshotMod.h"
+
+#include "engine/data/FieldVisitor.h"
+
+namespace app {
+
+void ScreenshotMod::Fields(engine::FieldVisitor& visitor)
+{
+    Component::Fields(visitor);
+    visitor.Field("Icon", Icon);
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// A mod's page: its name, its description, a screenshot carousel, the
+// versions button (hidden when the record names no version) and the manual
+// button of the mod's kind. The rest of the app finds the chosen record here,
+// through the page stack.
+#pragma once
+
+#include "app/catalogue/FixedScrollRect.h"
+#include "app/catalogue/ModData.h"
+#include "app/catalogue/OpenManualPageButton.h"
+#include "app/catalogue/ScreenshotMod.h"
+#include "app/pages/BasePage.h"
+#include "app/pages/OpenPageButton.h"
+#include "engine/ui/TextLabel.h"
+
+#include <memory>
+#include <vector>
+
+namespace app {
+
+class SelectedModPage : public BasePage {
+public:
+    void Setup(std::shared_ptr<ModData> modData);
+    // One carousel item per sprite, in order, as the last children of the
+    // carousel's content.
+    void CreateScreenshots(const std::vector<std::shared_ptr<engine::Sprite>>& screenshots);
+
+    const std::shared_ptr<ModData>& GetModData() const { return _modData; }
+    void SetModData(std::shared_ptr<ModData> modData) { _modData = std::move(modData); }
+    FixedScrollRect* Carousel() const { return _scrollRect.Get(); }
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+private:
+    engine::Ref<engine::TextLabel> _descriptionText;
+    engine::Ref<engine::TextLabel> _nameMod;
+    engine::Ref<FixedScrollRect> _scrollRect;
+    engine::Ref<ScreenshotMod> _screenshotsTemplate;
+    engine::Ref<OpenPageButton> _openVersionPageButton;
+    engine::Ref<OpenManualPageButton> _openManualPageButton;
+    std::shared_ptr<ModData> _modData;
+};
+
+}  // namespace app
