@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -34,7 +35,9 @@ private:
 namespace {
 
 // SDL_ttf fixes the size (and caches glyphs per style) on each opened
-// font, so the face keeps one TTF_Font per size and style it was asked for.
+// font, so the face keeps one TTF_Font per size and style it was asked for:
+// at most kMaxOpenFonts of them, closing the least recently used one when a
+// new size comes (markup may ask for any number of sizes).
 class SdlFontFace final : public FontFace {
 public:
     SdlFontFace(std::shared_ptr<SdlFontBackend::Library> library, std::string file)
@@ -43,12 +46,14 @@ public:
     }
     ~SdlFontFace() override
     {
-        for (auto& [key, font] : _fonts) {
-            if (font != nullptr) {
-                TTF_CloseFont(font);
+        for (auto& [key, entry] : _fonts) {
+            if (entry.font != nullptr) {
+                TTF_CloseFont(entry.font);
             }
         }
     }
+
+    static constexpr std::size_t kMaxOpenFonts = 32;
     SdlFontFace(const SdlFontFace&) = delete;
     SdlFontFace& operator=(const SdlFontFace&) = delete;
 
@@ -56,8 +61,19 @@ public:
     {
         size = std::max(size, 1);
         const auto key = std::pair{size, style};
+        ++_useCount;
         if (auto found = _fonts.find(key); found != _fonts.end()) {
-            return found->second;
+            found->second.lastUse = _useCount;
+            return found->second.font;
+        }
+        if (_fonts.size() >= kMaxOpenFonts) {
+            auto oldest = std::min_element(_fonts.begin(), _fonts.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            if (oldest->second.font != nullptr) {
+                TTF_CloseFont(oldest->second.font);
+            }
+            _fonts.erase(oldest);
         }
         TTF_Font* font = TTF_OpenFont(_file.c_str(), size);
         if (font != nullptr) {
@@ -66,7 +82,7 @@ public:
             flags |= HasStyle(style, FontStyle::Italic) ? TTF_STYLE_ITALIC : 0;
             TTF_SetFontStyle(font, flags);
         }
-        _fonts.emplace(key, font);
+        _fonts.emplace(key, Entry{font, _useCount});
         return font;
     }
 
@@ -135,7 +151,12 @@ public:
 private:
     std::shared_ptr<SdlFontBackend::Library> _library;
     std::string _file;
-    std::map<std::pair<int, FontStyle>, TTF_Font*> _fonts;
+    struct Entry {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+    std::map<std::pair<int, FontStyle>, Entry> _fonts;
+    std::uint64_t _useCount = 0;
 };
 
 }  // namespace

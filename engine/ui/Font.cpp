@@ -21,7 +21,11 @@ std::shared_ptr<Font>& DefaultFont()
 
 int FontPixelSize(float size)
 {
-    return std::max(1, static_cast<int>(std::lround(size)));
+    // NaN and sizes beyond any screen end at the bounds.
+    if (!(size >= 1.0f)) {
+        return 1;
+    }
+    return static_cast<int>(std::lround(std::min(size, static_cast<float>(kMaxFontPixelSize))));
 }
 
 std::shared_ptr<Font> Font::FromFile(std::string file, std::string boldFile)
