@@ -4,7 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/data/Enum.h"
 #include "engine/host/ScriptCommands.h"
-#include "engine/platform/NullAudioBackend.h"
+#include "engine/audio/NullAudioBackend.h"
 
 #include <fmt/format.h>
 

@@ -10,11 +10,12 @@
 #include "engine/host/SceneLoader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizationTypes.h"
 #include "engine/platform/Paths.h"
-#include "engine/platform/SdlFontBackend.h"
-#include "engine/platform/SdlImageDecoder.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
@@ -127,6 +128,7 @@ public:
 
         // Sound plays through the device in a window; headless runs record
         // plays instead, so scripts are silent and repeatable.
+        Audio::SetDeviceOpener(&SdlAudioBackend::OpenDevice);
         Audio::Start(_platform->IsWindowed() ? AudioOutput::Device : AudioOutput::None);
         struct AudioScope {
             ~AudioScope() { Audio::Shutdown(); }

@@ -1,5 +1,5 @@
 // What the host loop needs from the platform: events in, pictures out. Two
-// variants live in engine/platform, chosen at start-up: an SDL window on the
+// variants live under engine/host, chosen at start-up: an SDL window on the
 // real clock (SdlWindowHost) and an off-screen software surface for headless
 // runs (HeadlessHost).
 #pragma once

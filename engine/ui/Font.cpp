@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/data/FieldVisitor.h"
-#include "engine/platform/NullFontBackend.h"
+#include "engine/ui/NullFontBackend.h"
 
 #include <algorithm>
 #include <cmath>

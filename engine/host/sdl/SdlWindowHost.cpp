@@ -6,8 +6,8 @@
 #include "engine/host/HostPlatform.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
 #include <SDL.h>

@@ -4,9 +4,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/NullAudioBackend.h"
-#include "engine/platform/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -310,6 +310,7 @@ private:
 TEST_F(AudioTest, DeviceOutputFallsBackToTheNullBackendWithOneLine)
 {
     ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
+    Audio::SetDeviceOpener(&engine::SdlAudioBackend::OpenDevice);
     engine::AudioBackend& backend = Audio::Start(engine::AudioOutput::Device);
     EXPECT_NE(dynamic_cast<engine::NullAudioBackend*>(&backend), nullptr);
     const auto lines = log->Messages(engine::LogLevel::Information);

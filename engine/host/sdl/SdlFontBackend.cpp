@@ -1,4 +1,4 @@
-#include "engine/platform/SdlFontBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

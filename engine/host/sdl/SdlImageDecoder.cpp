@@ -1,4 +1,4 @@
-#include "engine/platform/SdlImageDecoder.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/NullFontBackend.h"
+#include "engine/ui/NullFontBackend.h"
 
 #include <cmath>
 

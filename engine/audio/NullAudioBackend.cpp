@@ -1,4 +1,4 @@
-#include "engine/platform/NullAudioBackend.h"
+#include "engine/audio/NullAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/CoreContext.h"

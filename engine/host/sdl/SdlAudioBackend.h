@@ -22,6 +22,8 @@ public:
     // Opens the default sound device; null with `error` set when there is
     // none or it cannot be opened.
     static std::unique_ptr<SdlAudioBackend> Open(std::string& error);
+    // Open as the audio layer's device opener (Audio::SetDeviceOpener).
+    static std::unique_ptr<AudioBackend> OpenDevice(std::string& error);
     ~SdlAudioBackend() override;
 
     std::string_view Name() const override { return "SDL2_mixer"; }

@@ -1,4 +1,4 @@
-#include "engine/platform/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -6,8 +6,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace engine {
 namespace {
@@ -27,15 +31,57 @@ private:
     Mix_Chunk* _chunk;
 };
 
+// The sound library below the mixer prints its own diagnostics to the
+// terminal when there is no sound card (several lines per probe). They are
+// muted while the device opens; the one line the caller logs says what
+// happened.
+class MutedStandardError {
+public:
+    MutedStandardError()
+    {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (_saved >= 0 && null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+    }
+    ~MutedStandardError()
+    {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+    }
+    MutedStandardError(const MutedStandardError&) = delete;
+    MutedStandardError& operator=(const MutedStandardError&) = delete;
+
+private:
+    int _saved = -1;
+};
+
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kChunkSize = 1024;
 
 }  // namespace
 
+std::unique_ptr<AudioBackend> SdlAudioBackend::OpenDevice(std::string& error)
+{
+    return Open(error);
+}
+
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    const auto quietly = [](auto call) {
+        const MutedStandardError muted;
+        return call();
+    };
+    if (quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
@@ -44,7 +90,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error)
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) {
         Log::InfoFormat("Audio: Ogg Vorbis decoding is unavailable ({})", Mix_GetError());
     }
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize) != 0) {
+    if (quietly([] { return Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkSize); }) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,4 +1,4 @@
-#include "engine/platform/NullImageDecoder.h"
+#include "engine/ui/NullImageDecoder.h"
 
 namespace engine {
 
