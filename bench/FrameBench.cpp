@@ -2,8 +2,8 @@
 // objects (a transform and a component without per-frame hooks), which must
 // cost next to nothing, and components that do have an Update.
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
 
 #include <benchmark/benchmark.h>
 

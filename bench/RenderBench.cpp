@@ -2,7 +2,6 @@
 // renderer (images, cached text, the scrolling list), and of an idle frame
 // (nothing changed, so nothing is drawn).
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
@@ -12,6 +11,7 @@
 #include "engine/host/SceneLoader.h"
 #include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/host/sdl/SdlImageDecoder.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
 #include "engine/ui/ImageDecoder.h"

@@ -6,7 +6,34 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 namespace engine {
+
+ComponentClass& ComponentClass::For(const std::type_info& type)
+{
+    // Node-based, so the records stay where they are as classes are added.
+    static std::unordered_map<std::type_index, ComponentClass> classes;
+    return classes[std::type_index(type)];
+}
+
+int ComponentClass::NewQueryId()
+{
+    static int next = 0;
+    return next++;
+}
+
+void ComponentClass::Record(int queryId, bool isA, std::ptrdiff_t offset)
+{
+    const auto index = static_cast<std::size_t>(queryId);
+    if (index >= _answers.size()) {
+        _answers.resize(index + 1, 0);
+        _offsets.resize(index + 1, 0);
+    }
+    _answers[index] = isA ? 1 : -1;
+    _offsets[index] = offset;
+}
 
 Component::Component() = default;
 Component::~Component()

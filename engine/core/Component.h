@@ -4,8 +4,12 @@
 
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +18,39 @@ class Transform;
 class CancellationToken;
 class CancellationTokenSource;
 class FieldVisitor;
+
+// Small integers for the classes components are looked up by, handed out
+// the first time a class is asked about, and what each concrete component
+// class answers to them. A lookup then costs an array read instead of a
+// dynamic_cast or a name compare.
+class ComponentClass {
+public:
+    // The record of a concrete class (the dynamic type of a component).
+    static ComponentClass& For(const std::type_info& type);
+    static int NewQueryId();
+
+    // 1 when the class is (or derives from) the queried class, -1 when not,
+    // 0 when not known yet.
+    std::int8_t Answer(int queryId) const
+    {
+        return static_cast<std::size_t>(queryId) < _answers.size() ? _answers[static_cast<std::size_t>(queryId)] : 0;
+    }
+    // Where the queried class's part starts, from the component's address
+    // (non-zero for interfaces beside Component); valid when the answer is 1.
+    std::ptrdiff_t Offset(int queryId) const { return _offsets[static_cast<std::size_t>(queryId)]; }
+    void Record(int queryId, bool isA, std::ptrdiff_t offset = 0);
+
+private:
+    std::vector<std::int8_t> _answers;
+    std::vector<std::ptrdiff_t> _offsets;
+};
+
+template <class T>
+int ComponentQueryId()
+{
+    static const int id = ComponentClass::NewQueryId();
+    return id;
+}
 
 class Component : public Object {
 public:
@@ -42,6 +79,49 @@ public:
     // The registered type name ("BasePage"); empty for unregistered types.
     const std::string& TypeName() const;
 
+    // Whether the component is a T (or derives from it), without a
+    // dynamic_cast after the first question of its class.
+    template <class T>
+    bool Is() const
+    {
+        const int id = ComponentQueryId<T>();
+        const ComponentClass& cls = Class();
+        if (const std::int8_t known = cls.Answer(id); known != 0) {
+            return known > 0;
+        }
+        const bool isA = dynamic_cast<const T*>(this) != nullptr;
+        _class->Record(id, isA);
+        return isA;
+    }
+    // The component as a T, or null. T may also be an interface a
+    // component class implements beside Component.
+    template <class T>
+    T* As()
+    {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return Is<T>() ? static_cast<T*>(this) : nullptr;
+        } else {
+            const int id = ComponentQueryId<T>();
+            const ComponentClass& cls = Class();
+            const std::int8_t known = cls.Answer(id);
+            if (known < 0) {
+                return nullptr;
+            }
+            if (known > 0) {
+                return reinterpret_cast<T*>(reinterpret_cast<char*>(this) + cls.Offset(id));
+            }
+            T* typed = dynamic_cast<T*>(this);
+            _class->Record(id, typed != nullptr,
+                           typed != nullptr ? reinterpret_cast<char*>(typed) - reinterpret_cast<char*>(this) : 0);
+            return typed;
+        }
+    }
+    template <class T>
+    const T* As() const
+    {
+        return const_cast<Component*>(this)->As<T>();
+    }
+
 protected:
     // Engine hooks. Overrides of Update, LateUpdate and OnApplicationFocus
     // must not call the Component versions: the base versions take the
@@ -64,11 +144,21 @@ protected:
 private:
     friend class GameObject;
     friend class Lifecycle;
+
+    const ComponentClass& Class() const
+    {
+        if (_class == nullptr) {
+            _class = &ComponentClass::For(typeid(*this));
+        }
+        return *_class;
+    }
+
     friend class Runtime;
     friend class DispatchList;
     friend class LayoutRebuilder;
 
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
+    mutable ComponentClass* _class = nullptr;
     std::unique_ptr<CancellationTokenSource> _destroySource;
     bool _isEnabled = true;
     bool _isAwake = false;

@@ -80,21 +80,28 @@ public:
     T* GetComponent() const
     {
         for (const auto& component : _components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->_isDestroying) {
+            if (auto* typed = component->template As<T>(); typed != nullptr && !component->_isDestroying) {
                 return typed;
             }
         }
         return nullptr;
     }
+    // Calls `visit` with every live component that is a T, in order,
+    // without building a list.
+    template <class T, class F>
+    void ForEachComponent(F&& visit) const
+    {
+        for (const auto& component : _components) {
+            if (auto* typed = component->template As<T>(); typed != nullptr && !component->_isDestroying) {
+                visit(*typed);
+            }
+        }
+    }
     template <class T>
     std::vector<T*> GetComponents() const
     {
         std::vector<T*> result;
-        for (const auto& component : _components) {
-            if (auto* typed = dynamic_cast<T*>(component.get()); typed != nullptr && !component->_isDestroying) {
-                result.push_back(typed);
-            }
-        }
+        ForEachComponent<T>([&](T& typed) { result.push_back(&typed); });
         return result;
     }
     // Depth first, this object first; inactive objects are searched only

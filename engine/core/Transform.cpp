@@ -33,11 +33,16 @@ void Transform::SetLocalScale(Vector3 scale)
     OnPlacementChanged();
 }
 
-Matrix4 Transform::LocalToWorldMatrix() const
+const Matrix4& Transform::LocalToWorldMatrix() const
 {
-    const Matrix4 local = Matrix4::TRS(LocalPosition(), _localRotationZ, _localScale);
-    const Transform* parent = Parent();
-    return parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
+    const std::uint64_t revision = SceneRevision::Current();
+    if (_worldRevision != revision) {
+        const Matrix4 local = Matrix4::TRS(LocalPosition(), _localRotationZ, _localScale);
+        const Transform* parent = Parent();
+        _worldMatrix = parent != nullptr ? parent->LocalToWorldMatrix() * local : local;
+        _worldRevision = revision;
+    }
+    return _worldMatrix;
 }
 
 Matrix4 Transform::WorldToLocalMatrix() const

@@ -7,6 +7,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Matrix4.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Transform : public Component {
@@ -22,7 +24,8 @@ public:
     // World space.
     Vector3 Position() const;
     void SetPosition(Vector3 world);
-    Matrix4 LocalToWorldMatrix() const;
+    // Cached until the next visible change of the scene (see SceneRevision).
+    const Matrix4& LocalToWorldMatrix() const;
     Matrix4 WorldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
     Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
@@ -38,6 +41,9 @@ public:
     // transform; used when a transform is replaced by a richer kind.
     virtual void CopyPlacementFrom(const Transform& other);
 
+    // Whether this is a rect transform (RectTransform::Cast turns it into one).
+    bool IsRectTransform() const { return _isRect; }
+
 protected:
     friend class GameObject;
 
@@ -50,7 +56,13 @@ protected:
     // version counts the move as visible, since sibling order is draw order.
     virtual void OnHierarchyMoved(GameObject* previousParent);
 
+    bool _isRect = false;
     Vector3 _localPosition;
+    // The world matrix as of a scene revision. Every placement and hierarchy
+    // change moves the revision on, so a stale cache is never read; between
+    // changes each matrix is computed once, from its parent's cached one.
+    mutable Matrix4 _worldMatrix;
+    mutable std::uint64_t _worldRevision = 0;
     float _localRotationZ = 0.0f;
     Vector3 _localScale = Vector3::One();
 };

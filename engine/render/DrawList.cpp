@@ -129,7 +129,7 @@ std::vector<DrawItem> DrawList::Collect(const Scene& scene)
         }
         const DrawOrderKey objectKey = KeyFor(*object, index);
         int componentIndex = 0;
-        if (const auto* rect = dynamic_cast<const RectTransform*>(&object->GetTransform())) {
+        if (const auto* rect = RectTransform::Cast(&object->GetTransform())) {
             const auto world = rect->GetWorldCorners();
             for (std::size_t i = 0; i < world.size(); ++i) {
                 item.corners[i] = camera->WorldToScreenPoint(world[i]).XY();

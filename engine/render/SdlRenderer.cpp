@@ -106,9 +106,9 @@ void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
 {
     if (item.particles != nullptr) {
         DrawParticles(item, screenHeight);
-    } else if (const auto* image = dynamic_cast<const Image*>(item.graphic)) {
+    } else if (const auto* image = item.graphic->As<Image>()) {
         DrawImage(item, *image, screenHeight);
-    } else if (const auto* label = dynamic_cast<const TextLabel*>(item.graphic)) {
+    } else if (const auto* label = item.graphic->As<TextLabel>()) {
         DrawLabel(item, *label, screenHeight);
     } else {
         DrawSolid(item, screenHeight);

@@ -127,7 +127,7 @@ void Canvas::UpdateRootPlacement()
     if (_renderMode != CanvasRenderMode::ScreenSpaceCamera || !IsRootCanvas()) {
         return;
     }
-    auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rect = RectTransform::Cast(&GetTransform());
     if (rect == nullptr) {
         rect = &GetGameObject().AddComponent<RectTransform>();
     }

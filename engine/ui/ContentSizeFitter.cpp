@@ -36,7 +36,7 @@ void ContentSizeFitter::SetLayoutVertical()
 
 void ContentSizeFitter::Fit(Axis axis, FitMode mode)
 {
-    auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rect = RectTransform::Cast(&GetTransform());
     if (rect == nullptr || mode == FitMode::Unconstrained) {
         return;
     }
@@ -47,7 +47,7 @@ void ContentSizeFitter::Fit(Axis axis, FitMode mode)
 
 void ContentSizeFitter::MarkLayoutDirty()
 {
-    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (auto* rect = RectTransform::Cast(&GetTransform())) {
         LayoutRebuilder::MarkDirty(*rect);
     }
 }

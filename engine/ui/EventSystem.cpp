@@ -1,8 +1,8 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <exception>

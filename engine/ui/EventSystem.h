@@ -57,7 +57,7 @@ public:
     static bool HasHandler(const GameObject& object)
     {
         for (const auto& component : object.Components()) {
-            if (dynamic_cast<H*>(component.get()) != nullptr && component->IsActiveAndEnabled()) {
+            if (component->template As<H>() != nullptr && component->IsActiveAndEnabled()) {
                 return true;
             }
         }
@@ -71,7 +71,7 @@ public:
     static bool Execute(GameObject* target, PointerEventData& eventData, void (H::*method)(PointerEventData&))
     {
         return Deliver(target, [&](Component& component) {
-            auto* handler = dynamic_cast<H*>(&component);
+            auto* handler = component.template As<H>();
             if (handler == nullptr) {
                 return false;
             }

@@ -20,7 +20,7 @@ void Graphic::SetColor(Color color)
 
 RectTransform& Graphic::GetRectTransform() const
 {
-    auto* rect = dynamic_cast<RectTransform*>(&GetTransform());
+    auto* rect = RectTransform::Cast(&GetTransform());
     ENGINE_ASSERT(rect != nullptr, "a graphic needs a rect transform");
     return *rect;
 }
@@ -35,7 +35,7 @@ bool Graphic::IsRaycastHit(Vector2 screenPoint) const
     if (!IsActiveAndEnabled()) {
         return false;
     }
-    const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rect = RectTransform::Cast(&GetTransform());
     if (rect == nullptr || !rect->ContainsScreenPoint(screenPoint)) {
         return false;
     }

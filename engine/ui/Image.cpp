@@ -71,7 +71,7 @@ void Image::SetSprite(std::shared_ptr<Sprite> sprite)
     _sprite = std::move(sprite);
     SetDirty();
     // The preferred size follows the sprite.
-    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (auto* rect = RectTransform::Cast(&GetTransform())) {
         LayoutRebuilder::MarkDirty(*rect);
     }
 }

@@ -61,7 +61,7 @@ void LayoutElement::Set(float& field, float value)
 
 void LayoutElement::MarkLayoutDirty()
 {
-    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (auto* rect = RectTransform::Cast(&GetTransform())) {
         LayoutRebuilder::MarkDirty(*rect);
     }
 }

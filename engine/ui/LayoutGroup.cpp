@@ -107,7 +107,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const
 {
     std::vector<RectTransform*> children;
     for (const auto& child : GetGameObject().Children()) {
-        auto* rect = dynamic_cast<RectTransform*>(&child->GetTransform());
+        auto* rect = RectTransform::Cast(&child->GetTransform());
         if (rect != nullptr && LayoutUtility::TakesPartInLayout(*rect)) {
             children.push_back(rect);
         }
@@ -130,7 +130,7 @@ bool LayoutGroup::ForcesExpand(Axis axis) const
 
 float LayoutGroup::OwnSize(Axis axis) const
 {
-    const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rect = RectTransform::Cast(&GetTransform());
     return rect != nullptr ? Get(rect->GetRect().Size(), axis) : 0.0f;
 }
 
@@ -252,7 +252,7 @@ void LayoutGroup::SetChildrenAlongAxis(Axis axis)
 
 void LayoutGroup::MarkLayoutDirty()
 {
-    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (auto* rect = RectTransform::Cast(&GetTransform())) {
         LayoutRebuilder::MarkDirty(*rect);
     }
 }

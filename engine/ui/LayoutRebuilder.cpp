@@ -48,7 +48,7 @@ public:
 
 RectTransform* RectOf(const GameObject& object)
 {
-    return dynamic_cast<RectTransform*>(&object.GetTransform());
+    return RectTransform::Cast(&object.GetTransform());
 }
 
 bool HasEnabledLayoutGroup(const GameObject& object)
@@ -101,7 +101,7 @@ void CalculateInputs(RectTransform& rect, Axis axis)
     const auto& components = rect.GetGameObject().Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();
-        if (auto* source = dynamic_cast<LayoutElementSource*>(component); source != nullptr && component->IsEnabled()) {
+        if (auto* source = component->As<LayoutElementSource>(); source != nullptr && component->IsEnabled()) {
             if (axis == Axis::Horizontal) {
                 source->CalculateLayoutInputHorizontal();
             } else {
@@ -116,7 +116,7 @@ void RunControllers(RectTransform& rect, Axis axis, bool ownRect)
     const auto& components = rect.GetGameObject().Components();
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* component = components[i].get();
-        auto* controller = dynamic_cast<LayoutController*>(component);
+        auto* controller = component->As<LayoutController>();
         if (controller == nullptr || !component->IsEnabled() || controller->ControlsOwnRect() != ownRect) {
             continue;
         }

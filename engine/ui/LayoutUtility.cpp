@@ -17,7 +17,7 @@ float Resolve(const RectTransform& rect, Getter getter, float fallback)
     float result = fallback;
     int bestPriority = std::numeric_limits<int>::min();
     for (const auto& component : rect.GetGameObject().Components()) {
-        const auto* source = dynamic_cast<const LayoutElementSource*>(component.get());
+        const auto* source = component->As<LayoutElementSource>();
         if (source == nullptr || !component->IsEnabled()) {
             continue;
         }
@@ -65,7 +65,7 @@ bool LayoutUtility::TakesPartInLayout(const RectTransform& rect)
         return false;
     }
     for (const auto& component : object.Components()) {
-        const auto* element = dynamic_cast<const LayoutElement*>(component.get());
+        const auto* element = component->As<LayoutElement>();
         if (element != nullptr && element->IsEnabled() && element->IgnoreLayout()) {
             return false;
         }

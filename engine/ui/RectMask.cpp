@@ -9,7 +9,7 @@ namespace engine {
 
 Rect RectMask::ScreenRect() const
 {
-    const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform());
+    const auto* rect = RectTransform::Cast(&GetTransform());
     return rect != nullptr ? rect->ScreenRect() : Rect{};
 }
 
@@ -20,7 +20,7 @@ bool RectMask::IsVisibleThroughMasks(const GameObject& object, Vector2 screenPoi
         if (mask == nullptr || !mask->IsEnabled()) {
             continue;
         }
-        const auto* rect = dynamic_cast<const RectTransform*>(&o->GetTransform());
+        const auto* rect = RectTransform::Cast(&o->GetTransform());
         if (rect != nullptr && !rect->ContainsScreenPoint(screenPoint)) {
             return false;
         }

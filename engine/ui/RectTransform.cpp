@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -58,7 +59,7 @@ void RectTransform::SetPivot(Vector2 value)
 RectTransform* RectTransform::ParentRectTransform() const
 {
     Transform* parent = Parent();
-    return parent != nullptr ? dynamic_cast<RectTransform*>(parent) : nullptr;
+    return parent != nullptr ? RectTransform::Cast(parent) : nullptr;
 }
 
 Rect RectTransform::ParentRect() const
@@ -108,8 +109,13 @@ Vector2 RectTransform::SizeForParentSize(Vector2 parentSize) const
 
 Rect RectTransform::GetRect() const
 {
-    const Vector2 size = SizeForParentSize(ParentRect().Size());
-    return {-size.x * _pivot.x, -size.y * _pivot.y, size.x, size.y};
+    const std::uint64_t revision = SceneRevision::Current();
+    if (_rectRevision != revision) {
+        const Vector2 size = SizeForParentSize(ParentRect().Size());
+        _rect = {-size.x * _pivot.x, -size.y * _pivot.y, size.x, size.y};
+        _rectRevision = revision;
+    }
+    return _rect;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size)
@@ -209,7 +215,7 @@ void RectTransform::Fields(FieldVisitor& visitor)
 
 void RectTransform::CopyPlacementFrom(const Transform& other)
 {
-    if (const auto* rect = dynamic_cast<const RectTransform*>(&other)) {
+    if (const auto* rect = RectTransform::Cast(&other)) {
         _anchorMin = rect->_anchorMin;
         _anchorMax = rect->_anchorMax;
         _anchoredPosition = rect->_anchoredPosition;
@@ -264,7 +270,7 @@ void RectTransform::OnHierarchyMoved(GameObject* previousParent)
     Transform::OnHierarchyMoved(previousParent);
     LayoutRebuilder::MarkDirty(*this);
     if (previousParent != nullptr && previousParent != GetGameObject().Parent()) {
-        if (auto* parent = dynamic_cast<RectTransform*>(&previousParent->GetTransform())) {
+        if (auto* parent = RectTransform::Cast(&previousParent->GetTransform())) {
             LayoutRebuilder::MarkDirty(*parent);
         }
     }

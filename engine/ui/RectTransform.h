@@ -34,6 +34,15 @@ enum class Axis { Horizontal = 0, Vertical = 1 };
 
 class RectTransform : public Transform {
 public:
+    RectTransform() { _isRect = true; }
+
+    // The transform as a rect transform, or null (no dynamic_cast).
+    static RectTransform* Cast(Transform* transform)
+    {
+        return transform != nullptr && transform->IsRectTransform() ? static_cast<RectTransform*>(transform) : nullptr;
+    }
+    static const RectTransform* Cast(const Transform* transform) { return Cast(const_cast<Transform*>(transform)); }
+
     Vector2 AnchorMin() const { return _anchorMin; }
     void SetAnchorMin(Vector2 value);
     Vector2 AnchorMax() const { return _anchorMax; }
@@ -99,6 +108,10 @@ private:
     Vector2 _sizeDelta{100.0f, 100.0f};
     Vector2 _pivot{0.5f, 0.5f};
     float _z = 0.0f;
+
+    // The rect as of a scene revision (see Transform::_worldMatrix).
+    mutable Rect _rect;
+    mutable std::uint64_t _rectRevision = 0;
 
     // Bookkeeping of the layout pass (LayoutRebuilder).
     bool _isLayoutQueued = false;

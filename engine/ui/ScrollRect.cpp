@@ -81,7 +81,7 @@ RectTransform* ScrollRect::Viewport() const
     if (RectTransform* viewport = _viewport.Get()) {
         return viewport;
     }
-    return dynamic_cast<RectTransform*>(&GetTransform());
+    return RectTransform::Cast(&GetTransform());
 }
 
 void ScrollRect::SetViewport(RectTransform* viewport)

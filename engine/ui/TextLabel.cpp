@@ -29,7 +29,7 @@ void TextLabel::Changed()
 {
     _isLayoutDirty = true;
     SetDirty();
-    if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform())) {
+    if (auto* rect = RectTransform::Cast(&GetTransform())) {
         LayoutRebuilder::MarkDirty(*rect);
     }
 }

@@ -1,10 +1,10 @@
 #include "engine/ui/UiSystems.h"
 
 #include "engine/audio/Audio.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/physics/Physics.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"

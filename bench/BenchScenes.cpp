@@ -1,0 +1,178 @@
+#include "bench/BenchScenes.h"
+
+#include "app/AppTypes.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/Instantiate.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/host/GalleryControls.h"
+#include "engine/host/HostOptions.h"
+#include "engine/host/SceneLoader.h"
+#include "engine/host/sdl/SdlFontBackend.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ImageDecoder.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiSystems.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+#include <SDL.h>
+
+namespace bench {
+namespace {
+
+engine::HostOptions Folders()
+{
+    engine::HostOptions folders;
+    engine::ResolveFolders(folders, {});
+    return folders;
+}
+
+engine::RectTransform& Stretch(engine::GameObject& object)
+{
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    rect.SetAnchorMin({0.0f, 0.0f});
+    rect.SetAnchorMax({1.0f, 1.0f});
+    rect.SetSizeDelta({0.0f, 0.0f});
+    return rect;
+}
+
+}  // namespace
+
+BenchWorld::BenchWorld(int width, int height)
+{
+    engine::RegisterEngineTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterHostTypes();
+    engine::RegisterAudioAssetLoaders();
+    app::RegisterAppTypes();
+    engine::Audio::Start(engine::AudioOutput::None);
+    engine::ImageDecoder::Install(std::make_unique<engine::SdlImageDecoder>());
+    engine::FontBackend::Install(std::make_unique<engine::SdlFontBackend>());
+    engine::Font::SetDefault(engine::Font::FromFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    _sdlRenderer = _surface != nullptr ? SDL_CreateSoftwareRenderer(_surface) : nullptr;
+    if (_sdlRenderer == nullptr) {
+        engine::Log::ErrorFormat("benchmark screen: {}", SDL_GetError());
+    }
+    engine::Screen::SetSize(width, height);
+    _runtime = std::make_unique<engine::Runtime>();
+    engine::InstallUiSystems(*_runtime);
+    _resources = std::make_unique<engine::ResourceCache>(Folders().contentDir / "Resources");
+    _renderer = std::make_unique<engine::SdlRenderer>(_sdlRenderer);
+}
+
+BenchWorld::~BenchWorld()
+{
+    _renderer.reset();
+    _runtime.reset();
+    _resources.reset();
+    engine::Audio::Shutdown();
+    engine::Font::SetDefault(nullptr);
+    engine::FontBackend::Install(nullptr);
+    engine::ImageDecoder::Install(nullptr);
+    if (_sdlRenderer != nullptr) {
+        SDL_DestroyRenderer(_sdlRenderer);
+    }
+    if (_surface != nullptr) {
+        SDL_FreeSurface(_surface);
+    }
+}
+
+bool BenchWorld::LoadScene(const std::string& name)
+{
+    std::string error;
+    if (!engine::SceneLoader::Load(name, Folders().contentDir, error)) {
+        engine::Log::ErrorFormat("benchmark set-up failed: {}", error);
+        return false;
+    }
+    return true;
+}
+
+engine::ScrollRect* BenchWorld::BuildList(int rows)
+{
+    const engine::GameObject* widget = _resources->LoadTemplate("Prefabs/UI/Widgets/Button");
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject& cameraObject = engine::GameObject::Create("Main Camera");
+    cameraObject.GetTransform().SetLocalPosition({0.0f, 0.0f, -10.0f});
+    cameraObject.AddComponent<engine::Camera>();
+    engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    engine::GameObject& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::RectTransform>();
+    canvas.AddComponent<engine::CanvasScaler>();
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& background = engine::GameObject::Create("Background", &canvas);
+    Stretch(background);
+    background.AddComponent<engine::Image>().SetColor(engine::Color{0.12f, 0.16f, 0.22f, 1.0f});
+
+    engine::GameObject& view = engine::GameObject::Create("List", &canvas);
+    Stretch(view);
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.SetHorizontal(false);
+    engine::GameObject& viewport = engine::GameObject::Create("Viewport", &view);
+    auto& viewportRect = Stretch(viewport);
+    viewport.AddComponent<engine::RectMask>();
+    engine::GameObject& content = engine::GameObject::Create("Content", &viewport);
+    auto& contentRect = content.AddComponent<engine::RectTransform>();
+    contentRect.SetAnchorMin({0.0f, 1.0f});
+    contentRect.SetAnchorMax({1.0f, 1.0f});
+    contentRect.SetPivot({0.5f, 1.0f});
+    contentRect.SetSizeDelta({0.0f, 0.0f});
+    auto& column = content.AddComponent<engine::VerticalLayoutGroup>();
+    column.SetSpacing(24.0f);
+    column.SetChildForceExpandHeight(false);
+    column.SetControlChildHeight(false);
+    column.SetChildForceExpandWidth(false);
+    column.SetControlChildWidth(false);
+    column.SetAlignment(engine::ChildAlignment::UpperCenter);
+    content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::FitMode::PreferredSize);
+    scroll.SetViewport(&viewportRect);
+    scroll.SetContent(&contentRect);
+
+    for (int i = 0; i < rows; ++i) {
+        engine::GameObject& button = engine::Instantiate(*widget, &content);
+        button.SetName("Mod " + std::to_string(i));
+        engine::GameObject& text = engine::GameObject::Create("Label", &button);
+        Stretch(text);
+        auto& label = text.AddComponent<engine::TextLabel>();
+        label.SetText("Mod number " + std::to_string(i));
+        label.SetFontSize(56.0f);
+        label.SetHorizontalAlignment(engine::HorizontalAlignment::Center);
+        label.SetVerticalAlignment(engine::VerticalAlignment::Middle);
+        label.SetRaycastTarget(false);
+    }
+    return &scroll;
+}
+
+int BenchWorld::DrawFull()
+{
+    const int drawn = _renderer->Draw(_runtime->GetScene());
+    SDL_RenderFlush(_sdlRenderer);
+    return drawn;
+}
+
+int BenchWorld::DrawChanged()
+{
+    if (!_renderer->NeedsRedraw()) {
+        return 0;
+    }
+    return DrawFull();
+}
+
+}  // namespace bench

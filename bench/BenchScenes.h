@@ -1,0 +1,51 @@
+// Scenes the drawing benchmarks run on: the app's main scene, and a list of
+// N buttons (each an instance of the app's button widget with a label) in a
+// masked vertical scroll view, drawn by the software renderer on an
+// off-screen 1080x1920 surface.
+#pragma once
+
+#include "engine/data/ResourceCache.h"
+#include "engine/runtime/Runtime.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+class ScrollRect;
+class SdlRenderer;
+}  // namespace engine
+
+namespace bench {
+
+// Types, media backends, a runtime, the resource cache and a software screen.
+class BenchWorld {
+public:
+    BenchWorld(int width = 1080, int height = 1920);
+    ~BenchWorld();
+    BenchWorld(const BenchWorld&) = delete;
+    BenchWorld& operator=(const BenchWorld&) = delete;
+
+    engine::Runtime& GetRuntime() { return *_runtime; }
+    engine::SdlRenderer& Renderer() { return *_renderer; }
+    // Loads content/Scenes/NAME.json; false with the error logged.
+    bool LoadScene(const std::string& name);
+    // Builds the list scene; returns its scroll view, or null on failure.
+    engine::ScrollRect* BuildList(int rows);
+
+    // Redraws the whole screen; returns the graphics drawn.
+    int DrawFull();
+    // Redraws what changed since the last draw (nothing when nothing did).
+    int DrawChanged();
+
+private:
+    SDL_Surface* _surface = nullptr;
+    SDL_Renderer* _sdlRenderer = nullptr;
+    std::unique_ptr<engine::Runtime> _runtime;
+    std::unique_ptr<engine::ResourceCache> _resources;
+    std::unique_ptr<engine::SdlRenderer> _renderer;
+};
+
+}  // namespace bench
