@@ -15,7 +15,9 @@
 #include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizationTypes.h"
+#include "engine/platform/Desktop.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/SystemDesktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
@@ -120,6 +122,14 @@ public:
         if (!OpenPlatform()) {
             return 2;
         }
+        // Programs, URLs and the clipboard reach the user's desktop only from
+        // a window; headless runs record them.
+        if (_platform->IsWindowed()) {
+            Desktop::Install(std::make_unique<SystemDesktop>());
+        }
+        struct DesktopScope {
+            ~DesktopScope() { Desktop::Install(nullptr); }
+        } desktopScope;
         if (_options.safeArea) {
             Screen::SetSafeArea(*_options.safeArea);
         } else {

@@ -62,6 +62,16 @@ bool InputState::GetKeyDown(int key) const
     return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
 }
 
+bool InputState::ConsumeKeyDown(int key)
+{
+    const auto found = std::find(_keysDown.begin(), _keysDown.end(), key);
+    if (found == _keysDown.end()) {
+        return false;
+    }
+    _keysDown.erase(found);
+    return true;
+}
+
 bool Input::GetKeyDown(int key)
 {
     return Runtime::Current().GetInput().GetKeyDown(key);

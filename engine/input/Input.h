@@ -38,6 +38,9 @@ public:
     void TakeSnapshot();
 
     bool GetKeyDown(int key) const;
+    // Takes a key press of this frame away from everyone who reads it after
+    // (a dialog over the app takes the back key); true when it was down.
+    bool ConsumeKeyDown(int key);
     bool IsPointerDown() const { return _pointerWentDown; }
     bool IsPointerUp() const { return _pointerWentUp; }
     bool IsPointerHeld() const { return _pointerHeld; }
