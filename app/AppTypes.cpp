@@ -32,6 +32,8 @@
 #include "app/pages/StackPages.h"
 #include "app/pages/StartLoadPage.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
+#include "app/rating/RateUsButton.h"
+#include "app/rating/ShareButton.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/localization/LocalizationTypes.h"
 
@@ -82,6 +84,8 @@ void RegisterAppTypes()
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
     TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");
     RegisterCatalogueTypes();
+    TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
+    TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
 }
 
 }  // namespace app
