@@ -1,5 +1,6 @@
 #include "app/AppScriptCommands.h"
 
+#include "app/PlatformScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/data/Enum.h"
@@ -142,6 +143,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectPage());
     table.Register(ExpectStack());
     table.Register(ExpectClicks());
+    RegisterPlatformScriptCommands(table);
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "engine/platform/RecordingDesktop.h"
 
+#include "engine/platform/Process.h"
+
 namespace engine {
 
 LaunchResult RecordingDesktop::Launch(const std::vector<std::string>& argv)
@@ -42,6 +44,9 @@ void RecordingDesktop::SetProgramMissing(const std::string& name, bool isMissing
 
 bool RecordingDesktop::IsMissing(const std::string& name) const
 {
+    if (name.find('/') != std::string::npos && !Process::IsOnPath(name)) {
+        return true;
+    }
     return _isEverythingMissing || _missing.contains(name);
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 
 class RecordingDesktop final : public DesktopBackend {
 public:
-    // Every program exists until told otherwise.
+    // A program named by a path (with a slash) exists when that file is
+    // executable; one named alone exists until told otherwise.
     LaunchResult Launch(const std::vector<std::string>& argv) override;
     bool OpenUrl(const std::string& url, std::string& error) override;
     bool SetClipboardText(const std::string& text, std::string& error) override;

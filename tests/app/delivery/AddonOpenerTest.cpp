@@ -55,13 +55,23 @@ TEST_F(AddonOpenerTest, AStoredFileGoesToTheHostGameCommandAsItsLastArgument)
     EXPECT_EQ(sdk::android::ContentOpener::OpenedPaths(), std::vector<std::string>{path});
 }
 
-TEST_F(AddonOpenerTest, TheConfiguredHostGameCommandIsUsed)
+TEST_F(AddonOpenerTest, TheConfiguredHostGameCommandIsUsedAndAMissingOneIsNotInstalled)
 {
-    engine::Settings::OverrideStringList("hostGameCommand", {"/opt/blockgame/game", "--import"});
+    // A command named by its path is started only when that file is there
+    // and executable.
+    const auto game = temporary / "blockgame" / "game";
+    std::filesystem::create_directories(game.parent_path());
+    std::ofstream(game) << "#!/bin/sh\n";
+    std::filesystem::permissions(game, std::filesystem::perms::owner_all);
+    engine::Settings::OverrideStringList("hostGameCommand", {game.string(), "--import"});
     const std::string path = StoredFile();
     EXPECT_EQ(AddonOpener::OpenAddon(path), OpenAddonResult::Success);
     ASSERT_EQ(desktop->Launches().size(), 1u);
-    EXPECT_EQ(desktop->Launches()[0], (std::vector<std::string>{"/opt/blockgame/game", "--import", path}));
+    EXPECT_EQ(desktop->Launches()[0], (std::vector<std::string>{game.string(), "--import", path}));
+
+    engine::Settings::OverrideStringList("hostGameCommand", {(temporary / "blockgame" / "gone").string()});
+    EXPECT_EQ(AddonOpener::OpenAddon(path), OpenAddonResult::NotInstalled);
+    EXPECT_EQ(desktop->Launches().size(), 1u);
 }
 
 TEST_F(AddonOpenerTest, AMissingFileIsDeletedWithoutALineOrAJavaCall)
