@@ -5,6 +5,17 @@
 
 namespace engine {
 
+MainThreadExecutor::MainThreadExecutor() : _link(std::make_shared<detail::ExecutorLink>())
+{
+    _link->executor = this;
+}
+
+MainThreadExecutor::~MainThreadExecutor()
+{
+    std::lock_guard lock(_link->mutex);
+    _link->executor = nullptr;
+}
+
 void MainThreadExecutor::Post(std::function<void()> action)
 {
     std::lock_guard lock(_mutex);
