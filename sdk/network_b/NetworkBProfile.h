@@ -1,5 +1,5 @@
 // How network B's simulated service behaves: a named, seeded profile of
-// latencies and chances (normal, no fill, offline, flaky, slow), and the
+// latencies and chances ("normal", "no-fill", "offline", "flaky", "slow"), and the
 // placements the service knows. Profiles come from a data file of their
 // own ("Simulation/NetworkB.json" under the content folder):
 //

@@ -18,7 +18,7 @@ TEST(NetworkBProfile, TheShippedFileHoldsTheFiveProfilesAndTheAppsPlacements)
     std::string error;
     const auto names = sdk::network_b::ListNetworkBProfiles(kShippedFile, error);
     ASSERT_TRUE(error.empty()) << error;
-    EXPECT_EQ(names, (std::vector<std::string>{"flaky", "no_fill", "normal", "offline", "slow"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"flaky", "no-fill", "normal", "offline", "slow"}));
     for (const std::string& name : names) {
         const auto result = sdk::network_b::ReadNetworkBProfile(kShippedFile, name);
         ASSERT_TRUE(result.profile) << result.error;
@@ -29,7 +29,7 @@ TEST(NetworkBProfile, TheShippedFileHoldsTheFiveProfilesAndTheAppsPlacements)
     }
     const auto offline = sdk::network_b::ReadNetworkBProfile(kShippedFile, "offline");
     EXPECT_TRUE(offline.profile->isOffline);
-    const auto noFill = sdk::network_b::ReadNetworkBProfile(kShippedFile, "no_fill");
+    const auto noFill = sdk::network_b::ReadNetworkBProfile(kShippedFile, "no-fill");
     EXPECT_EQ(noFill.profile->noFill, 1.0);
 }
 
