@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
             R"(Simulation/NetworkB.json: placement "X": field "duration" must be a number from 0.5 to 600, not 0)"},
         BadFileCase{"NotAnObject", R"([1, 2])",
                     R"(Simulation/NetworkB.json: the file must hold an object with "placements" and "profiles")"}),
-    [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<BadFileCase>& testCase) { return testCase.param.name; });
 
 TEST(NetworkBProfile, BrokenJsonAndMissingFilesAreReportedWithTheirName)
 {

@@ -24,9 +24,9 @@ protected:
     engine::GameObject* Overlay(const std::string& path) const
     {
         engine::GameObject* root = nullptr;
-        for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases()) {
-            if (canvas->GetGameObject().Name() == "NetworkB Overlay") {
-                root = &canvas->GetGameObject();
+        for (engine::Canvas* active : engine::Canvas::ActiveCanvases()) {
+            if (active->GetGameObject().Name() == "NetworkB Overlay") {
+                root = &active->GetGameObject();
             }
         }
         return root == nullptr ? nullptr : root->Find(path);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetworkBInitFailureTest,
                                                          "initialization failed Internal"},
                                          InitFailureCase{"EmptyGameId", [](NetworkBProfile&) {}, "",
                                                          "initialization failed InvalidArgument"}),
-                         [](const testing::TestParamInfo<InitFailureCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<InitFailureCase>& testCase) { return testCase.param.name; });
 
 struct LoadCase {
     std::string name;
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetworkBLoadTest,
                                                   "load failed Video_Android InvalidPlacement"},
                                          LoadCase{"BannerIsNoVideo", [](NetworkBProfile&) {}, kBanner,
                                                   "load failed Banner_Android InvalidPlacement"}),
-                         [](const testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LoadCase>& testCase) { return testCase.param.name; });
 
 TEST_F(NetworkBTest, LatencyRunsOnTheUnscaledClock)
 {

@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"Rewarded", [](VideoAdsController& c) -> IAds& { return c.RewardAd(); }, false,
                              AdsResult::NotReady,
                              "VideoAds reward ad failed to show PlaybackFailed the video could not be played"}),
-    [](const testing::TestParamInfo<UnitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<UnitCase>& testCase) { return testCase.param.name; });
 
 TEST_F(NetworkBUnitsTest, TheBannerHidesAndAnnouncesItselfOnceWhateverTheServiceReloads)
 {
