@@ -1,6 +1,7 @@
 #include "app/AppTypes.h"
 
 #include "app/ads/AdmobParameters.h"
+#include "app/ads/AdsController.h"
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
@@ -80,6 +81,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
+    TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
     TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");

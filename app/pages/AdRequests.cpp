@@ -1,9 +1,14 @@
 #include "app/pages/AdRequests.h"
 
+#include "app/ads/AdsController.h"
+
 namespace app::AdRequests {
 
-// FIXME: forward to the ads controller's interstitial request once the
-// advertising subsystem exists.
-void InterstitialAfterPageHide() {}
+void InterstitialAfterPageHide()
+{
+    if (ads::AdsController* controller = ads::AdsController::Instance()) {
+        controller->ShowInterAd();
+    }
+}
 
 }  // namespace app::AdRequests

@@ -1,5 +1,5 @@
-// Where the page shell asks for ads. The ads controller answers these; until
-// it exists they do nothing.
+// Where the page shell asks for ads. The ads controller answers them; with
+// no controller in the scene they do nothing.
 #pragma once
 
 namespace app::AdRequests {
