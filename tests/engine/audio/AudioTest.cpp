@@ -1,4 +1,5 @@
 #include "support/EngineFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 #include "engine/audio/Audio.h"
@@ -283,29 +284,7 @@ TEST_F(AudioTest, NullBackendRecordsEveryOneShotIncludingOverlappingOnes)
     EXPECT_EQ(plays.size(), 3u);
 }
 
-// Sets an environment variable for the life of the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : _name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            _old = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_old) {
-            ::setenv(_name, _old->c_str(), 1);
-        } else {
-            ::unsetenv(_name);
-        }
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using enginetest::ScopedEnvironment;
 
 TEST_F(AudioTest, DeviceOutputFallsBackToTheNullBackendWithOneLine)
 {
