@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace engine {
@@ -30,30 +31,42 @@ constexpr Uint32 kFrameMilliseconds = 16;
 
 class SdlWindowHost final : public HostPlatform {
 public:
-    bool Open(const PlatformOptions& options, std::string& error)
+    bool Open(const PlatformOptions& options, WindowError& error)
     {
         _screenshotDir = options.screenshotDir;
+        // Without either variable there is nothing to connect to; asking the
+        // video drivers anyway only adds their own messages to the terminal.
+        if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY") && IsUnset("SDL_VIDEODRIVER")) {
+            error = {"neither DISPLAY nor WAYLAND_DISPLAY is set", true};
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = SDL_GetError();
+            error = {SDL_GetError(), true};
             return false;
         }
         _isVideoUp = true;
         // The dummy and off-screen drivers open "windows" nobody can see.
         const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "dummy" || driver == "offscreen") {
-            error = fmt::format("the '{}' video driver has no display", driver);
+            error = {fmt::format("the '{}' video driver has no display", driver), true};
             return false;
         }
         IMG_Init(IMG_INIT_PNG);
         int width = options.width;
         int height = options.height;
+        SDL_Rect display{0, 0, 0, 0};
         if (!options.hasSize) {
             FitToDisplay(width, height);
+        } else if (SDL_GetDisplayBounds(0, &display) == 0 && (width > display.w || height > display.h)) {
+            error.message = fmt::format("a {}x{} window does not fit the {}x{} display; give a smaller --size", width,
+                                        height, display.w, display.h);
+            return false;
         }
         _window = SDL_CreateWindow("Addon Shelf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (_window == nullptr) {
-            error = SDL_GetError();
+            error.message =
+                fmt::format("cannot create a {}x{} window on '{}': {}", width, height, driver, SDL_GetError());
             return false;
         }
         _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -62,7 +75,7 @@ public:
             _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (_sdlRenderer == nullptr) {
-            error = SDL_GetError();
+            error.message = fmt::format("cannot create a renderer for the window: {}", SDL_GetError());
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
@@ -153,6 +166,12 @@ public:
     }
 
 private:
+    static bool IsUnset(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    }
+
     static void FitToDisplay(int& width, int& height)
     {
         SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
@@ -273,7 +292,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, std::string& error)
+std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, WindowError& error)
 {
     auto host = std::make_unique<SdlWindowHost>();
     if (!host->Open(options, error)) {
