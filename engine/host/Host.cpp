@@ -29,6 +29,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -152,7 +153,16 @@ public:
             ~DesktopScope() { Desktop::Install(nullptr); }
         } desktopScope;
         if (_options.safeArea) {
-            Screen::SetSafeArea(*_options.safeArea);
+            // The safe area lies on the portrait screen, which may be
+            // narrower than a landscape --size.
+            const Rect& given = *_options.safeArea;
+            const float right = std::min(given.x + given.width, static_cast<float>(Screen::Width()));
+            const float top = std::min(given.y + given.height, static_cast<float>(Screen::Height()));
+            const Rect area{given.x, given.y, std::max(0.0f, right - given.x), std::max(0.0f, top - given.y)};
+            if (area.width != given.width || area.height != given.height) {
+                Log::InfoFormat("the safe area is cut to the {}x{} screen", Screen::Width(), Screen::Height());
+            }
+            Screen::SetSafeArea(area);
         } else {
             Screen::ResetSafeArea();
         }

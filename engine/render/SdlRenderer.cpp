@@ -20,6 +20,9 @@
 namespace engine {
 namespace {
 
+// Beside a screen narrower than the window: dark and plain.
+constexpr SDL_Color kBorder{24, 26, 30, 255};
+
 Uint8 ToByte(float channel)
 {
     return static_cast<Uint8>(std::lround(math::Clamp01(channel) * 255.0f));
@@ -68,18 +71,57 @@ bool SdlRenderer::NeedsRedraw() const
     return SceneRevision::Current() != _drawnRevision;
 }
 
+void SdlRenderer::SetScreenArea(int x, int y, int width, int height)
+{
+    if (x != _areaX || y != _areaY || width != _areaWidth || height != _areaHeight) {
+        _areaX = x;
+        _areaY = y;
+        _areaWidth = width;
+        _areaHeight = height;
+        // The next frame must be drawn in the new place.
+        _drawnRevision = 0;
+    }
+}
+
+void SdlRenderer::ScreenArea(int& x, int& y, int& width, int& height) const
+{
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+    if (_areaWidth <= 0 || _areaHeight <= 0) {
+        x = 0;
+        y = 0;
+        width = outputWidth;
+        height = outputHeight;
+        return;
+    }
+    x = std::clamp(_areaX, 0, outputWidth);
+    y = std::clamp(_areaY, 0, outputHeight);
+    width = std::clamp(_areaWidth, 0, outputWidth - x);
+    height = std::clamp(_areaHeight, 0, outputHeight - y);
+}
+
 int SdlRenderer::Draw(const Scene& scene)
 {
     _drawnRevision = SceneRevision::Current();
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    ScreenArea(x, y, width, height);
+    SDL_RenderSetViewport(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    // A calm border beside a screen that does not fill the output.
+    SDL_SetRenderDrawColor(_renderer, kBorder.r, kBorder.g, kBorder.b, 255);
+    SDL_RenderClear(_renderer);
+    // Clip rectangles and geometry are relative to the viewport from here.
+    const SDL_Rect area{x, y, width, height};
+    SDL_RenderSetViewport(_renderer, &area);
     const Camera* camera = Camera::Main();
     const SDL_Color background = ToSdl(camera != nullptr ? camera->BackgroundColor() : Color::Black());
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
-    SDL_RenderClear(_renderer);
+    SDL_RenderFillRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 
     const std::vector<engine::DrawItem> items = DrawList::Collect(scene);
@@ -236,12 +278,19 @@ void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)
 
 bool SdlRenderer::ReadPixels(ScreenPixels& pixels, std::string& error) const
 {
-    if (SDL_GetRendererOutputSize(_renderer, &pixels.width, &pixels.height) != 0) {
-        error = SDL_GetError();
+    int x = 0;
+    int y = 0;
+    ScreenArea(x, y, pixels.width, pixels.height);
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        error = "the screen has no pixels to read";
         return false;
     }
     pixels.rgba.assign(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4, 0);
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4) != 0) {
+    // Read with the full output as the viewport, so the rectangle means
+    // output pixels whatever the last draw left set.
+    SDL_RenderSetViewport(_renderer, nullptr);
+    const SDL_Rect area{x, y, pixels.width, pixels.height};
+    if (SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4) != 0) {
         error = fmt::format("cannot read the screen back: {}", SDL_GetError());
         return false;
     }

@@ -36,14 +36,19 @@ public:
 
     // Whether the scene changed since the last Draw.
     bool NeedsRedraw() const;
-    // Clears to the main camera's background and draws every canvas.
-    // Returns the number of graphics drawn.
+    // The part of the output that is the screen, in output pixels from the
+    // top left; the rest is drawn as a plain border. A zero size (the
+    // default) makes the whole output the screen.
+    void SetScreenArea(int x, int y, int width, int height);
+
+    // Fills the border, clears the screen to the main camera's background
+    // and draws every canvas. Returns the number of graphics drawn.
     int Draw(const Scene& scene);
 
-    // Reads back the renderer's current picture and writes it as PNG,
-    // creating the folder when needed.
+    // Reads back the screen's current picture (not the border) and writes
+    // it as PNG, creating the folder when needed.
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
-    // Reads back the renderer's current picture.
+    // Reads back the screen's current picture (not the border).
     bool ReadPixels(ScreenPixels& pixels, std::string& error) const;
 
     // Frees cached textures (they belong to the SDL renderer).
@@ -61,7 +66,14 @@ private:
     void DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
                   SDL_Texture* texture, int screenHeight);
 
+    // The screen area clipped to the output, in output pixels.
+    void ScreenArea(int& x, int& y, int& width, int& height) const;
+
     SDL_Renderer* _renderer;
+    int _areaX = 0;
+    int _areaY = 0;
+    int _areaWidth = 0;
+    int _areaHeight = 0;
     std::uint64_t _drawnRevision = 0;
     // Reused from batch to batch, so drawing allocates only while it grows.
     std::vector<SDL_Vertex> _vertices;

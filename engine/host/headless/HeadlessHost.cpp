@@ -3,9 +3,10 @@
 // when a screenshot is asked for, so headless runs cost nothing per frame
 // beyond the scene itself.
 #include "engine/host/HostPlatform.h"
+#include "engine/host/ScreenFit.h"
 
-#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
 #include <SDL.h>
@@ -32,7 +33,10 @@ public:
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
-        Screen::SetSize(options.width, options.height);
+        // The same portrait screen a window of this size would show.
+        const ScreenFit fit = ScreenFit::For(options.width, options.height);
+        _renderer->SetScreenArea(fit.x, fit.y, fit.width, fit.height);
+        Screen::SetSize(fit.width, fit.height);
         return true;
     }
 

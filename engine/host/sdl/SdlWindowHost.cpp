@@ -4,6 +4,7 @@
 // screenshot. An unchanged scene is not drawn again: the loop then only
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
+#include "engine/host/ScreenFit.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -25,8 +26,6 @@
 namespace engine {
 namespace {
 
-constexpr int kReferenceWidth = 1080;
-constexpr int kReferenceHeight = 1920;
 constexpr Uint32 kFrameMilliseconds = 16;
 
 class SdlWindowHost final : public HostPlatform {
@@ -174,14 +173,15 @@ private:
 
     static void FitToDisplay(int& width, int& height)
     {
-        SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
+        SDL_Rect usable{0, 0, ScreenFit::kDesignWidth, ScreenFit::kDesignHeight};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            usable = {0, 0, kReferenceWidth / 2, kReferenceHeight / 2};
+            usable = {0, 0, ScreenFit::kDesignWidth / 2, ScreenFit::kDesignHeight / 2};
         }
         // Leave room for the title bar and borders.
-        const double scale = std::min({1.0, usable.w * 0.95 / kReferenceWidth, usable.h * 0.9 / kReferenceHeight});
-        width = std::max(1, static_cast<int>(std::lround(kReferenceWidth * scale)));
-        height = std::max(1, static_cast<int>(std::lround(kReferenceHeight * scale)));
+        const double scale =
+            std::min({1.0, usable.w * 0.95 / ScreenFit::kDesignWidth, usable.h * 0.9 / ScreenFit::kDesignHeight});
+        width = std::max(1, static_cast<int>(std::lround(ScreenFit::kDesignWidth * scale)));
+        height = std::max(1, static_cast<int>(std::lround(ScreenFit::kDesignHeight * scale)));
     }
 
     void UpdateScreenSize()
@@ -194,8 +194,11 @@ private:
         SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
         _pixelScaleX = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
         _pixelScaleY = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
-        if (width != Screen::Width() || height != Screen::Height()) {
-            Screen::SetSize(width, height);
+        // Any window shape shows the whole portrait page.
+        _fit = ScreenFit::For(width, height);
+        _renderer->SetScreenArea(_fit.x, _fit.y, _fit.width, _fit.height);
+        if (_fit.width != Screen::Width() || _fit.height != Screen::Height()) {
+            Screen::SetSize(_fit.width, _fit.height);
         }
         _isExposed = true;
     }
@@ -205,7 +208,7 @@ private:
     {
         const float px = (static_cast<float>(x) + 0.5f) * _pixelScaleX;
         const float py = (static_cast<float>(y) + 0.5f) * _pixelScaleY;
-        return {px, static_cast<float>(Screen::Height()) - py};
+        return _fit.ToScreen(px, py);
     }
 
     bool Handle(const SDL_Event& event, Runtime& runtime)
@@ -285,6 +288,7 @@ private:
     bool _isVideoUp = false;
     bool _isExposed = true;
     bool _pendingScreenshot = false;
+    ScreenFit _fit;
     float _pixelScaleX = 1.0f;
     float _pixelScaleY = 1.0f;
     Uint32 _lastFrame = 0;
