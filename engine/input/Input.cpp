@@ -23,9 +23,15 @@ void InputState::QueuePointerUp(Vector2 position)
     _queue.push_back({RawEvent::Kind::Up, 0, position});
 }
 
+void InputState::QueueScroll(Vector2 notches)
+{
+    _queue.push_back({RawEvent::Kind::Scroll, 0, notches});
+}
+
 void InputState::TakeSnapshot()
 {
     _keysDown.clear();
+    _scrollDelta = {};
     _pointerSamples.clear();
     _pointerWentDown = false;
     _pointerWentUp = false;
@@ -51,6 +57,9 @@ void InputState::TakeSnapshot()
             _pointerHeld = false;
             _pointerPosition = event.position;
             _pointerSamples.push_back({PointerPhase::Up, event.position});
+            break;
+        case RawEvent::Kind::Scroll:
+            _scrollDelta = _scrollDelta + event.position;
             break;
         }
     }

@@ -33,6 +33,9 @@ public:
     void QueuePointerDown(Vector2 position);
     void QueuePointerMove(Vector2 position);
     void QueuePointerUp(Vector2 position);
+    // A mouse wheel or touchpad scroll: notches (fractions for smooth
+    // scrolling), positive up and right, at the pointer's position.
+    void QueueScroll(Vector2 notches);
 
     // Called by the runtime at the start of each frame.
     void TakeSnapshot();
@@ -53,10 +56,12 @@ public:
     // up between two frames shows here as both samples, so the UI can still
     // tell where it was pressed.
     const std::vector<PointerSample>& PointerSamples() const { return _pointerSamples; }
+    // The scrolling of this frame, summed, in notches.
+    Vector2 ScrollDelta() const { return _scrollDelta; }
 
 private:
     struct RawEvent {
-        enum class Kind { Key, Down, Move, Up } kind;
+        enum class Kind { Key, Down, Move, Up, Scroll } kind;
         int key = 0;
         Vector2 position;
     };
@@ -69,6 +74,7 @@ private:
     Vector2 _pointerPosition;
     Vector2 _previousPointerPosition;
     Vector2 _pressPosition;
+    Vector2 _scrollDelta;
 };
 
 // Static view of the current runtime's input, for components.

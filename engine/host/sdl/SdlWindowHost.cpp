@@ -248,6 +248,13 @@ private:
         case SDL_MOUSEMOTION:
             input.QueuePointerMove(ToScreen(event.motion.x, event.motion.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            // Touchpads send fractions of a notch; "natural" scrolling
+            // arrives flipped.
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.QueueScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+            break;
+        }
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) {
                 break;
