@@ -19,7 +19,12 @@ void ReboundText::SetDirty()
 void ReboundText::OnRectTransformDimensionsChange()
 {
     engine::TextLabel::OnRectTransformDimensionsChange();
-    _needRecalculate = true;
+    // The layout pass reports the refit's own change too; only a size other
+    // than the fitted one needs another refit.
+    const engine::Rect rect = GetRectTransform().GetRect();
+    if (!_hasFitted || rect.width != _fittedSize.x || rect.height != _fittedSize.y) {
+        _needRecalculate = true;
+    }
 }
 
 void ReboundText::LateUpdate()
@@ -33,6 +38,7 @@ void ReboundText::LateUpdate()
     _needRecalculate = false;
     _fittedText = Text();
     _hasFitted = true;
+    _fittedSize = {rect.GetRect().width, rect.GetRect().height};
     // Keep the top edge in place: the rect grew or shrank around its pivot.
     const float grown = rect.GetRect().height - before;
     if (grown != 0.0f) {

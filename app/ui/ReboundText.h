@@ -32,6 +32,7 @@ private:
     // so the refit step also compares with the text it last fitted.
     std::string _fittedText;
     bool _hasFitted = false;
+    engine::Vector2 _fittedSize;
 };
 
 }  // namespace app
