@@ -19,6 +19,8 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
+#include "app/language/LanguageScroll.h"
+#include "app/language/LanguageScrollImage.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -35,6 +37,8 @@
 #include "app/rating/EventExecutorOnApplicationFocus.h"
 #include "app/rating/RateUsButton.h"
 #include "app/rating/ShareButton.h"
+#include "app/ui/ReboundText.h"
+#include "app/ui/SaveZoneFitter.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/localization/LocalizationTypes.h"
 
@@ -58,6 +62,15 @@ void RegisterCatalogueTypes()
     TypeRegistry::RegisterComponent<ShortManualPage>("ShortManualPage");
     TypeRegistry::RegisterComponent<LongManualPage>("LongManualPage");
     TypeRegistry::RegisterComponent<OpenManualPageButton>("OpenManualPageButton");
+}
+
+void RegisterLanguageAndUiTypes()
+{
+    using engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<LanguageScroll>("LanguageScroll");
+    TypeRegistry::RegisterComponent<LanguageScrollImage>("LanguageScrollImage");
+    TypeRegistry::RegisterComponent<ReboundText>("ReboundText");
+    TypeRegistry::RegisterComponent<SaveZoneFitter>("SaveZoneFitter");
 }
 
 }  // namespace
@@ -88,6 +101,7 @@ void RegisterAppTypes()
     RegisterCatalogueTypes();
     TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
     TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
+    RegisterLanguageAndUiTypes();
 }
 
 }  // namespace app
