@@ -19,6 +19,7 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
+#include "app/delivery/LoadBar.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -88,6 +89,7 @@ void RegisterAppTypes()
     RegisterCatalogueTypes();
     TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
     TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
+    TypeRegistry::RegisterComponent<LoadBar>("LoadBar");
 }
 
 }  // namespace app
