@@ -21,6 +21,7 @@
 #include "app/catalogue/VersionsPage.h"
 #include "app/language/LanguageScroll.h"
 #include "app/language/LanguageScrollImage.h"
+#include "app/delivery/LoadBar.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -102,6 +103,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
     TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
     RegisterLanguageAndUiTypes();
+    TypeRegistry::RegisterComponent<LoadBar>("LoadBar");
 }
 
 }  // namespace app

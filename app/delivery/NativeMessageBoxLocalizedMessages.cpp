@@ -3,17 +3,27 @@
 #include "engine/data/FieldVisitor.h"
 
 namespace app {
+namespace {
 
-// The texts a page gets when its data sets none.
+engine::LocalizedString Entry(const char* entry)
+{
+    engine::LocalizedString text;
+    text.table = NativeMessageBoxLocalizedMessages::kTable;
+    text.entry = entry;
+    return text;
+}
+
+}  // namespace
+
 NativeMessageBoxLocalizedMessages::NativeMessageBoxLocalizedMessages()
-    : _mineNotInstalled("The game is not installed. Install it, then open the mod again."),
-      _noAccess("The app may not write to its storage. Allow storage access and try again."),
-      _diskIsFull("There is not enough free space for the mod. Free some space and try again."),
-      _connectionError("The mod file could not be read. Try again."),
-      _fileMissing("The mod file is gone. Download it again."),
-      _internalError("Something went wrong inside the app. Try again."),
-      _unknownError("Something went wrong. Try again."),
-      _notSuported("This device cannot open the file.")
+    : _mineNotInstalled(Entry("MineNotInstalled")),
+      _noAccess(Entry("NoAccess")),
+      _diskIsFull(Entry("DiskIsFull")),
+      _connectionError(Entry("ConnectionError")),
+      _fileMissing(Entry("FileMissing")),
+      _internalError(Entry("InternalError")),
+      _unknownError(Entry("UnknownError")),
+      _notSuported(Entry("NotSuported"))
 {
 }
 

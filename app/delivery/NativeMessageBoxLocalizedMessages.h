@@ -1,11 +1,10 @@
 // The texts of the native message boxes of the delivery, edited with the
 // load-mod page's data: seven for the load and open failures and one for a
-// device that cannot open the file at all.
-// FIXME: the entries are plain texts until the localization tables exist;
-// then each becomes a reference into them, resolved when a box is shown.
+// device that cannot open the file at all. Each is a reference into the
+// localization tables, resolved for the current language when a box shows.
 #pragma once
 
-#include <string>
+#include "engine/localization/LocalizedString.h"
 
 namespace engine {
 class FieldVisitor;
@@ -15,28 +14,32 @@ namespace app {
 
 class NativeMessageBoxLocalizedMessages {
 public:
+    // The table the shipped texts live in, and the entries a record points
+    // at when its data sets none.
+    static constexpr const char* kTable = "Delivery";
+
     NativeMessageBoxLocalizedMessages();
 
-    const std::string& MineNotInstalled() const { return _mineNotInstalled; }
-    const std::string& NoAccess() const { return _noAccess; }
-    const std::string& DiskIsFull() const { return _diskIsFull; }
-    const std::string& ConnectionError() const { return _connectionError; }
-    const std::string& FileMissing() const { return _fileMissing; }
-    const std::string& InternalError() const { return _internalError; }
-    const std::string& UnknownError() const { return _unknownError; }
-    const std::string& NotSuported() const { return _notSuported; }
+    const engine::LocalizedString& MineNotInstalled() const { return _mineNotInstalled; }
+    const engine::LocalizedString& NoAccess() const { return _noAccess; }
+    const engine::LocalizedString& DiskIsFull() const { return _diskIsFull; }
+    const engine::LocalizedString& ConnectionError() const { return _connectionError; }
+    const engine::LocalizedString& FileMissing() const { return _fileMissing; }
+    const engine::LocalizedString& InternalError() const { return _internalError; }
+    const engine::LocalizedString& UnknownError() const { return _unknownError; }
+    const engine::LocalizedString& NotSuported() const { return _notSuported; }
 
     void Fields(engine::FieldVisitor& visitor);
 
 private:
-    std::string _mineNotInstalled;
-    std::string _noAccess;
-    std::string _diskIsFull;
-    std::string _connectionError;
-    std::string _fileMissing;
-    std::string _internalError;
-    std::string _unknownError;
-    std::string _notSuported;
+    engine::LocalizedString _mineNotInstalled;
+    engine::LocalizedString _noAccess;
+    engine::LocalizedString _diskIsFull;
+    engine::LocalizedString _connectionError;
+    engine::LocalizedString _fileMissing;
+    engine::LocalizedString _internalError;
+    engine::LocalizedString _unknownError;
+    engine::LocalizedString _notSuported;
 };
 
 }  // namespace app

@@ -11,4 +11,20 @@ void InterstitialAfterPageHide()
     }
 }
 
+namespace {
+int rewardedRequests = 0;
+}
+
+// FIXME: forward to the ads controller's rewarded request once the
+// advertising subsystem exists.
+void RewardedBeforeMod()
+{
+    ++rewardedRequests;
+}
+
+int RewardedRequestCount()
+{
+    return rewardedRequests;
+}
+
 }  // namespace app::AdRequests

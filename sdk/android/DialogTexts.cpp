@@ -1,50 +1,70 @@
 #include "sdk/android/DialogTexts.h"
 
+#include "engine/localization/Localization.h"
+
 namespace sdk::android::DialogTexts {
+namespace {
+
+// The dialogs speak the app's language: the entry of the "Dialogs" table
+// for the selected locale, or the English text when the tables are not
+// there (yet).
+std::string Localized(const char* entry, const char* english)
+{
+    if (const engine::Localization* localization = engine::Localization::Current();
+        localization != nullptr && localization->IsInitialized()) {
+        if (auto text = localization->FindString(kTable, entry)) {
+            return *text;
+        }
+    }
+    return english;
+}
+
+}  // namespace
 
 std::string Ok()
 {
-    return "OK";
+    return Localized("Ok", "OK");
 }
 
 std::string ShareTitle()
 {
-    return "Share with";
+    return Localized("ShareTitle", "Share with");
 }
 
 std::string CopyLink()
 {
-    return "Copy link";
+    return Localized("CopyLink", "Copy link");
 }
 
 std::string SendByMail()
 {
-    return "Send by e-mail";
+    return Localized("SendByMail", "Send by e-mail");
 }
 
 std::string Cancel()
 {
-    return "Cancel";
+    return Localized("Cancel", "Cancel");
 }
 
 std::string LinkCopied()
 {
+    // A log line, not shown to the user: always in English.
     return "Link copied";
 }
 
 std::string ReviewTitle()
 {
-    return "Enjoying Addon Shelf?";
+    return Localized("ReviewTitle", "Enjoying Addon Shelf?");
 }
 
 std::string ReviewPrompt()
 {
-    return "Tap a star to rate it.";
+    return Localized("ReviewPrompt", "Tap a star to rate it.");
 }
 
 std::string NotNow()
 {
-    return "Not now";
+    return Localized("NotNow", "Not now");
 }
 
 }  // namespace sdk::android::DialogTexts

@@ -1,9 +1,12 @@
-// The texts of the Android side's dialogs, in one place.
+// The texts of the Android side's dialogs, in one place, in the app's
+// selected language (the "Dialogs" table of the localization tables).
 #pragma once
 
 #include <string>
 
 namespace sdk::android::DialogTexts {
+
+inline constexpr const char* kTable = "Dialogs";
 
 std::string Ok();
 std::string ShareTitle();
