@@ -5,6 +5,7 @@
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
+#include "app/ads/consent/ConsentFormRequester.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/catalogue/LongManualPage.h"
@@ -80,6 +81,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
+    TypeRegistry::RegisterComponent<ads::consent::ConsentFormRequester>("ConsentFormRequester");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
     TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
