@@ -1,6 +1,7 @@
 #include "app/AppScriptCommands.h"
 
 #include "app/PlatformScriptCommands.h"
+#include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/data/Enum.h"
@@ -144,6 +145,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectStack());
     table.Register(ExpectClicks());
     RegisterPlatformScriptCommands(table);
+    ads::RegisterAdsScriptCommands(table);
 }
 
 }  // namespace app

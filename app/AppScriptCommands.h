@@ -3,7 +3,7 @@
 //   expect-page TYPE            the top page's type, by name
 //   expect-stack TYPE,TYPE,...  the whole stack, bottom first (no words: empty)
 //   expect-clicks N             click sounds played since start
-// and those of PlatformScriptCommands.h.
+// and those of PlatformScriptCommands.h and of app/ads/AdsScriptCommands.h.
 #pragma once
 
 namespace engine {

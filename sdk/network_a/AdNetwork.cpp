@@ -140,6 +140,9 @@ void AdNetwork::Stop()
         network->_view->HideFullScreen();
         network->_view->HideConsentForm();
         network->_view->ShowBanners({});
+        // The overlay's objects belong to the scene, which may not outlive
+        // the network's last holder.
+        network->_view.reset();
     }
 }
 

@@ -86,9 +86,26 @@ void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
     });
 }
 
+std::filesystem::path ConsentService::ChoiceFileIn(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / "NetworkA" / "consent.txt";
+}
+
 std::filesystem::path ConsentService::ChoiceFile() const
 {
-    return _network.DataFolder() / "NetworkA" / "consent.txt";
+    return ChoiceFileIn(_network.DataFolder());
+}
+
+void ConsentService::Reset(const std::filesystem::path& dataFolder)
+{
+    if (dataFolder.empty()) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove(ChoiceFileIn(dataFolder), ec);
+    if (auto network = AdNetwork::Current()) {
+        network->Consent()._status = ConsentStatus::Unknown;
+    }
 }
 
 ConsentChoice ConsentService::StoredChoice() const

@@ -37,12 +37,17 @@ public:
     // needed.
     static void LoadAndShowFormIfRequired(Completion onComplete);
 
+    // Forgets the choice stored in `dataFolder`, as the SDK's debug reset
+    // does: the next update asks again where consent is required.
+    static void Reset(const std::filesystem::path& dataFolder);
+
     ConsentStatus Status() const { return _status.load(); }
     ConsentChoice StoredChoice() const;
 
 private:
     void StoreChoice(bool isAgreed);
     std::filesystem::path ChoiceFile() const;
+    static std::filesystem::path ChoiceFileIn(const std::filesystem::path& dataFolder);
 
     AdNetwork& _network;
     std::atomic<ConsentStatus> _status{ConsentStatus::Unknown};

@@ -50,7 +50,7 @@ void TimedQueue::Clear()
     _items = {};
 }
 
-ThreadDispatcher::ThreadDispatcher() : _thread([this] { Run(); }) {}
+ThreadDispatcher::ThreadDispatcher(Pace pace) : _pace(pace), _thread([this] { Run(); }) {}
 
 ThreadDispatcher::~ThreadDispatcher()
 {
@@ -71,11 +71,12 @@ void ThreadDispatcher::Post(double delaySeconds, Action action)
 
 void ThreadDispatcher::OnFrame(double now)
 {
-    {
-        std::lock_guard lock(_mutex);
-        _now = std::max(_now, now);
-    }
+    std::unique_lock lock(_mutex);
+    _now = std::max(_now, now);
     _wake.notify_one();
+    if (_pace == Pace::Lockstep) {
+        _idle.wait(lock, [this] { return _isStopping || (!_isRunning && !_queue.HasDue(_now)); });
+    }
 }
 
 void ThreadDispatcher::Stop()
@@ -88,6 +89,7 @@ void ThreadDispatcher::Stop()
         _isStopping = true;
     }
     _wake.notify_one();
+    _idle.notify_all();
     if (_thread.joinable() && _thread.get_id() != std::this_thread::get_id()) {
         _thread.join();
     }
@@ -102,12 +104,15 @@ void ThreadDispatcher::Run()
     while (!_isStopping) {
         if (_queue.HasDue(_now)) {
             Action action = _queue.PopDue();
+            _isRunning = true;
             lock.unlock();
             RunGuarded(action);
             action = nullptr;
             lock.lock();
+            _isRunning = false;
             continue;
         }
+        _idle.notify_all();
         _wake.wait(lock);
     }
 }

@@ -58,7 +58,14 @@ private:
 
 class ThreadDispatcher final : public SdkDispatcher {
 public:
-    ThreadDispatcher();
+    // In lockstep, OnFrame returns only once the SDK's thread has run
+    // everything due by the frame's time. A run on the simulated clock races
+    // through its frames; without lockstep its answers would come at
+    // whatever frame the thread happened to be scheduled, and the same
+    // script would not see the same run twice.
+    enum class Pace { Free, Lockstep };
+
+    explicit ThreadDispatcher(Pace pace = Pace::Free);
     ~ThreadDispatcher() override;
 
     void Post(double delaySeconds, Action action) override;
@@ -70,9 +77,12 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _wake;
+    std::condition_variable _idle;
     TimedQueue _queue;
     double _now = 0.0;
     bool _isStopping = false;
+    bool _isRunning = false;
+    Pace _pace;
     std::thread _thread;
 };
 

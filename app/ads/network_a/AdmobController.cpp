@@ -7,6 +7,16 @@
 #include "sdk/network_a/AdNetwork.h"
 
 namespace app::ads::network_a {
+namespace {
+
+AdmobController* g_current = nullptr;
+
+}  // namespace
+
+AdmobController* AdmobController::Current()
+{
+    return g_current;
+}
 
 AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
     : Parameters(parameters),
@@ -17,11 +27,15 @@ AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
       RewardAd(std::make_unique<network_a::RewardAd>(*this))
 {
     _state->owner = this;
+    g_current = this;
 }
 
 AdmobController::~AdmobController()
 {
     _state->owner = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+    }
 }
 
 void AdmobController::Initialize()

@@ -24,6 +24,10 @@ public:
     AdmobController(const AdmobController&) = delete;
     AdmobController& operator=(const AdmobController&) = delete;
 
+    // The controller of the run, for script commands and tools; null while
+    // none exists. Main thread.
+    static AdmobController* Current();
+
     // Starts the SDK's initialization; returns at once.
     void Initialize();
     // The SDK's completion callback, on its thread: sets IsInitialized and

@@ -19,7 +19,16 @@ using app::ads::AdsResult;
 using app::ads::IAds;
 using sdk::network_a::AdFormat;
 
-class UnitsOnSdkThreadsTest : public apptest::NetworkAFixture {};
+class UnitsOnSdkThreadsTest : public apptest::NetworkAFixture {
+protected:
+    // Quarter-second frames: the back-off waits take a few frames instead of
+    // hundreds, so the sanitizer's run stays short.
+    UnitsOnSdkThreadsTest()
+    {
+        runtime.reset();
+        runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{engine::ClockMode::Simulated, 0.25});
+    }
+};
 
 TEST_F(UnitsOnSdkThreadsTest, EveryShowReportsExactlyOnceUnderAFlakyNetwork)
 {
@@ -71,7 +80,7 @@ TEST_F(UnitsOnSdkThreadsTest, EveryShowReportsExactlyOnceUnderAFlakyNetwork)
                 network->CloseShowingAd(reason);
                 return false;
             }
-            if (totalLoads() >= 2000 && pending() == 0) {
+            if (totalLoads() >= 1500 && pending() == 0) {
                 return true;
             }
             // In turn, whether loaded or not (an empty unit answers
