@@ -2,6 +2,7 @@
 
 #include "app/PlatformScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -244,6 +245,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectLocale());
     table.Register(SetLocale());
     table.Register(ExpectCarousel());
+    ads::RegisterAdsScriptCommands(table);
 }
 
 }  // namespace app

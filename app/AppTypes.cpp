@@ -5,6 +5,8 @@
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
+#include "app/ads/consent/ConsentFormRequester.h"
+#include "app/ads/network_a/AdmobHarness.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/catalogue/LongManualPage.h"
@@ -94,6 +96,8 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
+    TypeRegistry::RegisterComponent<ads::consent::ConsentFormRequester>("ConsentFormRequester");
+    TypeRegistry::RegisterComponent<ads::network_a::AdmobHarness>("AdmobHarness");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
     TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
