@@ -10,6 +10,7 @@
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
 #include "app/pages/StackPages.h"
+#include "engine/data/Instantiate.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -313,8 +314,19 @@ TEST_F(CataloguePagesTest, TheManualButtonOpensOnlyItsKindsBlockBoundToTheScroll
 TEST_F(CataloguePagesTest, AnUnsetKindOpensEmptyManuals)
 {
     Start();
-    auto* shortManual = Open<app::ShortManualPage>(PageType::ShortManual);
-    shortManual->SetupPage(app::ManualType{});
+    // A button without a kind is copied as one, without complaint.
+    engine::GameObject& holder = FullScreen("Holder");
+    holder.AddComponent<engine::Button>();
+    const auto& original = holder.AddComponent<app::OpenManualPageButton>();
+    auto* button = engine::Instantiate(original, canvas);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(static_cast<int>(button->GetManualType()), 0);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error), std::vector<std::string>{});
+    Rt().Frame();
+    button->GetGameObject().GetComponent<engine::Button>()->OnClick.Invoke();
+    Rt().RunFor(0.6);
+    auto* shortManual = stack->GetCurrentPage<app::ShortManualPage>();
+    ASSERT_NE(shortManual, nullptr);
     EXPECT_EQ(ActiveBlocks(shortManual->GetGameObject()), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(shortManual->GetGameObject().Find("Scroll")->GetComponent<engine::ScrollRect>()->Content(), nullptr);
     Click(shortManual->GetGameObject(), "Long");
