@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -206,6 +207,25 @@ TEST_F(CataloguePagesTest, NRecordsGiveNButtonsInCatalogueOrder)
     const auto* icon = mods->GetGameObject().Find("List")->Child(0)->Find("Icon")->GetComponent<engine::Image>();
     ASSERT_NE(icon->GetSprite(), nullptr);
     EXPECT_EQ(icon->GetSprite()->ResourcePath(), "Shots/RobotIcon");
+}
+
+TEST_F(CataloguePagesTest, ABrokenOrMissingRecordIsNamedWithItsEntryAndTheOthersStillShow)
+{
+    Write("ModsData/Castle.json", R"({"type": "ModData", "IsShowRewardAdAfterOpenMod": "yes"})");
+    WriteCatalogue({"Forest", "Castle", "Missing", "Robot"});
+    Start();
+    auto* mods = Open<app::ModsPage>(PageType::Mods);
+    ASSERT_NE(mods, nullptr);
+    EXPECT_EQ(ButtonNames(*mods), (std::vector<std::string>{"Forest", "Robot"}));
+    EXPECT_FALSE(mods->GetGameObject().Find("Empty")->ActiveSelf());
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    auto mentions = [&](const std::string& a, const std::string& b) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(mentions("ModsData/Castle", "IsShowRewardAdAfterOpenMod")) << testing::PrintToString(errors);
+    EXPECT_TRUE(mentions("ModsData/ModsContainer", "ModsData/Missing")) << testing::PrintToString(errors);
 }
 
 TEST_F(CataloguePagesTest, AMissingOrBrokenCatalogueShowsTheEmptyStateWithOneErrorNamingTheFile)
