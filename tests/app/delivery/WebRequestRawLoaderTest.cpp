@@ -1,6 +1,7 @@
 #include "app/delivery/DeliveryTestSupport.h"
 #include "app/delivery/WebRequestRawLoader.h"
 #include "engine/async/CancellationToken.h"
+#include "engine/data/Enum.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -109,11 +110,14 @@ TEST_F(WebRequestRawLoaderTest, AFileThatAppearsAtTheTargetDuringTheRequestStays
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// Requests that fail, locally and against a server on 127.0.0.1, with the
+// status the decision table gives their result.
 struct Failure {
     const char* name;
     std::string source;  // "@" is the streaming assets folder, "%" the server
     std::int64_t code;
     std::string errorStart;
+    app::LoadStatus status;
 };
 
 class WebRequestRawLoaderFailure : public WebRequestRawLoaderTest, public testing::WithParamInterface<Failure> {};
@@ -123,33 +127,61 @@ TEST_P(WebRequestRawLoaderFailure, HandsBackTheOutcomeAndLeavesNoFile)
     LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
     server.Add("/missing", {404, "no", LocalHttpServer::Behaviour::Respond});
+    server.Add("/broken", {500, "oops", LocalHttpServer::Behaviour::Respond});
     server.Add("/cut", {200, PatternBytes(200000), LocalHttpServer::Behaviour::CutInBody});
+    server.Add("/stall", {200, PatternBytes(200000), LocalHttpServer::Behaviour::StallInBody});
+    server.Add("/silent", {200, "x", LocalHttpServer::Behaviour::CloseWithoutReply});
     std::string source = GetParam().source;
     if (source.starts_with("@")) {
         source = assets.string() + source.substr(1);
     } else if (source.starts_with("%")) {
         source = server.Url(source.substr(1));
     }
-    auto task = loader.Load(source, target.string());
+    engine::TransferSettings settings;
+    settings.stallTimeoutSeconds = 1.0;
+    WebRequestRawLoader quickLoader(settings);
+    auto task = quickLoader.Load(source, target.string());
     ASSERT_TRUE(RunUntilDone(task));
     const LoadResult result = task.Result();
     EXPECT_EQ(result.ResponseCode, GetParam().code);
     ASSERT_TRUE(result.Error.has_value());
     EXPECT_TRUE(result.Error->starts_with(GetParam().errorStart)) << *result.Error;
     EXPECT_EQ(result.UrlToFile, source);
+    EXPECT_EQ(engine::EnumName(result.GetLoadStatus()), engine::EnumName(GetParam().status));
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_FALSE(loader.IsLoading());
+    EXPECT_FALSE(quickLoader.IsLoading());
 }
 
+using S = app::LoadStatus;
 INSTANTIATE_TEST_SUITE_P(
     Requests, WebRequestRawLoaderFailure,
-    testing::Values(Failure{"MissingSource", "@/missing.mcaddon", 404, "Source file not found: "},
-                    Failure{"NotFound", "%/missing", 404, "HTTP/1.1 404 Not Found"},
-                    Failure{"CutShort", "%/cut", 0, "Failed to receive data"},
-                    Failure{"Refused", LocalHttpServer::RefusedUrl(), 0, "Cannot connect to destination host"},
-                    Failure{"OtherScheme", "ftp://127.0.0.1/castle.mcaddon", 0, "Unsupported URL scheme: ftp"}),
+    testing::Values(
+        Failure{"MissingSource", "@/missing.mcaddon", 404, "Source file not found: ", S::InternalError},
+        Failure{"NotFound", "%/missing", 404, "HTTP/1.1 404 Not Found", S::InternalError},
+        Failure{"ServerError", "%/broken", 500, "HTTP/1.1 500 Internal Server Error", S::UnknownError},
+        Failure{"CutShort", "%/cut", 0, "Failed to receive data", S::ConnectionError},
+        Failure{"Stalls", "%/stall", 0, "Request timeout", S::ConnectionError},
+        Failure{"NoReply", "%/silent", 0, "Received no data in response", S::ConnectionError},
+        Failure{"Refused", LocalHttpServer::RefusedUrl(), 0, "Cannot connect to destination host", S::ConnectionError},
+        Failure{"OtherScheme", "ftp://127.0.0.1/castle.mcaddon", 0, "Unsupported URL scheme: ftp", S::UnknownError}),
     [](const testing::TestParamInfo<Failure>& row) { return std::string(row.param.name); });
+
+TEST_F(WebRequestRawLoaderTest, AServedFileIsStoredByteForByte)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    const std::string body = PatternBytes(700000);
+    server.Add("/castle.mcaddon", {200, body, LocalHttpServer::Behaviour::Respond});
+    auto task = loader.Load(server.Url("/castle.mcaddon"), target.string());
+    ASSERT_TRUE(RunUntilDone(task));
+    const LoadResult result = task.Result();
+    EXPECT_EQ(result.ResponseCode, 200);
+    EXPECT_FALSE(result.Error.has_value());
+    EXPECT_EQ(engine::EnumName(result.GetLoadStatus()), engine::EnumName(app::LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(target) == body);
+    EXPECT_TRUE(Leftovers().empty());
+}
 
 TEST_F(WebRequestRawLoaderTest, ATokenCancelledBeforeTheFirstPollIsNoticedAfterOneFrame)
 {
