@@ -37,6 +37,20 @@ using enginetest::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 
+// The thread sanitizer cannot follow a child that starts threads after the
+// fork of a process with threads; the rows that fork are skipped under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kIsThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kIsThreadSanitized = true;
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+
 bool IsRoot()
 {
     return ::geteuid() == 0;
@@ -229,6 +243,9 @@ TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
     const auto outside = Outside();
     Outcome outcome;
     if (IsRoot()) {
+        if (kIsThreadSanitized) {
+            GTEST_SKIP() << "forks a child that starts threads";
+        }
         // Root may write anywhere: the load runs as a user who may not.
         outcome = LoadAsNobody("castle.mcaddon");
     } else {
@@ -261,6 +278,9 @@ TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine
     const auto outside = Outside();
     Outcome outcome;
     if (IsRoot()) {
+        if (kIsThreadSanitized) {
+            GTEST_SKIP() << "forks a child that starts threads";
+        }
         outcome = LoadAsNobody("locked.mcaddon");
     } else {
         outcome = Load("locked.mcaddon");
@@ -275,6 +295,9 @@ TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine
 
 TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextStartRemoves)
 {
+    if (kIsThreadSanitized) {
+        GTEST_SKIP() << "forks a child that starts threads";
+    }
     enginetest::LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
     server.Add("/castle.mcaddon",

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -67,6 +69,44 @@ TEST_F(FileLoaderTest, CopiesTheFileOfItsKeyFromThePackageIntoTheSaveFolder)
     EXPECT_FALSE(progress.empty());
     EXPECT_TRUE(TemporaryFiles(data).empty());
     EXPECT_TRUE(log->Lines().empty());
+}
+
+// Compares two files in blocks, without holding either whole.
+bool HaveSameContent(const fs::path& a, const fs::path& b)
+{
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::vector<char> blockA(1 << 20), blockB(1 << 20);
+    while (first && second) {
+        first.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
+        second.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(blockA.begin(), blockA.begin() + first.gcount(), blockB.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
+
+TEST_F(FileLoaderTest, CopiesTheGeneratedSixtyFourMebibyteModByteForByte)
+{
+    fs::create_directories(assets / "mods");
+    fs::copy_file(ADDONSHELF_BIG_MOD_FILE, assets / "mods" / "BigMod.mcaddon");
+    FileLoader loader("mods/BigMod.mcaddon");
+    float lastProgress = -1.0f;
+    int progressCount = 0;
+    loader.OnProgressUpdate().Subscribe([&](float value) {
+        EXPECT_GT(value, lastProgress);
+        lastProgress = value;
+        ++progressCount;
+    });
+    auto task = loader.Load();
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(fs::file_size(loader.PathToFile()), 64u * 1024u * 1024u);
+    EXPECT_TRUE(HaveSameContent(ADDONSHELF_BIG_MOD_FILE, loader.PathToFile()));
+    EXPECT_GE(progressCount, 1);
+    EXPECT_TRUE(TemporaryFiles(data).empty());
 }
 
 TEST_F(FileLoaderTest, AStoredFileIsKeptWithoutOverwriteAndCopiedAgainWithIt)
