@@ -2,6 +2,7 @@
 
 #include "app/PlatformScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/delivery/DeliveryScriptCommands.h"
 #include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
@@ -242,6 +243,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectStack());
     table.Register(ExpectClicks());
     RegisterPlatformScriptCommands(table);
+    RegisterDeliveryScriptCommands(table);
     table.Register(ExpectLocale());
     table.Register(SetLocale());
     table.Register(ExpectCarousel());

@@ -145,11 +145,12 @@ CopyEnd CopyWith(int method, int in, int out, std::uint64_t size, std::uint64_t&
     return CopyEnd::Done;
 }
 
+// Records the outcome; the transfer is marked done once its target file is
+// settled (see Run).
 void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
 {
     state.responseCode = code;
     state.error = std::move(error);
-    state.Finish();
 }
 
 }  // namespace
@@ -177,7 +178,9 @@ std::optional<std::string> LocalFileTransfer::PathOf(std::string_view url)
     return std::string(url);
 }
 
-void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
+namespace {
+
+void Copy(TransferState& state, const std::string& sourcePath)
 {
     SourceFile source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.Descriptor() < 0) {
@@ -242,6 +245,16 @@ void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
         return;
     }
     Publish(state, 200, std::nullopt);
+}
+
+}  // namespace
+
+void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
+{
+    Copy(state, sourcePath);
+    // Only now: the target file of a failed copy is gone before anyone
+    // sees the transfer done.
+    state.Finish();
 }
 
 }  // namespace engine

@@ -224,4 +224,24 @@ TEST(HostOptionsTest, ContentFolderPrefersTheInstalledOneBesideTheBinary)
     EXPECT_EQ(installed.contentDir, std::filesystem::weakly_canonical(root / "share/addonshelf/content"));
 }
 
+TEST(HostOptionsTest, StreamingAssetsBesideTheBinaryComeFirstUnlessTheContentFolderIsGiven)
+{
+    const enginetest::TemporaryFolder temporary{"addonshelf-options"};
+    const std::filesystem::path& root = temporary.Path();
+    std::filesystem::create_directories(root / "bin");
+    HostOptions inContent;
+    engine::ResolveFolders(inContent, root / "bin" / "addonshelf");
+    EXPECT_EQ(inContent.streamingAssetsDir, inContent.contentDir / "StreamingAssets");
+
+    std::filesystem::create_directories(root / "bin" / "StreamingAssets");
+    HostOptions beside;
+    engine::ResolveFolders(beside, root / "bin" / "addonshelf");
+    EXPECT_EQ(beside.streamingAssetsDir, std::filesystem::weakly_canonical(root / "bin" / "StreamingAssets"));
+
+    HostOptions given;
+    given.contentDir = root / "content";
+    engine::ResolveFolders(given, root / "bin" / "addonshelf");
+    EXPECT_EQ(given.streamingAssetsDir, root / "content" / "StreamingAssets");
+}
+
 }  // namespace
