@@ -6,11 +6,13 @@
 #include "engine/core/MainThread.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/runtime/Runtime.h"
 #include "sdk/network_b/NetworkB.h"
 #include "sdk/network_b/NetworkBProfile.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace app::ads {
@@ -75,15 +77,29 @@ void AdsController::StartNetworkBService()
     sdk::network_b::NetworkBProfile profile;
     if (const engine::ResourceCache* cache = engine::ResourceCache::Current()) {
         const auto file = cache->Root().parent_path() / sdk::network_b::kNetworkBProfileFile;
-        auto read = sdk::network_b::ReadNetworkBProfile(file, name);
+        // Some profiles only concern network A (its consent service, for
+        // example); network B then behaves normally.
+        std::string listError;
+        const auto known = sdk::network_b::ListNetworkBProfiles(file, listError);
+        const bool isKnown = std::find(known.begin(), known.end(), name) != known.end();
+        if (listError.empty() && !isKnown) {
+            engine::Log::Info(
+                fmt::format("{}: no network B profile \"{}\"; network B uses \"normal\"", file.string(), name));
+        }
+        auto read = sdk::network_b::ReadNetworkBProfile(file, listError.empty() && !isKnown ? "normal" : name);
         if (read.profile) {
             profile = std::move(*read.profile);
         } else {
             engine::Log::Error(fmt::format("{}; network B uses its default profile", read.error));
         }
     }
-    _networkBService = std::make_unique<sdk::network_b::NetworkB>(
-        std::move(profile), std::make_unique<sdk::network_b::ThreadedDispatcher>());
+    std::unique_ptr<sdk::network_b::NetworkBDispatcher> dispatcher;
+    if (engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated) {
+        dispatcher = std::make_unique<sdk::network_b::InlineDispatcher>();
+    } else {
+        dispatcher = std::make_unique<sdk::network_b::ThreadedDispatcher>();
+    }
+    _networkBService = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(dispatcher));
 }
 
 void AdsController::Start()
