@@ -48,7 +48,7 @@ NativeAdContent Content(int serial)
     NativeAdContent content;
     content.advertiser = "Test advertiser";
     content.headline = fmt::format("Test native ad {}", serial);
-    content.body = "A sample of what a native ad carries: a headline, a line of text, an icon and a picture.";
+    content.body = "An icon, a headline, a line of text and a picture.";
     content.callToAction = "Install";
     content.icon = Swatch(64, 64, color);
     content.images.push_back(Swatch(320, 180, color));
