@@ -1,16 +1,20 @@
 #include "app/ads/AdsController.h"
 
 #include "app/ads/AdsLaunchOptions.h"
+#include "app/ads/native/NativeAdController.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/runtime/Runtime.h"
+#include "sdk/network_a/native/NativeAds.h"
 #include "sdk/network_b/NetworkB.h"
 #include "sdk/network_b/NetworkBProfile.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace app::ads {
@@ -22,6 +26,7 @@ AdsController::AdsController(std::shared_ptr<GeneralAdSettings> settings) : adSe
 AdsController::~AdsController()
 {
     // Waterfalls first: they unsubscribe from the units they refer to.
+    _nativeAdController.reset();
     _appOpenAd.reset();
     _bannerAd.reset();
     _interAd.reset();
@@ -60,6 +65,8 @@ void AdsController::Awake()
     const bool isTest = AdsLaunchOptions::Current().TestMode(adSettings->IsTestAds());
     // FIXME: create network A's controller here from adSettings->AdmobSettings()
     // once its units are part of the app.
+    _isUsable = true;
+    StartNativeAds(isTest);
     StartNetworkBService();
     _videoAdsController = std::make_unique<network_b::VideoAdsController>(adSettings->VideoAdsSettings(), isTest);
 }
@@ -75,15 +82,57 @@ void AdsController::StartNetworkBService()
     sdk::network_b::NetworkBProfile profile;
     if (const engine::ResourceCache* cache = engine::ResourceCache::Current()) {
         const auto file = cache->Root().parent_path() / sdk::network_b::kNetworkBProfileFile;
-        auto read = sdk::network_b::ReadNetworkBProfile(file, name);
+        // Some profiles only concern network A (its consent service, for
+        // example); network B then behaves normally.
+        std::string listError;
+        const auto known = sdk::network_b::ListNetworkBProfiles(file, listError);
+        const bool isKnown = std::find(known.begin(), known.end(), name) != known.end();
+        if (listError.empty() && !isKnown) {
+            engine::Log::Info(
+                fmt::format("{}: no network B profile \"{}\"; network B uses \"normal\"", file.string(), name));
+        }
+        auto read = sdk::network_b::ReadNetworkBProfile(file, listError.empty() && !isKnown ? "normal" : name);
         if (read.profile) {
             profile = std::move(*read.profile);
         } else {
             engine::Log::Error(fmt::format("{}; network B uses its default profile", read.error));
         }
     }
-    _networkBService = std::make_unique<sdk::network_b::NetworkB>(
-        std::move(profile), std::make_unique<sdk::network_b::ThreadedDispatcher>());
+    std::unique_ptr<sdk::network_b::NetworkBDispatcher> dispatcher;
+    if (engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated) {
+        dispatcher = std::make_unique<sdk::network_b::InlineDispatcher>();
+    } else {
+        dispatcher = std::make_unique<sdk::network_b::ThreadedDispatcher>();
+    }
+    _networkBService = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(dispatcher));
+}
+
+void AdsController::StartNativeAds(bool isTest)
+{
+    if (sdk::network_a::NativeAdNetwork::Current() == nullptr) {
+        sdk::network_a::NativeAdOptions options;
+        const std::string& profile = AdsLaunchOptions::Current().profile;
+        if (profile == "offline") {
+            options.failure = 1.0;
+        } else if (profile == "no-fill") {
+            options.noFill = 1.0;
+        } else if (profile == "flaky") {
+            options.failure = 0.4;
+        } else if (profile == "slow") {
+            options.latency = 6.0;
+        }
+        _nativeAdService = std::make_unique<sdk::network_a::NativeAdNetwork>(options);
+    }
+    const AdmobParameters& admob = *adSettings->AdmobSettings();
+    const AdmobKeys& keys = isTest ? AdmobKeys::TestKeys() : admob.Keys();
+    native::NativeAdController::Source source;
+    source.nativeAdId = keys.NativeAdId;
+    source.nativePoolSize = admob.NativePoolSize();
+    source.isInitialized = [] {
+        const auto* network = sdk::network_a::NativeAdNetwork::Current();
+        return network != nullptr && network->IsInitialized();
+    };
+    _nativeAdController = std::make_unique<native::NativeAdController>(std::move(source));
 }
 
 void AdsController::Start()
@@ -107,6 +156,15 @@ void AdsController::StartLoadingAds()
     }
     _isLoadingAds = true;
     AddAdmobToWaterfall();
+    // FIXME: network A's controller starts its SDK and the native pool's
+    // first load once it is part of the app; until then the native side
+    // starts here, after the consent step.
+    if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
+        native->SetInitialized(true);
+    }
+    if (_nativeAdController) {
+        _nativeAdController->LoadAd();
+    }
     AddVideoAdsToWaterfall();
     _videoAdsController->StartLoadingAds();
 }

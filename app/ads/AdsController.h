@@ -25,11 +25,17 @@
 namespace sdk::network_b {
 class NetworkB;
 }
+namespace sdk::network_a {
+class NativeAdNetwork;
+}
 
 namespace app::ads {
 
 namespace network_b {
 class VideoAdsController;
+}
+namespace native {
+class NativeAdController;
 }
 
 class AdsController final : public Singleton<AdsController> {
@@ -50,6 +56,9 @@ public:
     // Null until the component is created, and when the settings could not
     // be read (the app then runs without ads).
     network_b::VideoAdsController* VideoAdsController() const { return _videoAdsController.get(); }
+    // The pool that fills native ad slots; null without usable settings.
+    native::NativeAdController* NativeAdController() const { return _nativeAdController.get(); }
+    const AdmobParameters* AdmobSettings() const { return _isUsable ? adSettings->AdmobSettings().get() : nullptr; }
 
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
@@ -79,6 +88,7 @@ private:
     void SetAdShowing() { _isAdShowing = true; }
     void SetAdNotShowing() { _isAdShowing = false; }
     void StartNetworkBService();
+    void StartNativeAds(bool isTest);
 
     std::shared_ptr<GeneralAdSettings> adSettings;
     engine::Ref<engine::CanvasGroup> blockingImage;
@@ -87,7 +97,9 @@ private:
     // (none was running). Declared before the network controllers so that
     // it outlives them.
     std::unique_ptr<sdk::network_b::NetworkB> _networkBService;
+    std::unique_ptr<sdk::network_a::NativeAdNetwork> _nativeAdService;
     std::unique_ptr<network_b::VideoAdsController> _videoAdsController;
+    std::unique_ptr<native::NativeAdController> _nativeAdController;
     // The waterfalls refer to the networks' units and go first.
     std::unique_ptr<AppOpenAdWaterfall> _appOpenAd;
     std::unique_ptr<BannerAdWaterfall> _bannerAd;
@@ -96,6 +108,7 @@ private:
     std::unique_ptr<AdsTimer> _timer;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
+    bool _isUsable = false;
 };
 
 }  // namespace app::ads
