@@ -421,3 +421,33 @@ TEST_F(NullFontLabelTest, RunsTakeTheirTagColourWithTheLabelAlpha)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NullFontLabelTest, FontSizesFromCodeStayWithinTheDrawableRange)
+{
+    // 3e9 as a minimum, or a maximum near the int limit, overflowed the
+    // size search; now every size ends at kMaxFontPixelSize.
+    TextLabel& label = Label({400, 200}, "a");
+    label.SetAutoSizing(true);
+    label.SetFontSizeRange(3e9f, 3e9f);
+    EXPECT_FLOAT_EQ(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    label.SetFontSizeRange(1.0f, 2147483520.0f);
+    EXPECT_LE(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    label.SetFontSizeRange(std::nanf(""), std::nanf(""));
+    EXPECT_GE(label.UsedFontSize(), 1.0f);
+    label.SetAutoSizing(false);
+    label.SetFontSize(1e30f);
+    EXPECT_FLOAT_EQ(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    EXPECT_FALSE(label.Layout().lines.empty());
+}
+
+TEST_F(NullFontLabelTest, SizeTagsBeyondTheDrawableRangeStayText)
+{
+    TextLabel& label = Label({4000, 200}, "<size=1e9>x</size>");
+    EXPECT_EQ(LineText(label.Layout().lines.at(0)), "<size=1e9>x</size>");
+    label.SetText("<size=1000>x</size>");
+    EXPECT_EQ(LineText(label.Layout().lines.at(0)), "x");
+}
+
+}  // namespace
