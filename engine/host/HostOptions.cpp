@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <system_error>
 
@@ -14,6 +16,10 @@
 
 namespace engine {
 namespace {
+
+// Bounds of the numeric options.
+constexpr int kMaxSide = 16384;
+constexpr double kMinStep = 1.0e-4;
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value)
@@ -135,8 +141,9 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             std::vector<int> size;
-            if (!ParseList(text, 'x', 2, size) || size[0] <= 0 || size[1] <= 0) {
-                result.error = fmt::format("--size wants WIDTHxHEIGHT in pixels, not '{}'", text);
+            if (!ParseList(text, 'x', 2, size) || size[0] <= 0 || size[1] <= 0 || size[0] > kMaxSide ||
+                size[1] > kMaxSide) {
+                result.error = fmt::format("--size wants WIDTHxHEIGHT in pixels (1 to {}), not '{}'", kMaxSide, text);
                 return result;
             }
             options.width = size[0];
@@ -147,8 +154,15 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             std::vector<float> area;
-            if (!ParseList(text, ',', 4, area) || area[2] <= 0.0f || area[3] <= 0.0f) {
-                result.error = fmt::format("--safe-area wants X,Y,WIDTH,HEIGHT in pixels, not '{}'", text);
+            // "nan" and "inf" parse as numbers; every part must be finite and
+            // within a screen's reach.
+            const auto isInRange = [](float v) {
+                return std::isfinite(v) && std::fabs(v) <= static_cast<float>(kMaxSide);
+            };
+            if (!ParseList(text, ',', 4, area) || !std::all_of(area.begin(), area.end(), isInRange) ||
+                !(area[2] > 0.0f) || !(area[3] > 0.0f)) {
+                result.error =
+                    fmt::format("--safe-area wants X,Y,WIDTH,HEIGHT in pixels (at most {}), not '{}'", kMaxSide, text);
                 return result;
             }
             options.safeArea = Rect{area[0], area[1], area[2], area[3]};
@@ -157,8 +171,9 @@ HostOptionsResult ParseHostOptions(const std::vector<std::string>& args)
                 return result;
             }
             double step = 0.0;
-            if (!ParseNumber(text, step) || !(step > 0.0) || step > 1.0) {
-                result.error = fmt::format("--step wants seconds between 0 and 1, not '{}'", text);
+            // A step too small for the clock to move would make waits endless.
+            if (!ParseNumber(text, step) || !(step >= kMinStep) || step > 1.0) {
+                result.error = fmt::format("--step wants seconds between {} and 1, not '{}'", kMinStep, text);
                 return result;
             }
             options.step = step;
