@@ -26,6 +26,12 @@ SdlImageDecoder::~SdlImageDecoder()
 
 namespace {
 
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+}
+
 // The width and height in a PNG's header (its first chunk must be IHDR), or
 // false with `error` set.
 bool ReadPngSize(std::span<const std::uint8_t> bytes, std::uint32_t& width, std::uint32_t& height, std::string& error)
@@ -40,13 +46,33 @@ bool ReadPngSize(std::span<const std::uint8_t> bytes, std::uint32_t& width, std:
         error = "a PNG file without its header chunk";
         return false;
     }
-    auto bigEndian = [&](std::size_t at) {
-        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-    };
-    width = bigEndian(16);
-    height = bigEndian(20);
+    width = BigEndian32(bytes, 16);
+    height = BigEndian32(bytes, 20);
     return true;
+}
+
+// Every chunk after the signature lies wholly inside the file, up to the end
+// chunk. The image library's reader ignores reads that come up short and
+// goes on with stale bytes, so a cut-off file (a chunk length running past
+// the end) could keep it inflating the same data for minutes.
+bool AreChunksWhole(std::span<const std::uint8_t> bytes, std::string& error)
+{
+    static constexpr std::uint32_t kMaxChunkLength = 0x7fffffffu;
+    std::size_t at = 8;
+    while (at + 12 <= bytes.size()) {
+        const std::uint32_t length = BigEndian32(bytes, at);
+        if (length > kMaxChunkLength || length > bytes.size() - at - 12) {
+            error = fmt::format("the PNG file is cut short: a chunk at byte {} runs past its end", at);
+            return false;
+        }
+        const bool isEnd = std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0;
+        at += 12 + std::size_t{length};
+        if (isEnd) {
+            return true;
+        }
+    }
+    error = "the PNG file is cut short: it has no end chunk";
+    return false;
 }
 
 bool IsSizeAllowed(std::int64_t width, std::int64_t height, std::string& error)
@@ -102,7 +128,8 @@ std::shared_ptr<Texture2D> SdlImageDecoder::DecodePng(std::span<const std::uint8
     }
     std::uint32_t headerWidth = 0;
     std::uint32_t headerHeight = 0;
-    if (!ReadPngSize(bytes, headerWidth, headerHeight, error) || !IsSizeAllowed(headerWidth, headerHeight, error)) {
+    if (!ReadPngSize(bytes, headerWidth, headerHeight, error) || !IsSizeAllowed(headerWidth, headerHeight, error) ||
+        !AreChunksWhole(bytes, error)) {
         error = "cannot decode the image: " + error;
         return nullptr;
     }

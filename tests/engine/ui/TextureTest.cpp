@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -205,7 +206,11 @@ TEST_F(TextureFileTest, BadSpriteSettingsFailNamingTheSettingsFileAndTheProblem)
         std::string_view expected;
     };
     const Case cases[] = {
-        {"{not json", "not valid JSON"},
+        {"{not json", "invalid JSON at line 1, column 3: "},
+        {"{\n  \"pivot\": [0, 1e400]\n}", "invalid JSON at line 2, column 20: number overflow"},
+        {R"({"pivot": [1e39, 0]})", "key \"pivot\": element 0 (1e+39) is out of range"},
+        {R"({"border": [0, 0, -1e39, 0]})", "key \"border\": element 2 (-1e+39) is out of range"},
+        {R"({"pixelsPerUnit": 1e39})", "key \"pixelsPerUnit\": expected a positive number"},
         {"[1, 2]", "expected an object"},
         {R"({"borders": [1, 1, 1, 1]})", "unknown key \"borders\""},
         {R"({"border": [1, 1, 1]})", "key \"border\": expected an array of 4 numbers"},
@@ -316,7 +321,7 @@ TEST_F(TextureFileTest, OnlyPngIsDecodedAndItsSizeIsCheckedFirst)
         {"Short.png", PngHeader(1, 1).substr(0, 20), "not a PNG file"},
         {"NoHeader.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT\0\0\0\x01\0\0\0\x01", 24),
          "a PNG file without its header chunk"},
-        {"Truncated.png", PngHeader(4, 4), "cannot decode the image"},
+        {"Truncated.png", PngHeader(4, 4), "the PNG file is cut short: it has no end chunk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -324,6 +329,21 @@ TEST_F(TextureFileTest, OnlyPngIsDecodedAndItsSizeIsCheckedFirst)
         std::string error;
         EXPECT_EQ(LoadTextureFile(folder / c.file, error), nullptr);
         EXPECT_THAT(error, testing::HasSubstr(c.expected));
+    }
+    // A file cut off inside its data: the library's reader went on with
+    // stale bytes and could inflate them for minutes.
+    WritePng("Whole.png", Pattern(16, 16));
+    std::string whole;
+    {
+        std::ifstream stream(folder / "Whole.png", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(stream), {});
+    }
+    for (const std::size_t cut : {whole.size() - 12, whole.size() - 40, std::size_t{45}}) {
+        SCOPED_TRACE(cut);
+        WriteFile("Cut.png", whole.substr(0, cut));
+        std::string error;
+        EXPECT_EQ(LoadTextureFile(folder / "Cut.png", error), nullptr);
+        EXPECT_THAT(error, testing::HasSubstr("the PNG file is cut short"));
     }
     // The same checks hold for bytes in memory.
     SdlImageDecoder decoder;
