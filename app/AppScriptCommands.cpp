@@ -119,11 +119,8 @@ ScriptCommand ExpectClicks()
                     error = "expect-clicks takes one number";
                     return std::nullopt;
                 }
-                const auto number = engine::ScriptArgs::Number(args[0], error);
-                if (!number || *number < 0 || *number != static_cast<double>(static_cast<long>(*number))) {
-                    if (error.empty()) {
-                        error = fmt::format("'{}' is not a count", args[0]);
-                    }
+                const auto number = engine::ScriptArgs::Integer(args[0], 0, 1'000'000'000, error);
+                if (!number) {
                     return std::nullopt;
                 }
                 const auto wanted = static_cast<std::size_t>(*number);
