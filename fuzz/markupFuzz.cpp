@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Resources.h"
-#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
@@ -16,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Shared();
     static engine::TextLabel* label = [] {
-        engine::FontBackend::Install(std::make_unique<engine::SdlFontBackend>());
         engine::GameObject& object = engine::GameObject::Create("Label");
         auto& rect = object.AddComponent<engine::RectTransform>();
         rect.SetSizeDelta({300.0f, 120.0f});
