@@ -218,6 +218,16 @@ TEST_F(AdsControllerTest, AHiddenPageAsksThroughThePageShellsCallPoint)
     EXPECT_TRUE(inter.IsShowing());
 }
 
+TEST_F(AdsControllerTest, TheLoadModPagesCallPointAsksForOneRewardedAd)
+{
+    Create();
+    reward.isLoaded = true;
+    app::AdRequests::RewardedBeforeMod();
+    EXPECT_TRUE(reward.IsShowing());
+    EXPECT_EQ(reward.showCount, 1);
+    EXPECT_EQ(inter.showCount + appOpen.showCount, 0);
+}
+
 TEST_F(AdsControllerTest, NetworkBsUnitsComeAfterTheFirstAndServeWhenItHasNothing)
 {
     Create(sdktest::InstantProfile());
