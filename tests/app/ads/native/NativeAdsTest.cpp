@@ -8,6 +8,7 @@
 #include "sdk/network_a/native/NativeAds.h"
 #include "sdk/network_b/NetworkB.h"
 #include "support/AppFixture.h"
+#include "tests/app/ads/QuietNetworkA.h"
 #include "tests/sdk/network_b/NetworkBFixture.h"
 
 #include <fmt/format.h>
@@ -78,8 +79,9 @@ protected:
         sdk::network_a::NativeAdOptions options;
         options.isManual = true;
         native = std::make_unique<NativeAdNetwork>(options);
+        networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA");
         GameObject::Create("Ads").AddComponent<AdsController>(Settings(poolSize, std::move(nativeAdId)));
-        Rt().RunFrames(2);
+        ASSERT_TRUE(Rt().RunUntil([] { return AdsController::Instance()->IsLoadingAds(); }, 600));
         pool = AdsController::Instance()->NativeAdController();
         ASSERT_NE(pool, nullptr);
     }
@@ -88,6 +90,8 @@ protected:
         runtime.reset();
         native.reset();
         networkB.reset();
+        networkA.reset();
+        sdk::network_a::AdNetwork::Stop();
     }
 
     NativeComponentsContainer& Slot(GameObject* parent = nullptr)
@@ -114,6 +118,7 @@ protected:
         return slot.GetGameObject().Find("Headline")->GetComponent<engine::TextLabel>()->Text();
     }
 
+    std::shared_ptr<sdk::network_a::AdNetwork> networkA;
     std::unique_ptr<sdk::network_b::NetworkB> networkB;
     std::unique_ptr<NativeAdNetwork> native;
     NativeAdController* pool = nullptr;
