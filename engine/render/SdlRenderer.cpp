@@ -4,11 +4,14 @@
 #include "engine/core/SceneRevision.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/ui/Camera.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Texture2D.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -48,6 +51,17 @@ bool IsAxisAligned(const std::array<Vector2, 4>& c)
            std::fabs(c[1].y - c[2].y) < epsilon && std::fabs(c[0].y - c[3].y) < epsilon;
 }
 
+// The pixels a rasterized axis-aligned quad with these screen corners
+// covers: those whose centre lies inside.
+SDL_Rect FillRectOf(const std::array<Vector2, 4>& c, int screenHeight)
+{
+    const float x0 = std::min(c[0].x, c[2].x);
+    const float x1 = std::max(c[0].x, c[2].x);
+    const float y0 = std::min(c[0].y, c[2].y);
+    const float y1 = std::max(c[0].y, c[2].y);
+    return ToSdlRect({x0, y0, x1 - x0, y1 - y0}, screenHeight);
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer), _textures(renderer) {}
@@ -68,38 +82,197 @@ bool SdlRenderer::NeedsRedraw() const
     return SceneRevision::Current() != _drawnRevision;
 }
 
+bool SdlRenderer::Shown::SameLook(const Shown& o) const
+{
+    return box == o.box && corners == o.corners && color == o.color && groupAlpha == o.groupAlpha &&
+           isClipped == o.isClipped && (!isClipped || clip == o.clip) && version == o.version && source == o.source &&
+           sourceRevision == o.sourceRevision && textureRevision == o.textureRevision;
+}
+
+SdlRenderer::Shown SdlRenderer::Snapshot(const engine::DrawItem& item, int screenHeight) const
+{
+    Shown shown;
+    const Rect& b = item.bounds;
+    shown.box = {static_cast<int>(std::lround(b.XMin())), screenHeight - static_cast<int>(std::lround(b.YMax())),
+                 static_cast<int>(std::lround(b.XMax())), screenHeight - static_cast<int>(std::lround(b.YMin()))};
+    if (item.particles != nullptr) {
+        shown.id = item.particles->Id();
+        shown.isParticles = true;
+        return shown;
+    }
+    shown.id = item.graphic->Id();
+    shown.corners = item.corners;
+    shown.color = item.color;
+    shown.groupAlpha = item.groupAlpha;
+    shown.isClipped = item.isClipped;
+    shown.clip = item.clip;
+    shown.version = item.version;
+    if (const auto* image = item.graphic->As<Image>()) {
+        if (const Sprite* sprite = image->GetSprite().get()) {
+            shown.source = sprite;
+            shown.sourceRevision = sprite->Revision();
+            shown.textureRevision = sprite->Texture() != nullptr ? sprite->Texture()->Revision() : 0;
+        }
+    } else if (const auto* label = item.graphic->As<TextLabel>()) {
+        shown.source = label->GetFont() != nullptr ? label->GetFont().get() : Font::Default().get();
+    }
+    return shown;
+}
+
+void SdlRenderer::FindDamage()
+{
+    _lastIndex.clear();
+    for (std::size_t i = 0; i < _lastShown.size(); ++i) {
+        _lastIndex.emplace(_lastShown[i].id, static_cast<int>(i));
+    }
+    std::vector<bool> isSeen(_lastShown.size(), false);
+    int lastMatched = -1;
+    for (const Shown& shown : _shown) {
+        if (shown.isParticles) {
+            // Particles move every frame.
+            _damage.Add(shown.box);
+            continue;
+        }
+        const auto found = _lastIndex.find(shown.id);
+        if (found == _lastIndex.end()) {
+            _damage.Add(shown.box);
+            continue;
+        }
+        const int index = found->second;
+        isSeen[static_cast<std::size_t>(index)] = true;
+        const Shown& last = _lastShown[static_cast<std::size_t>(index)];
+        // An item that now comes before one it used to follow has changed
+        // places with it: where they overlap is drawn again.
+        if (index < lastMatched || !last.SameLook(shown)) {
+            _damage.Add(last.box);
+            _damage.Add(shown.box);
+        }
+        lastMatched = std::max(lastMatched, index);
+    }
+    for (std::size_t i = 0; i < _lastShown.size(); ++i) {
+        if (!isSeen[i]) {
+            _damage.Add(_lastShown[i].box);
+        }
+    }
+}
+
 int SdlRenderer::Draw(const Scene& scene)
 {
     _drawnRevision = SceneRevision::Current();
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(_renderer, &width, &height);
-    SDL_RenderSetClipRect(_renderer, nullptr);
     const Camera* camera = Camera::Main();
-    const SDL_Color background = ToSdl(camera != nullptr ? camera->BackgroundColor() : Color::Black());
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, background.r, background.g, background.b, 255);
-    SDL_RenderClear(_renderer);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    const Color background = camera != nullptr ? camera->BackgroundColor() : Color::Black();
 
-    const std::vector<engine::DrawItem> items = DrawList::Collect(scene);
-    for (const engine::DrawItem& item : items) {
-        if (item.isClipped) {
-            const SDL_Rect clip = ToSdlRect(item.clip, height);
-            if (clip.w <= 0 || clip.h <= 0) {
-                continue;
-            }
-            SDL_RenderSetClipRect(_renderer, &clip);
-        } else {
-            SDL_RenderSetClipRect(_renderer, nullptr);
-        }
-        DrawItem(item, height);
+    DrawList::CollectInto(scene, width, height, _items);
+    _shown.clear();
+    for (const engine::DrawItem& item : _items) {
+        _shown.push_back(Snapshot(item, height));
+    }
+    const std::uint64_t fonts = FontBackend::Generation();
+    const void* defaultFont = Font::Default().get();
+    _damage.Reset({0, 0, width, height});
+    const bool isSamePicture = _isPartial && _hasPicture && width == _pictureWidth && height == _pictureHeight &&
+                               background == _pictureBackground && fonts == _pictureFonts &&
+                               defaultFont == _pictureDefaultFont;
+    if (isSamePicture) {
+        FindDamage();
+    } else {
+        _damage.AddAll();
+    }
+    if (_damage.IsMostlyEverything()) {
+        _damage.Reset({0, 0, width, height});
+        _damage.AddAll();
+    }
+
+    int drawn = 0;
+    _lastRedrawArea = 0;
+    for (const PixelRect& r : _damage.Rects()) {
+        const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        drawn += DrawArea(area, background, height);
+        _lastRedrawArea += r.Area();
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+
+    std::swap(_shown, _lastShown);
+    _hasPicture = true;
+    _pictureWidth = width;
+    _pictureHeight = height;
+    _pictureBackground = background;
+    _pictureFonts = fonts;
+    _pictureDefaultFont = defaultFont;
     // Labels and textures that are gone give back their uploads.
     _textRuns.Prune();
+    _textRuns.EndFrame();
     _textures.Prune();
-    return static_cast<int>(items.size());
+    return drawn;
+}
+
+int SdlRenderer::DrawArea(const SDL_Rect& area, Color background, int screenHeight)
+{
+    const PixelRect box{area.x, area.y, area.x + area.w, area.y + area.h};
+    // What the topmost opaque cover of the area hides is not drawn.
+    std::size_t first = 0;
+    bool isCovered = false;
+    for (std::size_t i = _items.size(); i-- > 0;) {
+        if (_shown[i].box.Overlaps(box) && IsOpaqueCover(_items[i], area, screenHeight)) {
+            first = i;
+            isCovered = true;
+            break;
+        }
+    }
+    if (!isCovered) {
+        const SDL_Color color = ToSdl(background);
+        SDL_RenderSetClipRect(_renderer, &area);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, 255);
+        SDL_RenderFillRect(_renderer, &area);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    int drawn = 0;
+    for (std::size_t i = first; i < _items.size(); ++i) {
+        if (!_shown[i].box.Overlaps(box)) {
+            continue;
+        }
+        const engine::DrawItem& item = _items[i];
+        SDL_Rect clip = area;
+        if (item.isClipped) {
+            const SDL_Rect own = ToSdlRect(item.clip, screenHeight);
+            if (SDL_IntersectRect(&own, &area, &clip) == SDL_FALSE) {
+                continue;
+            }
+        }
+        SDL_RenderSetClipRect(_renderer, &clip);
+        DrawItem(item, screenHeight);
+        ++drawn;
+    }
+    return drawn;
+}
+
+bool SdlRenderer::IsOpaqueCover(const engine::DrawItem& item, const SDL_Rect& area, int screenHeight) const
+{
+    if (item.graphic == nullptr || !IsAxisAligned(item.corners) || ToSdl(item.color).a != 255) {
+        return false;
+    }
+    if (const auto* image = item.graphic->As<Image>()) {
+        if (image->GetSprite() != nullptr || image->Type() != ImageType::Simple) {
+            return false;
+        }
+    } else if (item.graphic->As<TextLabel>() != nullptr) {
+        return false;
+    }
+    SDL_Rect fill = FillRectOf(item.corners, screenHeight);
+    if (item.isClipped) {
+        const SDL_Rect clip = ToSdlRect(item.clip, screenHeight);
+        SDL_Rect both;
+        if (SDL_IntersectRect(&fill, &clip, &both) == SDL_FALSE) {
+            return false;
+        }
+        fill = both;
+    }
+    return fill.x <= area.x && fill.y <= area.y && fill.x + fill.w >= area.x + area.w &&
+           fill.y + fill.h >= area.y + area.h;
 }
 
 void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
@@ -136,6 +309,12 @@ void SdlRenderer::DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toW
 
 void SdlRenderer::DrawImage(const engine::DrawItem& item, const Image& image, int screenHeight)
 {
+    // An opaque plain rectangle is a fill, not blended triangles.
+    if (image.GetSprite() == nullptr && image.Type() == ImageType::Simple && IsAxisAligned(item.corners) &&
+        ToSdl(item.color).a == 255) {
+        DrawSolid(item, screenHeight);
+        return;
+    }
     const std::vector<UiVertex> mesh = image.BuildMesh();
     const Sprite* sprite = image.GetSprite().get();
     SDL_Texture* texture = sprite != nullptr ? _textures.Get(sprite->Texture()) : nullptr;
@@ -215,13 +394,12 @@ void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)
     const auto& c = item.corners;
     const auto height = static_cast<float>(screenHeight);
     if (IsAxisAligned(c)) {
-        const float x0 = std::min(c[0].x, c[2].x);
-        const float x1 = std::max(c[0].x, c[2].x);
-        const float y0 = std::min(c[0].y, c[2].y);
-        const float y1 = std::max(c[0].y, c[2].y);
-        const SDL_Rect rect = ToSdlRect({x0, y0, x1 - x0, y1 - y0}, screenHeight);
+        // A plain fill; an opaque one needs no blending.
+        const SDL_Rect rect = FillRectOf(c, screenHeight);
+        SDL_SetRenderDrawBlendMode(_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRect(_renderer, &rect);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Vertex vertices[4];

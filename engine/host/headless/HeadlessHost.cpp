@@ -4,8 +4,8 @@
 // beyond the scene itself.
 #include "engine/host/HostPlatform.h"
 
-#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
 #include <SDL.h>
@@ -32,6 +32,8 @@ public:
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+        // The surface keeps its pixels between frames.
+        _renderer->SetPartialRedraws(true);
         Screen::SetSize(options.width, options.height);
         return true;
     }
