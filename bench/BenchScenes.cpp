@@ -75,6 +75,7 @@ BenchWorld::BenchWorld(int width, int height)
     _resources = std::make_unique<engine::ResourceCache>(Folders().contentDir / "Resources");
     _renderer = std::make_unique<engine::SdlRenderer>(_sdlRenderer);
     _renderer->SetPartialRedraws(true);
+    _renderer->SetSoftwareTarget(_surface);
 }
 
 BenchWorld::~BenchWorld()

@@ -165,6 +165,12 @@ int SdlRenderer::Draw(const Scene& scene)
     const Camera* camera = Camera::Main();
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color::Black();
 
+    _hasTarget = _surface != nullptr && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 && _surface->w == width &&
+                 _surface->h == height && !SDL_MUSTLOCK(_surface);
+    if (_hasTarget) {
+        _target = {static_cast<std::uint32_t*>(_surface->pixels), width, height, _surface->pitch / 4};
+    }
+
     DrawList::CollectInto(scene, width, height, _items);
     _shown.clear();
     for (const engine::DrawItem& item : _items) {
@@ -194,6 +200,7 @@ int SdlRenderer::Draw(const Scene& scene)
         _lastRedrawArea += r.Area();
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
+    FlushQueued();
 
     std::swap(_shown, _lastShown);
     _hasPicture = true;
@@ -222,7 +229,11 @@ int SdlRenderer::DrawArea(const SDL_Rect& area, Color background, int screenHeig
             break;
         }
     }
-    if (!isCovered) {
+    if (!isCovered && _hasTarget) {
+        FlushQueued();
+        const SDL_Color color = ToSdl(background);
+        Fill(_target, box, {color.r, color.g, color.b, 255}, false);
+    } else if (!isCovered) {
         const SDL_Color color = ToSdl(background);
         SDL_RenderSetClipRect(_renderer, &area);
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -244,6 +255,7 @@ int SdlRenderer::DrawArea(const SDL_Rect& area, Color background, int screenHeig
             }
         }
         SDL_RenderSetClipRect(_renderer, &clip);
+        _clip = {clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
         DrawItem(item, screenHeight);
         ++drawn;
     }
@@ -275,6 +287,14 @@ bool SdlRenderer::IsOpaqueCover(const engine::DrawItem& item, const SDL_Rect& ar
            fill.y + fill.h >= area.y + area.h;
 }
 
+void SdlRenderer::FlushQueued()
+{
+    if (_isQueued) {
+        SDL_RenderFlush(_renderer);
+        _isQueued = false;
+    }
+}
+
 void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
 {
     if (item.particles != nullptr) {
@@ -289,21 +309,72 @@ void SdlRenderer::DrawItem(const engine::DrawItem& item, int screenHeight)
 }
 
 void SdlRenderer::DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
-                           SDL_Texture* texture, int screenHeight)
+                           SDL_Texture* texture, const Texture2D* source, int screenHeight)
 {
     const auto height = static_cast<float>(screenHeight);
     _vertices.clear();
     _vertices.reserve(mesh.size());
-    for (const UiVertex& vertex : mesh) {
+    const auto toScreen = [&](Vector2 local) {
+        const Vector2 screen = item.camera->WorldToScreenPoint(toWorld.MultiplyPoint({local.x, local.y, 0.0f})).XY();
+        return Vector2{screen.x, height - screen.y};
+    };
+    const auto queue = [&](const UiVertex& vertex, Vector2 at) {
         Color color = vertex.color;
         color.a *= item.groupAlpha;
-        const Vector3 world = toWorld.MultiplyPoint({vertex.position.x, vertex.position.y, 0.0f});
-        const Vector2 screen = item.camera->WorldToScreenPoint(world).XY();
         // Engine textures and UVs start at the bottom; SDL's at the top.
-        _vertices.push_back({{screen.x, height - screen.y}, ToSdl(color), {vertex.uv.x, 1.0f - vertex.uv.y}});
+        _vertices.push_back({{at.x, at.y}, ToSdl(color), {vertex.uv.x, 1.0f - vertex.uv.y}});
+    };
+    std::size_t i = 0;
+    if (_hasTarget) {
+        // Quads as Image and the text runs build them: bottom left, bottom
+        // right, top right, bottom left, top right, top left.
+        for (; i + 6 <= mesh.size(); i += 6) {
+            const UiVertex* q = &mesh[i];
+            const bool isQuad = q[3].position == q[0].position && q[4].position == q[2].position &&
+                                q[3].uv == q[0].uv && q[4].uv == q[2].uv &&
+                                q[1].position == Vector2{q[2].position.x, q[0].position.y} &&
+                                q[5].position == Vector2{q[0].position.x, q[2].position.y} &&
+                                q[1].uv == Vector2{q[2].uv.x, q[0].uv.y} && q[5].uv == Vector2{q[0].uv.x, q[2].uv.y} &&
+                                q[1].color == q[0].color && q[2].color == q[0].color && q[5].color == q[0].color;
+            const Vector2 s0 = toScreen(q[0].position);
+            const Vector2 s1 = toScreen(q[1].position);
+            const Vector2 s2 = toScreen(q[2].position);
+            const Vector2 s5 = toScreen(q[5].position);
+            constexpr float epsilon = 0.001f;
+            const bool isAligned = std::fabs(s1.x - s2.x) < epsilon && std::fabs(s1.y - s0.y) < epsilon &&
+                                   std::fabs(s5.x - s0.x) < epsilon && std::fabs(s5.y - s2.y) < epsilon;
+            if (!isQuad || !isAligned || s0.x == s2.x || s0.y == s2.y) {
+                for (int k = 0; k < 6; ++k) {
+                    queue(q[k], toScreen(q[k].position));
+                }
+                continue;
+            }
+            BlitQuad quad;
+            const bool isLeft = s0.x < s2.x;
+            const bool isTop = s0.y < s2.y;
+            quad.x0 = isLeft ? s0.x : s2.x;
+            quad.x1 = isLeft ? s2.x : s0.x;
+            quad.u0 = isLeft ? q[0].uv.x : q[2].uv.x;
+            quad.u1 = isLeft ? q[2].uv.x : q[0].uv.x;
+            quad.y0 = isTop ? s0.y : s2.y;
+            quad.y1 = isTop ? s2.y : s0.y;
+            quad.v0 = 1.0f - (isTop ? q[0].uv.y : q[2].uv.y);
+            quad.v1 = 1.0f - (isTop ? q[2].uv.y : q[0].uv.y);
+            quad.texture = source;
+            Color color = q[0].color;
+            color.a *= item.groupAlpha;
+            const SDL_Color c = ToSdl(color);
+            quad.color = {c.r, c.g, c.b, c.a};
+            FlushQueued();
+            Blit(_target, _clip, quad);
+        }
+    }
+    for (; i < mesh.size(); ++i) {
+        queue(mesh[i], toScreen(mesh[i].position));
     }
     if (!_vertices.empty()) {
         SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), nullptr, 0);
+        _isQueued = true;
     }
 }
 
@@ -318,7 +389,8 @@ void SdlRenderer::DrawImage(const engine::DrawItem& item, const Image& image, in
     const std::vector<UiVertex> mesh = image.BuildMesh();
     const Sprite* sprite = image.GetSprite().get();
     SDL_Texture* texture = sprite != nullptr ? _textures.Get(sprite->Texture()) : nullptr;
-    DrawMesh(mesh, image.GetTransform().LocalToWorldMatrix(), item, texture, screenHeight);
+    DrawMesh(mesh, image.GetTransform().LocalToWorldMatrix(), item, texture,
+             sprite != nullptr ? sprite->Texture().get() : nullptr, screenHeight);
 }
 
 void SdlRenderer::DrawLabel(const engine::DrawItem& item, const TextLabel& label, int screenHeight)
@@ -342,7 +414,7 @@ void SdlRenderer::DrawLabel(const engine::DrawItem& item, const TextLabel& label
             const UiVertex topRight{r.Max(), {1.0f, 1.0f}, color};
             const UiVertex topLeft{{r.x, r.YMax()}, {0.0f, 1.0f}, color};
             quad = {bottomLeft, bottomRight, topRight, bottomLeft, topRight, topLeft};
-            DrawMesh(quad, toWorld, item, texture, screenHeight);
+            DrawMesh(quad, toWorld, item, texture, runTexture.get(), screenHeight);
         }
     }
 }
@@ -382,6 +454,7 @@ void SdlRenderer::DrawParticles(const engine::DrawItem& item, int screenHeight)
     if (!_indices.empty()) {
         SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()), _indices.data(),
                            static_cast<int>(_indices.size()));
+        _isQueued = true;
     }
 }
 
@@ -396,6 +469,12 @@ void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)
     if (IsAxisAligned(c)) {
         // A plain fill; an opaque one needs no blending.
         const SDL_Rect rect = FillRectOf(c, screenHeight);
+        if (_hasTarget) {
+            FlushQueued();
+            const PixelRect box{rect.x, rect.y, rect.x + rect.w, rect.y + rect.h};
+            Fill(_target, box.Intersect(_clip), {color.r, color.g, color.b, color.a}, true);
+            return;
+        }
         SDL_SetRenderDrawBlendMode(_renderer, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
         SDL_RenderFillRect(_renderer, &rect);
@@ -410,6 +489,7 @@ void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)
     }
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(_renderer, nullptr, vertices, 4, indices, 6);
+    _isQueued = true;
 }
 
 bool SdlRenderer::ReadPixels(ScreenPixels& pixels, std::string& error) const

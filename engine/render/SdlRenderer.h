@@ -9,6 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/ScreenPixels.h"
 #include "engine/render/SdlTextureCache.h"
+#include "engine/render/SoftwareBlit.h"
 #include "engine/render/TextRunCache.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 struct SDL_Rect;
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -28,6 +30,7 @@ class Image;
 class Matrix4;
 class Scene;
 class TextLabel;
+class Texture2D;
 struct UiVertex;
 
 class SdlRenderer {
@@ -52,6 +55,10 @@ public:
     // window's back buffer, which is undefined after a present.
     void SetPartialRedraws(bool value) { _isPartial = value; }
     bool IsPartialRedraws() const { return _isPartial; }
+    // The surface a software renderer draws on. When it is 32-bit ARGB,
+    // plain and textured axis-aligned quads are written straight into it
+    // (see SoftwareBlit), which costs a fraction of the library's triangles.
+    void SetSoftwareTarget(SDL_Surface* surface) { _surface = surface; }
     // Forgets the last picture, so that the next Draw redraws everything.
     void Invalidate() { _hasPicture = false; }
     // Pixels the last Draw cleared and drew again.
@@ -93,18 +100,28 @@ private:
     int DrawArea(const SDL_Rect& area, Color background, int screenHeight);
     // Whether an item is a plain opaque rectangle that covers `area`.
     bool IsOpaqueCover(const engine::DrawItem& item, const SDL_Rect& area, int screenHeight) const;
+    // Runs what was handed to the SDL renderer before writing pixels
+    // straight into the surface.
+    void FlushQueued();
     void DrawItem(const engine::DrawItem& item, int screenHeight);
     void DrawSolid(const engine::DrawItem& item, int screenHeight);
     void DrawParticles(const engine::DrawItem& item, int screenHeight);
     void DrawImage(const engine::DrawItem& item, const Image& image, int screenHeight);
     void DrawLabel(const engine::DrawItem& item, const TextLabel& label, int screenHeight);
     // Triangles in an object's local space, through its matrix and camera.
+    // Axis-aligned quads go straight into the surface when there is one
+    // (sampling `source`); the rest through the SDL renderer (`texture`).
     void DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
-                  SDL_Texture* texture, int screenHeight);
+                  SDL_Texture* texture, const Texture2D* source, int screenHeight);
 
     SDL_Renderer* _renderer;
     std::uint64_t _drawnRevision = 0;
     bool _isPartial = false;
+    SDL_Surface* _surface = nullptr;
+    bool _hasTarget = false;  // drawing straight into _surface this Draw
+    PixelTarget _target;
+    PixelRect _clip;  // the current clip, top-left origin
+    bool _isQueued = false;
     bool _hasPicture = false;
     long long _lastRedrawArea = 0;
     // The last picture's conditions; a change of any redraws everything.

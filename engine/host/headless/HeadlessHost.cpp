@@ -34,6 +34,7 @@ public:
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
         // The surface keeps its pixels between frames.
         _renderer->SetPartialRedraws(true);
+        _renderer->SetSoftwareTarget(_surface);
         Screen::SetSize(options.width, options.height);
         return true;
     }

@@ -43,6 +43,7 @@ struct Screenful {
         if (sdl != nullptr) {
             renderer = std::make_unique<SdlRenderer>(sdl);
             renderer->SetPartialRedraws(isPartial);
+            renderer->SetSoftwareTarget(surface);
         }
     }
     ~Screenful()
