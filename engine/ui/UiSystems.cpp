@@ -30,6 +30,7 @@ namespace engine {
 
 void InstallUiSystems(Runtime& runtime)
 {
+    runtime.AddSystem(FramePhase::AfterUpdate, [] { Selectable::FollowAncestry(); });
     runtime.AddSystem(FramePhase::EndOfFrame, [] {
         Canvas::UpdateRootCanvases();
         LayoutRebuilder::RebuildDirty();
