@@ -1,10 +1,15 @@
 #include "app/AppScriptCommands.h"
 
+#include "app/PlatformScriptCommands.h"
+#include "app/catalogue/FixedScrollRect.h"
+#include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/core/GameObject.h"
 #include "engine/data/Enum.h"
 #include "engine/host/ScriptCommands.h"
-#include "engine/platform/NullAudioBackend.h"
+#include "engine/localization/Localization.h"
 
 #include <fmt/format.h>
 
@@ -135,6 +140,100 @@ ScriptCommand ExpectClicks()
             }};
 }
 
+std::optional<engine::Locale> ParseLocale(const Args& args, const char* command, std::string& error)
+{
+    if (args.size() != 1) {
+        error = fmt::format("{} takes one language tag", command);
+        return std::nullopt;
+    }
+    if (!engine::IsValidLocaleCode(args[0])) {
+        error = fmt::format("'{}' is not a language tag", args[0]);
+        return std::nullopt;
+    }
+    return engine::Locale(args[0]);
+}
+
+ScriptCommand ExpectLocale()
+{
+    return {"expect-locale", "expect-locale CODE",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                auto wanted = ParseLocale(args, "expect-locale", error);
+                if (!wanted) {
+                    return std::nullopt;
+                }
+                return [wanted = *wanted](ScriptContext&) {
+                    const engine::Localization* localization = engine::Localization::Current();
+                    if (localization == nullptr || !localization->IsInitialized()) {
+                        return ScriptOutcome::Fail("the localization layer is not ready");
+                    }
+                    if (localization->SelectedLocale() == wanted) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(
+                        fmt::format("the selected locale is {}", localization->SelectedLocale().Code()));
+                };
+            }};
+}
+
+ScriptCommand SetLocale()
+{
+    return {"set-locale", "set-locale CODE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                auto wanted = ParseLocale(args, "set-locale", error);
+                if (!wanted) {
+                    return std::nullopt;
+                }
+                return [wanted = *wanted](ScriptContext&) {
+                    engine::Localization* localization = engine::Localization::Current();
+                    if (localization == nullptr || !localization->IsInitialized()) {
+                        return ScriptOutcome::Fail("the localization layer is not ready");
+                    }
+                    if (localization->IndexOf(wanted) < 0) {
+                        return ScriptOutcome::Fail(fmt::format("locale '{}' is not available", wanted.Code()));
+                    }
+                    localization->SetSelectedLocale(wanted);
+                    return ScriptOutcome::Ok();
+                };
+            }};
+}
+
+// The current item of the carousel on TARGET (a FixedScrollRect's object).
+ScriptCommand ExpectCarousel()
+{
+    return {"expect-carousel", "expect-carousel TARGET N",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 2) {
+                    error = "expect-carousel takes a target and an item index";
+                    return std::nullopt;
+                }
+                auto target = engine::ScriptArgs::Target(args[0], error);
+                if (!target) {
+                    return std::nullopt;
+                }
+                const auto number = engine::ScriptArgs::Number(args[1], error);
+                if (!number || *number < 0 || *number > 100000 ||
+                    *number != static_cast<double>(static_cast<long>(*number))) {
+                    if (error.empty()) {
+                        error = fmt::format("'{}' is not an item index", args[1]);
+                    }
+                    return std::nullopt;
+                }
+                const int wanted = static_cast<int>(*number);
+                return [target = *target, wanted](ScriptContext& context) {
+                    engine::GameObject* object = context.Find(target);
+                    const FixedScrollRect* carousel =
+                        object != nullptr ? object->GetComponent<FixedScrollRect>() : nullptr;
+                    if (carousel == nullptr) {
+                        return ScriptOutcome::Fail(fmt::format("{} is not a carousel", target.source));
+                    }
+                    if (carousel->NowChild() == wanted) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(fmt::format("{} shows item {} of {}", target.source,
+                                                           carousel->NowChild(), carousel->ChildCount()));
+                };
+            }};
+}
+
 }  // namespace
 
 void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
@@ -142,6 +241,11 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectPage());
     table.Register(ExpectStack());
     table.Register(ExpectClicks());
+    RegisterPlatformScriptCommands(table);
+    table.Register(ExpectLocale());
+    table.Register(SetLocale());
+    table.Register(ExpectCarousel());
+    ads::RegisterAdsScriptCommands(table);
 }
 
 }  // namespace app

@@ -1,8 +1,12 @@
-// Script commands of the app for the end-to-end tests: the page stack and
-// the click sounds.
+// Script commands of the app for the end-to-end tests: the page stack,
+// the click sounds, the language and the carousels.
 //   expect-page TYPE            the top page's type, by name
 //   expect-stack TYPE,TYPE,...  the whole stack, bottom first (no words: empty)
 //   expect-clicks N             click sounds played since start
+//   expect-locale CODE          the selected locale
+//   set-locale CODE             selects an available locale
+//   expect-carousel TARGET N    the carousel on TARGET shows item N
+// and those of PlatformScriptCommands.h and of app/ads/AdsScriptCommands.h.
 #pragma once
 
 namespace engine {

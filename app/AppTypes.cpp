@@ -1,9 +1,12 @@
 #include "app/AppTypes.h"
 
 #include "app/ads/AdmobParameters.h"
+#include "app/ads/AdsController.h"
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
+#include "app/ads/consent/ConsentFormRequester.h"
+#include "app/ads/network_a/AdmobHarness.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/catalogue/LongManualPage.h"
@@ -18,6 +21,9 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
+#include "app/language/LanguageScroll.h"
+#include "app/language/LanguageScrollImage.h"
+#include "app/delivery/LoadBar.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -32,6 +38,10 @@
 #include "app/pages/StackPages.h"
 #include "app/pages/StartLoadPage.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
+#include "app/rating/RateUsButton.h"
+#include "app/rating/ShareButton.h"
+#include "app/ui/ReboundText.h"
+#include "app/ui/SaveZoneFitter.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/localization/LocalizationTypes.h"
 
@@ -57,6 +67,15 @@ void RegisterCatalogueTypes()
     TypeRegistry::RegisterComponent<OpenManualPageButton>("OpenManualPageButton");
 }
 
+void RegisterLanguageAndUiTypes()
+{
+    using engine::TypeRegistry;
+    TypeRegistry::RegisterComponent<LanguageScroll>("LanguageScroll");
+    TypeRegistry::RegisterComponent<LanguageScrollImage>("LanguageScrollImage");
+    TypeRegistry::RegisterComponent<ReboundText>("ReboundText");
+    TypeRegistry::RegisterComponent<SaveZoneFitter>("SaveZoneFitter");
+}
+
 }  // namespace
 
 void RegisterAppTypes()
@@ -77,11 +96,18 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
+    TypeRegistry::RegisterComponent<ads::consent::ConsentFormRequester>("ConsentFormRequester");
+    TypeRegistry::RegisterComponent<ads::network_a::AdmobHarness>("AdmobHarness");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
+    TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
     TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");
     RegisterCatalogueTypes();
+    TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
+    TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
+    RegisterLanguageAndUiTypes();
+    TypeRegistry::RegisterComponent<LoadBar>("LoadBar");
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/ads/AdsLaunchOptions.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
+#include "sdk/Sdk.h"
 
 #include <string>
 #include <vector>
@@ -20,5 +21,6 @@ int main(int argc, char** argv)
         ads.profile = options.adsProfile;
     };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
+    hooks.onRuntimeReady = [](engine::Runtime& runtime) { sdk::InstallPlatformServices(runtime); };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

@@ -1,9 +1,30 @@
 #include "app/pages/AdRequests.h"
 
+#include "app/ads/AdsController.h"
+
 namespace app::AdRequests {
 
-// FIXME: forward to the ads controller's interstitial request once the
+void InterstitialAfterPageHide()
+{
+    if (ads::AdsController* controller = ads::AdsController::Instance()) {
+        controller->ShowInterAd();
+    }
+}
+
+namespace {
+int rewardedRequests = 0;
+}
+
+// FIXME: forward to the ads controller's rewarded request once the
 // advertising subsystem exists.
-void InterstitialAfterPageHide() {}
+void RewardedBeforeMod()
+{
+    ++rewardedRequests;
+}
+
+int RewardedRequestCount()
+{
+    return rewardedRequests;
+}
 
 }  // namespace app::AdRequests

@@ -73,6 +73,12 @@ void BasePage::MoveOut()
     }
 }
 
+bool BasePage::IsMovedOut() const
+{
+    const BasePageAnimation* animation = _pageAnimation.Get();
+    return animation != nullptr && animation->IsMovedOut();
+}
+
 void BasePage::Dispose()
 {
     engine::Destroy(GetGameObject());

@@ -28,6 +28,9 @@ public:
     void EnableInteraction(bool isEnable);
 
     BasePageAnimation* PageAnimation() const { return _pageAnimation.Get(); }
+    // True while the page is leaving the screen or off it because a page was
+    // pushed over it.
+    bool IsMovedOut() const;
     bool ShowAdAfterHide() const { return _showAdAfterHide; }
 
     void Fields(engine::FieldVisitor& visitor) override;

@@ -55,6 +55,7 @@ void BasePageAnimation::EndRunning()
 void BasePageAnimation::Show()
 {
     EndRunning();
+    _isMovedOut = false;
     GetGameObject().SetActive(true);
     OnShowAnimationStart.Invoke();
 }
@@ -68,12 +69,14 @@ void BasePageAnimation::Hide()
 void BasePageAnimation::MoveOut()
 {
     EndRunning();
+    _isMovedOut = true;
     OnMoveOutAnimationStart.Invoke();
 }
 
 void BasePageAnimation::MoveIn()
 {
     EndRunning();
+    _isMovedOut = false;
     GetGameObject().SetActive(true);
     OnMoveInAnimationStart.Invoke();
 }

@@ -25,6 +25,9 @@ public:
 
     // True while the current transition's sequence is alive and playing.
     bool IsNowPlayingAnyAnimation() const { return _nowAnimation.IsPlaying(); }
+    // True from the start of a move-out until the next show or move-in: the
+    // page is leaving the screen or has left it.
+    bool IsMovedOut() const { return _isMovedOut; }
 
     virtual void Show();
     virtual void Hide();
@@ -55,6 +58,7 @@ private:
     void EndRunning();
 
     engine::Sequence _nowAnimation;
+    bool _isMovedOut = false;
 };
 
 }  // namespace app

@@ -9,6 +9,9 @@
 // coroutine with its result.
 // Cancellation (OperationCanceled) is an ordinary way for forgotten work to
 // end and is not logged.
+// An empty task (default-made, moved from, or after `Forget`) has no
+// coroutine: awaiting it, or asking for its result, fails with
+// EmptyTaskError; `WhenAll` over one fails the same way.
 #pragma once
 
 #include "engine/async/CancellationToken.h"
@@ -17,9 +20,15 @@
 #include <coroutine>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace engine {
+
+class EmptyTaskError : public std::logic_error {
+public:
+    EmptyTaskError() : std::logic_error("awaited an empty task (default-made, moved from or forgotten)") {}
+};
 
 template <class T = void>
 class Task;
@@ -128,6 +137,9 @@ public:
     // The result of a finished task; rethrows its failure.
     decltype(auto) Result()
     {
+        if (!_handle) {
+            throw EmptyTaskError();
+        }
         AssertDone();
         auto& promise = _handle.promise();
         promise.isObserved = true;
@@ -157,6 +169,9 @@ private:
         }
         T await_resume()
         {
+            if (!handle) {
+                throw EmptyTaskError();
+            }
             auto& promise = handle.promise();
             promise.isObserved = true;
             // When the owner let go of the task while this awaiter waited,
@@ -206,7 +221,7 @@ private:
 template <class T>
 void Task<T>::AssertDone() const
 {
-    ENGINE_ASSERT(_handle && _handle.promise().isDone, "Result() of a task that has not finished");
+    ENGINE_ASSERT(_handle.promise().isDone, "Result() of a task that has not finished");
 }
 
 namespace detail {

@@ -3,11 +3,10 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
-#include "engine/platform/NullAudioBackend.h"
-#include "engine/platform/SdlAudioBackend.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +20,7 @@ std::unique_ptr<AudioBackend>& Current()
 }
 
 std::atomic<std::uint64_t> g_nextSerial{1};
+AudioDeviceOpener g_deviceOpener = nullptr;
 }  // namespace
 
 AudioBackend::AudioBackend() : _serial(g_nextSerial++) {}
@@ -31,8 +31,8 @@ AudioBackend& Audio::Start(AudioOutput output)
     // device.
     Current().reset();
     if (output == AudioOutput::Device) {
-        std::string error;
-        if (auto device = SdlAudioBackend::Open(error)) {
+        std::string error = "no sound device backend is installed";
+        if (auto device = g_deviceOpener != nullptr ? g_deviceOpener(error) : nullptr) {
             Current() = std::move(device);
             return *Current();
         }
@@ -40,6 +40,11 @@ AudioBackend& Audio::Start(AudioOutput output)
     }
     Current() = std::make_unique<NullAudioBackend>();
     return *Current();
+}
+
+void Audio::SetDeviceOpener(AudioDeviceOpener opener)
+{
+    g_deviceOpener = opener;
 }
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend)

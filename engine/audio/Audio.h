@@ -1,14 +1,16 @@
 // The current audio backend and the one call that plays sound through it.
 //
-// The host chooses the backend once at start-up: Start(AudioOutput::Device)
-// opens the sound device through SDL2_mixer and, when there is none (a
-// machine without a sound card, a CI runner), falls back to the null backend
-// with one information line. Tests and headless runs use the null backend,
+// The host chooses the backend once at start-up: it installs the opener of
+// its sound device (SDL2_mixer, engine/host/sdl) and Start(AudioOutput::Device)
+// opens the device through it or, when there is none (a machine without a
+// sound card, a CI runner), falls back to the null backend with one
+// information line. Tests and headless runs use the null backend,
 // which records every play. Until a backend is chosen the null one is used.
 // Main thread only.
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
@@ -18,9 +20,15 @@ class NullAudioBackend;
 
 enum class AudioOutput { None, Device };
 
+// Opens the sound device; null with `error` set when there is none.
+using AudioDeviceOpener = std::unique_ptr<AudioBackend> (*)(std::string& error);
+
 class Audio {
 public:
     static AudioBackend& Start(AudioOutput output);
+    // What Start(AudioOutput::Device) opens; null (the default) means there
+    // is no device.
+    static void SetDeviceOpener(AudioDeviceOpener opener);
     static void SetBackend(std::unique_ptr<AudioBackend> backend);
     static AudioBackend& Backend();
     // The current backend when it is the null one (which records plays).

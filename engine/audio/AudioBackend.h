@@ -1,5 +1,5 @@
 // The interface between clips and sources and whatever makes sound: a
-// device backend (SDL2_mixer, in engine/platform) or the null backend that
+// device backend (SDL2_mixer, in engine/host/sdl) or the null backend that
 // plays nothing and records every play. One backend is current at a time;
 // see Audio.h for how it is chosen.
 #pragma once

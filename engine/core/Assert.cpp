@@ -5,10 +5,10 @@
 
 namespace engine::detail {
 
-void AssertFailed(const char* expression, const char* message, std::source_location where)
+void AssertFailed(const char* expression, const char* message, AssertPlace where)
 {
-    std::fprintf(stderr, "assertion failed: %s (%s) at %s:%u in %s\n", expression, message, where.file_name(),
-                 static_cast<unsigned>(where.line()), where.function_name());
+    std::fprintf(stderr, "assertion failed: %s (%s) at %s:%u in %s\n", expression, message, where.file, where.line,
+                 where.function);
     std::fflush(stderr);
     std::abort();
 }

@@ -1,25 +1,32 @@
 #include "engine/core/CoreContext.h"
 
+#include "engine/core/CurrentStack.h"
+
 namespace engine {
 namespace {
-CoreContext::Binding g_binding;
+CurrentStack<const CoreContext::Binding> g_bindings;
 }  // namespace
 
 Scene* CoreContext::ActiveScene()
 {
-    return g_binding.scene;
+    const Binding* binding = g_bindings.Current();
+    return binding != nullptr ? binding->scene : nullptr;
 }
 
 TimeState* CoreContext::ActiveTime()
 {
-    return g_binding.time;
+    const Binding* binding = g_bindings.Current();
+    return binding != nullptr ? binding->time : nullptr;
 }
 
-CoreContext::Binding CoreContext::Install(Binding binding)
+void CoreContext::Install(const Binding* binding)
 {
-    const Binding previous = g_binding;
-    g_binding = binding;
-    return previous;
+    g_bindings.Push(binding);
+}
+
+void CoreContext::Uninstall(const Binding* binding)
+{
+    g_bindings.Remove(binding);
 }
 
 }  // namespace engine

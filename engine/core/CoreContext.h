@@ -19,9 +19,11 @@ public:
     static Scene* ActiveScene();
     static TimeState* ActiveTime();
 
-    // Makes `binding` current and returns the one it replaced, for the owner
-    // to put back when it goes.
-    static Binding Install(Binding binding);
+    // Makes `*binding` current until it is uninstalled. The owner keeps the
+    // binding alive until then. Bindings may be uninstalled in any order:
+    // the latest one still installed is current (see CurrentStack.h).
+    static void Install(const Binding* binding);
+    static void Uninstall(const Binding* binding);
 };
 
 }  // namespace engine

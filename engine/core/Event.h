@@ -4,9 +4,14 @@
 // copy swapped in under a short lock), and raising takes the current list
 // once and calls it outside the lock, so a handler may subscribe or
 // unsubscribe - itself included - while the event is being raised, from any
-// thread. Handlers added during a raise are called from the next raise on.
+// thread. Handlers added during a raise are called from the next raise on;
+// a handler removed during a raise (by an earlier handler, say one that
+// destroys the component owning a later one) is not called by that raise
+// any more. A handler removed from another thread while it is being called
+// finishes that call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,7 +60,9 @@ public:
             return;
         }
         for (const auto& entry : *list) {
-            entry.second(args...);
+            if (!entry->isRemoved.load(std::memory_order_acquire)) {
+                entry->handler(args...);
+            }
         }
     }
 
@@ -74,7 +81,15 @@ private:
     friend class ScopedSubscription;
     std::weak_ptr<detail::EventCore> CoreHandle() const { return _core; }
 
-    using List = std::vector<std::pair<SubscriptionId, Handler>>;
+    // Entries are shared between the lists of successive changes, so that
+    // removing one marks it in every snapshot a raise may be walking.
+    struct Entry {
+        Entry(SubscriptionId entryId, Handler entryHandler) : id(entryId), handler(std::move(entryHandler)) {}
+        SubscriptionId id;
+        Handler handler;
+        std::atomic<bool> isRemoved{false};
+    };
+    using List = std::vector<std::shared_ptr<Entry>>;
 
     struct Core final : detail::EventCore {
         // NOTE: a mutex rather than std::atomic<std::shared_ptr>: the lock is
@@ -94,7 +109,7 @@ private:
             const SubscriptionId id{detail::NextSubscriptionId()};
             std::lock_guard lock(mutex);
             auto copy = handlers ? std::make_shared<List>(*handlers) : std::make_shared<List>();
-            copy->emplace_back(id, std::move(handler));
+            copy->push_back(std::make_shared<Entry>(id, std::move(handler)));
             handlers = std::move(copy);
             return id;
         }
@@ -110,7 +125,8 @@ private:
             copy->reserve(handlers->size());
             bool found = false;
             for (const auto& entry : *handlers) {
-                if (entry.first == id) {
+                if (entry->id == id) {
+                    entry->isRemoved.store(true, std::memory_order_release);
                     found = true;
                 } else {
                     copy->push_back(entry);
@@ -126,6 +142,11 @@ private:
             std::shared_ptr<const List> old;
             std::lock_guard lock(mutex);
             old = std::exchange(handlers, nullptr);
+            if (old) {
+                for (const auto& entry : *old) {
+                    entry->isRemoved.store(true, std::memory_order_release);
+                }
+            }
         }
     };
 

@@ -23,6 +23,11 @@
 //      tree reads null and the memory is released. A second Destroy of the
 //      same object is a no-op; Destroy calls made by OnDestroy hooks are
 //      queued and flushed in the same end-of-frame pass.
+//   6. DestroyImmediate called from inside any of these hooks (say on its
+//      own object from Awake, or on the parent from OnDestroy) would free
+//      what the walk above it is still visiting; it becomes a Destroy, run
+//      at the end of the frame (in the same pass when the walk is that
+//      pass itself, or with the rest of the scene when it shuts down).
 // A failure escaping a hook is logged at exception level; it never reaches
 // the frame loop.
 #include "engine/core/Lifecycle.h"
@@ -55,10 +60,11 @@ std::vector<Ref<GameObject>> ChildrenSnapshot(const GameObject& object)
 // Whether the object's components may be woken and enabled: it is active in
 // a live scene and neither it nor an ancestor is being torn down. Objects
 // made under a dying parent go with it and never get hooks; waking them
-// would leave them in the per-frame lists after their memory is gone.
+// would leave them in the per-frame lists after their memory is gone. The
+// same holds for objects made while the scene shuts down.
 bool IsAwakeable(const GameObject& object)
 {
-    if (!object.IsInLiveScene()) {
+    if (!object.IsInLiveScene() || object.GetScene()->IsShuttingDown()) {
         return false;
     }
     for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
@@ -68,6 +74,16 @@ bool IsAwakeable(const GameObject& object)
     }
     return true;
 }
+
+// How many lifecycle hooks are running, one inside another.
+int g_hookDepth = 0;
+
+struct HookScope {
+    HookScope() { ++g_hookDepth; }
+    ~HookScope() { --g_hookDepth; }
+    HookScope(const HookScope&) = delete;
+    HookScope& operator=(const HookScope&) = delete;
+};
 
 template <class F>
 void ForEachComponent(GameObject& object, F&& f)
@@ -94,6 +110,7 @@ void Lifecycle::GuardedFailure()
 template <class F>
 void Lifecycle::Guarded(F&& call)
 {
+    const HookScope scope;
     try {
         call();
     } catch (...) {
@@ -265,6 +282,10 @@ void Lifecycle::DestroyNow(GameObject& object)
     if (object._isBeingDestroyed) {
         return;
     }
+    if (g_hookDepth > 0 && object._scene != nullptr) {
+        RequestDestroy(object);
+        return;
+    }
     std::vector<GameObject*> order;
     MarkBeingDestroyed(object, order);
     const bool wasActive = object.IsInLiveScene() && object.ActiveInHierarchy();
@@ -313,6 +334,10 @@ void Lifecycle::DestroyNow(Component& component)
         return;
     }
     GameObject& object = component.GetGameObject();
+    if (g_hookDepth > 0 && object._scene != nullptr && &component != &object.GetTransform()) {
+        RequestDestroy(component);
+        return;
+    }
     if (&component == &object.GetTransform()) {
         Log::Error("Destroying the transform of \"" + object.Name() + "\" is not allowed; destroy the object");
         component._isDestroying = false;

@@ -1,8 +1,10 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <typeinfo>
 
 #include <cxxabi.h>
@@ -22,6 +24,17 @@ LogState& State()
 }
 
 }  // namespace
+
+std::string LogTimestamp(std::chrono::system_clock::time_point time)
+{
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count() % 1000;
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                       utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(milliseconds < 0 ? 0 : milliseconds));
+}
 
 std::string ExceptionTypeName(const std::exception& error)
 {
@@ -116,8 +129,8 @@ void StderrLogSink::Write(const LogLine& line)
     std::fprintf(stderr, "[%s] %s\n", ToString(line.level).data(), line.message.c_str());
 }
 
-RotatingFileLogSink::RotatingFileLogSink(std::filesystem::path path, std::uintmax_t maxBytes)
-    : _path(std::move(path)), _maxBytes(maxBytes)
+RotatingFileLogSink::RotatingFileLogSink(std::filesystem::path path, std::uintmax_t maxBytes, Clock clock)
+    : _path(std::move(path)), _maxBytes(maxBytes), _clock(std::move(clock))
 {
     Open();
 }
@@ -145,7 +158,7 @@ void RotatingFileLogSink::Write(const LogLine& line)
     if (_file == nullptr) {
         return;
     }
-    const std::string text = fmt::format("[{}] {}\n", ToString(line.level), line.message);
+    const std::string text = fmt::format("{} [{}] {}\n", LogTimestamp(_clock()), ToString(line.level), line.message);
     if (_written + text.size() > _maxBytes && _written > 0) {
         std::fclose(_file);
         _file = nullptr;

@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +19,9 @@ namespace engine {
 enum class LogLevel { Information, Error, Exception };
 
 std::string_view ToString(LogLevel level);
+// "2026-01-31T23:59:58.250Z": UTC, to the millisecond, as the log file
+// starts each line.
+std::string LogTimestamp(std::chrono::system_clock::time_point time);
 // The readable (demangled) class name of an exception.
 std::string ExceptionTypeName(const std::exception& error);
 
@@ -67,11 +72,15 @@ public:
     void Write(const LogLine& line) override;
 };
 
-// Appends to a file and rolls it over to "<name>.1" once it exceeds the size
-// limit, keeping one old file.
+// Appends "TIMESTAMP [level] message" lines to a file and rolls it over to
+// "<name>.1" once it exceeds the size limit, keeping one old file.
 class RotatingFileLogSink final : public LogSink {
 public:
-    RotatingFileLogSink(std::filesystem::path path, std::uintmax_t maxBytes = 1024 * 1024);
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    // The clock stamps each line (tests pass a fixed one).
+    RotatingFileLogSink(std::filesystem::path path, std::uintmax_t maxBytes = 1024 * 1024,
+                        Clock clock = &std::chrono::system_clock::now);
     ~RotatingFileLogSink() override;
     void Write(const LogLine& line) override;
     bool IsOpen() const { return _file != nullptr; }
@@ -82,6 +91,7 @@ private:
     std::uintmax_t _maxBytes;
     std::uintmax_t _written = 0;
     std::FILE* _file = nullptr;
+    Clock _clock;
 };
 
 // Keeps every line in memory; tests assert on exact lines.

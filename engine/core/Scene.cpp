@@ -10,6 +10,11 @@ Scene::Scene(std::string name) : _name(std::move(name)) {}
 
 Scene::~Scene()
 {
+    Shutdown();
+}
+
+void Scene::Shutdown()
+{
     _isShuttingDown = true;
     // Last root first, so that later objects, which may depend on earlier
     // ones, go first.

@@ -20,6 +20,11 @@ public:
     explicit Scene(std::string name = "Scene");
     // Destroys every object still in the scene, with their destruction hooks.
     ~Scene();
+    // The same, ahead of the destructor, while the owner still refers to the
+    // scene. From here on the scene takes objects (a destruction hook may
+    // create some) but wakes none: they get no hooks and go with the scene.
+    void Shutdown();
+    bool IsShuttingDown() const { return _isShuttingDown; }
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

@@ -80,6 +80,21 @@ public:
     virtual void Field(std::string_view name, Vector4& value) = 0;
     virtual void Field(std::string_view name, Color& value) = 0;
 
+    // A number with the range its field accepts (both ends included). A
+    // reader refuses a value outside it, or one that is not a number, with an
+    // error naming the field and the value; the field keeps what it had.
+    template <class N>
+    requires std::is_arithmetic_v<N> && (!std::is_same_v<N, bool>)
+    void Field(std::string_view name, N& value, N minimum, N maximum)
+    {
+        const N before = value;
+        Field(name, value);
+        if (IsReading() && !(value >= minimum && value <= maximum)) {
+            OutOfRange(name, static_cast<double>(value), static_cast<double>(minimum), static_cast<double>(maximum));
+            value = before;
+        }
+    }
+
     template <NamedEnum E>
     void Field(std::string_view name, E& value)
     {
@@ -169,6 +184,9 @@ public:
     }
 
 protected:
+    // A field just read holds a value outside its range. Readers that report
+    // errors say so; the default ignores it (the value is put back either way).
+    virtual void OutOfRange(std::string_view /*name*/, double /*value*/, double /*minimum*/, double /*maximum*/) {}
     // Inside an array the name is empty and each call takes the next element.
     virtual void EnumField(std::string_view name, std::int64_t& value, const EnumInfo& info) = 0;
     virtual void RefField(std::string_view name, ObjectId& id, const RefTarget& target) = 0;

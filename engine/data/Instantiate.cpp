@@ -35,17 +35,17 @@ std::unique_ptr<GameObject> CopyStructure(const GameObject& original, CopyTable&
     table.ids[original.Id()] = copy->Id();
     for (const auto& component : original.Components()) {
         Component* target = nullptr;
-        const bool isPlainTransform =
-            component.get() == &original.GetTransform() && typeid(*component) == typeid(Transform);
+        const Component& source = *component;
+        const bool isPlainTransform = &source == &original.GetTransform() && typeid(source) == typeid(Transform);
         if (isPlainTransform) {
             target = &copy->GetTransform();
         } else {
-            const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(*component)));
+            const ComponentType* type = TypeRegistry::FindComponent(std::type_index(typeid(source)));
             if (type == nullptr || !type->create) {
                 Log::ErrorFormat(
                     "Instantiate: \"{}\" has a component of an unregistered or abstract type ({}); "
                     "the copy goes without it",
-                    original.Path(), detail::TypeNameForRef(typeid(*component)));
+                    original.Path(), detail::TypeNameForRef(typeid(source)));
                 continue;
             }
             target = &copy->AddComponent(type->create());

@@ -76,6 +76,22 @@ std::optional<Color> ParseHexColor(std::string_view text)
     return Color(channels[0], channels[1], channels[2], channels[3]);
 }
 
+// A number that fits a float: finite and within its range (a value below
+// the smallest float becomes zero, as it would in any conversion).
+std::optional<float> AsFloat(const json& value)
+{
+    const double raw = value.get<double>();
+    if (!std::isfinite(raw) || std::fabs(raw) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<float>(raw);
+}
+
+std::string NumberText(const json& value)
+{
+    return value.dump();
+}
+
 std::string EnumNames(const EnumInfo& info)
 {
     std::string names;
@@ -210,7 +226,11 @@ void JsonFieldReader::Field(std::string_view name, float& value)
         if (!v->is_number()) {
             return Expected(path, "number", *v);
         }
-        value = v->get<float>();
+        const auto number = AsFloat(*v);
+        if (!number) {
+            return Fail(path, fmt::format("{} is out of range for a float", NumberText(*v)));
+        }
+        value = *number;
     }
 }
 
@@ -221,7 +241,13 @@ void JsonFieldReader::Field(std::string_view name, double& value)
         if (!v->is_number()) {
             return Expected(path, "number", *v);
         }
-        value = v->get<double>();
+        // The reader refuses numbers beyond double range already; this keeps
+        // the field finite whatever produced the document.
+        const double number = v->get<double>();
+        if (!std::isfinite(number)) {
+            return Fail(path, fmt::format("{} is not a finite number", NumberText(*v)));
+        }
+        value = number;
     }
 }
 
@@ -234,6 +260,20 @@ void JsonFieldReader::Field(std::string_view name, std::string& value)
         }
         value = v->get<std::string>();
     }
+}
+
+bool JsonFieldReader::ReadFloatArray(const std::string& path, const json& array, float* out, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto number = AsFloat(array[i]);
+        if (!number) {
+            Fail(JoinPath(path, std::to_string(i)),
+                 fmt::format("{} is out of range for a float", NumberText(array[i])));
+            return false;
+        }
+        out[i] = *number;
+    }
+    return true;
 }
 
 template <std::size_t N>
@@ -250,10 +290,7 @@ bool JsonFieldReader::ReadFloats(std::string_view name, float (&out)[N])
         Expected(path, fmt::format("array of {} numbers", N), *v);
         return false;
     }
-    for (std::size_t i = 0; i < N; ++i) {
-        out[i] = (*v)[i].get<float>();
-    }
-    return true;
+    return ReadFloatArray(path, *v, out, N);
 }
 
 void JsonFieldReader::Field(std::string_view name, Vector2& value)
@@ -300,7 +337,19 @@ void JsonFieldReader::Field(std::string_view name, Color& value)
     if (!isNumbers) {
         return Expected(path, kWhat, *v);
     }
-    value = Color((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(), (*v)[3].get<float>());
+    float channels[4];
+    if (ReadFloatArray(path, *v, channels, 4)) {
+        value = Color(channels[0], channels[1], channels[2], channels[3]);
+    }
+}
+
+void JsonFieldReader::OutOfRange(std::string_view name, double value, double minimum, double maximum)
+{
+    const Frame& frame = _frames.back();
+    // Inside an array the element was the one just taken.
+    const std::string path = frame.value->is_array() ? JoinPath(frame.path, std::to_string(frame.next - 1))
+                                                     : JoinPath(frame.path, name);
+    Fail(path, fmt::format("{} is out of range ({} to {})", value, minimum, maximum));
 }
 
 void JsonFieldReader::EnumField(std::string_view name, std::int64_t& value, const EnumInfo& info)
@@ -319,6 +368,12 @@ void JsonFieldReader::EnumField(std::string_view name, std::int64_t& value, cons
         return Fail(path, fmt::format("unknown {} \"{}\" (expected one of {})", info.typeName, text, EnumNames(info)));
     }
     if (auto integer = AsInteger(*v)) {
+        const bool isKnown = std::any_of(info.entries.begin(), info.entries.end(),
+                                         [&](const auto& entry) { return entry.first == *integer; });
+        if (!isKnown) {
+            return Fail(path,
+                        fmt::format("{} is not a {} (expected one of {})", *integer, info.typeName, EnumNames(info)));
+        }
         value = *integer;
         return;
     }

@@ -5,8 +5,9 @@
 // "unknown field", a value of the wrong JSON type says what was expected,
 // and the field keeps its value. Absent keys keep their defaults.
 //
-// Value forms: numbers, booleans and strings as themselves; enumerations by
-// name ("Mods") or number; Vector2/3/4 as arrays of 2/3/4 numbers; Color as
+// Value forms: numbers, booleans and strings as themselves (a number must be
+// finite and fit its field: a float field refuses 1e39); enumerations by
+// name ("Mods") or the number of one of their enumerators; Vector2/3/4 as arrays of 2/3/4 numbers; Color as
 // [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa"; optionals as a value, or
 // null / absent for none; arrays; records as objects. Handles (Ref<T>):
 // a path string relative to the template root ("" or "." for the root,
@@ -78,6 +79,7 @@ public:
     void Field(std::string_view name, Color& value) override;
 
 protected:
+    void OutOfRange(std::string_view name, double value, double minimum, double maximum) override;
     void EnumField(std::string_view name, std::int64_t& value, const EnumInfo& info) override;
     void RefField(std::string_view name, ObjectId& id, const RefTarget& target) override;
     void AssetField(std::string_view name, std::shared_ptr<Asset>& asset, const AssetTarget& target) override;
@@ -105,6 +107,7 @@ private:
     void ReportUnusedKeys(const Frame& frame);
     void Fail(const std::string& path, std::string_view message);
     void Expected(const std::string& path, std::string_view what, const nlohmann::json& got);
+    bool ReadFloatArray(const std::string& path, const nlohmann::json& array, float* out, std::size_t count);
     template <std::size_t N>
     bool ReadFloats(std::string_view name, float (&out)[N]);
     bool ResolvePath(const std::string& fieldPath, std::string_view objectPath, GameObject* base,

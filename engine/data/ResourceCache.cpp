@@ -1,5 +1,6 @@
 #include "engine/data/ResourceCache.h"
 
+#include "engine/core/CurrentStack.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFieldReader.h"
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ResourceCache* g_current = nullptr;
+CurrentStack<ResourceCache> g_caches;
 
 std::map<std::string, AssetLoader>& Loaders()
 {
@@ -67,22 +68,20 @@ bool IsFile(const fs::path& path)
 
 }  // namespace
 
-ResourceCache::ResourceCache(fs::path root) : _root(std::move(root)), _previous(g_current)
+ResourceCache::ResourceCache(fs::path root) : _root(std::move(root))
 {
-    g_current = this;
+    g_caches.Push(this);
 }
 
 ResourceCache::~ResourceCache()
 {
     Clear();
-    if (g_current == this) {
-        g_current = _previous;
-    }
+    g_caches.Remove(this);
 }
 
 ResourceCache* ResourceCache::Current()
 {
-    return g_current;
+    return g_caches.Current();
 }
 
 void ResourceCache::SetRoot(fs::path root)

@@ -9,9 +9,8 @@
 // leads outside) is refused with an error; nothing outside the root is read.
 //
 // One cache is current at a time: the one constructed last and still alive,
-// as with Runtime. The host makes one at start-up; tests make their own on a
-// temporary folder. Component code reaches it through the `Resources` facade.
-// Main thread only.
+// as with Runtime; caches may be destroyed in any order (CurrentStack.h). The host makes one at start-up; tests make
+// their own on a temporary folder. Component code reaches it through the `Resources` facade. Main thread only.
 #pragma once
 
 #include "engine/data/Asset.h"
@@ -122,7 +121,6 @@ private:
     std::vector<std::string> AssetExtensions() const;
 
     std::filesystem::path _root;
-    ResourceCache* _previous = nullptr;
     std::map<std::string, TemplateEntry, std::less<>> _templates;       // by file under the root
     std::map<std::string, GameObject*, std::less<>> _loadingTemplates;  // root built so far, or null
     std::unordered_map<const GameObject*, std::string> _templatePaths;

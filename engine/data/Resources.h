@@ -35,10 +35,9 @@ public:
     static auto Load(std::string_view path)
     {
         if constexpr (std::is_same_v<T, GameObject>) {
-            ResourceCache* cache = Require(path);
-            return cache != nullptr ? cache->LoadTemplate(path) : nullptr;
+            return LoadTemplate(path);
         } else if constexpr (std::is_base_of_v<Component, T>) {
-            GameObject* root = Load<GameObject>(path);
+            GameObject* root = LoadTemplate(path);
             T* component = root != nullptr ? root->GetComponent<T>() : nullptr;
             if (root != nullptr && component == nullptr) {
                 MissingComponent(path, detail::TypeNameForRef(typeid(T)));
@@ -92,6 +91,13 @@ public:
     static ResourceCache* Cache() { return ResourceCache::Current(); }
 
 private:
+    // Not `Load<GameObject>`: a function with a deduced return type cannot be
+    // called from inside its own definition.
+    static GameObject* LoadTemplate(std::string_view path)
+    {
+        ResourceCache* cache = Require(path);
+        return cache != nullptr ? cache->LoadTemplate(path) : nullptr;
+    }
     template <class T>
     static bool IsA(const Asset* asset)
     {

@@ -20,11 +20,6 @@ using nlohmann::json;
 
 constexpr std::array<std::string_view, 6> kNodeKeys = {"name", "active", "layer", "components", "children", "template"};
 
-std::string Place(const std::string& pointer)
-{
-    return pointer.empty() ? std::string("/") : pointer;
-}
-
 }  // namespace
 
 TemplateLoader::TemplateLoader(std::string label, ResourceCache& resources)
@@ -32,14 +27,40 @@ TemplateLoader::TemplateLoader(std::string label, ResourceCache& resources)
 {
 }
 
-void TemplateLoader::Error(const std::string& pointer, std::string_view message)
+TemplateLoader::Place TemplateLoader::Step(Place parent, std::string segment)
 {
-    _errors.push_back(fmt::format("{}: {}: {}", _label, Place(pointer), message));
+    _places.push_back(PlaceStep{parent, std::move(segment)});
+    return _places.size() - 1;
+}
+
+std::string TemplateLoader::Pointer(Place place) const
+{
+    std::vector<const std::string*> segments;
+    for (Place at = place;; at = _places[at].parent) {
+        segments.push_back(&_places[at].segment);
+        if (_places[at].parent == at) {
+            break;
+        }
+    }
+    std::string pointer;
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+        if ((*it)->empty()) {
+            continue;
+        }
+        // "(Button)" names the component type of the place before it.
+        const char* separator = (*it)->front() == '/' ? "" : (*it)->front() == '(' ? " " : "/";
+        pointer += separator + **it;
+    }
+    return pointer.empty() ? std::string("/") : pointer;
+}
+
+void TemplateLoader::Error(Place place, std::string_view message)
+{
+    _errors.push_back(fmt::format("{}: {}: {}", _label, Pointer(place), message));
 }
 
 template <class F>
-bool TemplateLoader::Check(const json& node, const char* key, const std::string& pointer, std::string_view what,
-                           F&& isOk)
+bool TemplateLoader::Check(const json& node, const char* key, Place pointer, std::string_view what, F&& isOk)
 {
     auto it = node.find(key);
     if (it == node.end()) {
@@ -54,7 +75,8 @@ bool TemplateLoader::Check(const json& node, const char* key, const std::string&
 
 TemplateBuildResult TemplateLoader::Build(const json& document, std::string defaultName)
 {
-    std::unique_ptr<GameObject> root = CreateNode(document, "", std::move(defaultName));
+    _places.assign(1, PlaceStep{0, {}});
+    std::unique_ptr<GameObject> root = CreateNode(document, 0, std::move(defaultName), 1);
     if (root) {
         ApplyFields(*root);
     }
@@ -67,7 +89,8 @@ TemplateBuildResult TemplateLoader::BuildRoots(const json& roots, std::string_vi
     if (onRootCreated) {
         onRootCreated(*container);
     }
-    CreateChildren(roots, std::string(pointer), *container);
+    _places.assign(1, PlaceStep{0, std::string(pointer)});
+    CreateChildren(roots, 0, *container, 1);
     ApplyFields(*container);
     return Finish(std::move(container));
 }
@@ -80,12 +103,17 @@ TemplateBuildResult TemplateLoader::Finish(std::unique_ptr<GameObject> root)
         result.root = std::move(root);
     }
     _pending.clear();
+    _places.clear();
     return result;
 }
 
-std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, const std::string& pointer,
-                                                       std::string defaultName)
+std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, Place pointer, std::string defaultName,
+                                                       int depth)
 {
+    if (depth > kMaxDepth) {
+        Error(pointer, fmt::format("objects nest more than {} levels deep", kMaxDepth));
+        return nullptr;
+    }
     if (!node.is_object()) {
         Error(pointer, fmt::format("expected an object, got {}", node.type_name()));
         return nullptr;
@@ -114,18 +142,18 @@ std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, const s
     }
     ReadNodeKeys(node, pointer, *object);
     if (Check(node, "components", pointer, "array", [](const json& v) { return v.is_array(); })) {
-        AddComponents(node["components"], pointer + "/components", *object, isInstance);
+        AddComponents(node["components"], pointer, *object, isInstance);
     }
-    if (pointer.empty() && onRootCreated) {
+    if (pointer == 0 && _places[0].segment.empty() && onRootCreated) {
         onRootCreated(*object);
     }
     if (Check(node, "children", pointer, "array", [](const json& v) { return v.is_array(); })) {
-        CreateChildren(node["children"], pointer + "/children", *object);
+        CreateChildren(node["children"], pointer, *object, depth + 1);
     }
     return object;
 }
 
-void TemplateLoader::ReadNodeKeys(const json& node, const std::string& pointer, GameObject& object)
+void TemplateLoader::ReadNodeKeys(const json& node, Place pointer, GameObject& object)
 {
     if (Check(node, "name", pointer, "string", [](const json& v) { return v.is_string(); })) {
         object.SetName(node["name"].get<std::string>());
@@ -138,27 +166,29 @@ void TemplateLoader::ReadNodeKeys(const json& node, const std::string& pointer, 
     }
 }
 
-void TemplateLoader::CreateChildren(const json& list, const std::string& pointer, GameObject& parent)
+void TemplateLoader::CreateChildren(const json& list, Place pointer, GameObject& parent, int depth)
 {
     if (!list.is_array()) {
         Error(pointer, fmt::format("expected array, got {}", list.type_name()));
         return;
     }
+    const bool isRoots = pointer == 0 && !_places[0].segment.empty();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (auto child = CreateNode(list[i], fmt::format("{}/{}", pointer, i), "GameObject")) {
+        const Place place = Step(pointer, isRoots ? std::to_string(i) : fmt::format("children/{}", i));
+        if (auto child = CreateNode(list[i], place, "GameObject", depth)) {
             GameObject::Adopt(std::move(child), &parent);
         }
     }
 }
 
-void TemplateLoader::AddComponents(const json& list, const std::string& pointer, GameObject& object, bool isOverride)
+void TemplateLoader::AddComponents(const json& list, Place pointer, GameObject& object, bool isOverride)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        AddComponent(list[i], fmt::format("{}/{}", pointer, i), object, isOverride);
+        AddComponent(list[i], Step(pointer, fmt::format("components/{}", i)), object, isOverride);
     }
 }
 
-void TemplateLoader::AddComponent(const json& entry, const std::string& pointer, GameObject& object, bool isOverride)
+void TemplateLoader::AddComponent(const json& entry, Place pointer, GameObject& object, bool isOverride)
 {
     if (!entry.is_object()) {
         return Error(pointer, fmt::format("expected a component object, got {}", entry.type_name()));
@@ -172,7 +202,7 @@ void TemplateLoader::AddComponent(const json& entry, const std::string& pointer,
     if (type == nullptr) {
         return Error(pointer, fmt::format("unknown component type \"{}\"", typeName));
     }
-    const bool hasEnabled = Check(entry, "enabled", fmt::format("{} ({})", pointer, typeName), "boolean",
+    const bool hasEnabled = Check(entry, "enabled", Step(pointer, fmt::format("({})", typeName)), "boolean",
                                   [](const json& v) { return v.is_boolean(); });
 
     Component* target = nullptr;
@@ -182,7 +212,8 @@ void TemplateLoader::AddComponent(const json& entry, const std::string& pointer,
         target = &object.GetTransform();
     } else if (isOverride) {
         for (const auto& component : object.Components()) {
-            if (std::type_index(typeid(*component)) == type->type) {
+            const Component& existing = *component;
+            if (std::type_index(typeid(existing)) == type->type) {
                 target = component.get();
                 break;
             }
@@ -193,7 +224,8 @@ void TemplateLoader::AddComponent(const json& entry, const std::string& pointer,
             return Error(pointer, fmt::format("component type \"{}\" cannot be created", typeName));
         }
         std::unique_ptr<Component> created = type->create();
-        if (dynamic_cast<Transform*>(created.get()) != nullptr && typeid(object.GetTransform()) != typeid(Transform)) {
+        const Transform& current = object.GetTransform();
+        if (dynamic_cast<Transform*>(created.get()) != nullptr && typeid(current) != typeid(Transform)) {
             return Error(pointer, fmt::format("\"{}\" cannot replace the object's transform \"{}\"", typeName,
                                               object.GetTransform().TypeName()));
         }
@@ -209,11 +241,12 @@ void TemplateLoader::ApplyFields(GameObject& root)
 {
     for (const PendingFields& pending : _pending) {
         Component* component = pending.component.Get();
-        const std::string place = fmt::format("{} ({})", Place(pending.place), pending.typeName);
         if (component == nullptr) {
-            Error(place, "this transform entry was replaced by a later transform entry; list one transform per object");
+            Error(Step(pending.place, fmt::format("({})", pending.typeName)),
+                  "this transform entry was replaced by a later transform entry; list one transform per object");
             continue;
         }
+        const std::string place = fmt::format("{} ({})", Pointer(pending.place), pending.typeName);
         JsonFieldReader reader(*pending.entry, JsonReadOptions{&root, nullptr, &_resources, {"type", "enabled"}});
         reader.Read(*component);
         for (const std::string& error : reader.Errors()) {

@@ -15,6 +15,10 @@
 // it, later siblings included. Activation is the caller's: the tree stays
 // detached. Any error leaves the result empty; every error names the file,
 // the JSON pointer of the place and what was expected.
+//
+// Objects nest at most kMaxDepth levels deep (a deeper node is an error, so
+// the recursion stays bounded), and the places kept for messages are one
+// short step per node, so memory stays linear in the size of the document.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -39,6 +43,8 @@ struct TemplateBuildResult {
 
 class TemplateLoader {
 public:
+    static constexpr int kMaxDepth = 100;
+
     // `label` names the file in messages.
     TemplateLoader(std::string label, ResourceCache& resources);
 
@@ -56,28 +62,36 @@ public:
     TemplateBuildResult BuildRoots(const nlohmann::json& roots, std::string_view pointer, std::string containerName);
 
 private:
+    // A place in the document: an index into _places, whose steps spell its
+    // JSON pointer from the top ("/children/0/components/1").
+    using Place = std::size_t;
+    struct PlaceStep {
+        Place parent;
+        std::string segment;  // "children/0"; the top's is the pointer it starts at
+    };
     struct PendingFields {
         Ref<Component> component;
         const nlohmann::json* entry;
-        std::string place;
+        Place place;
         std::string typeName;
     };
 
-    std::unique_ptr<GameObject> CreateNode(const nlohmann::json& node, const std::string& pointer,
-                                           std::string defaultName);
-    void ReadNodeKeys(const nlohmann::json& node, const std::string& pointer, GameObject& object);
-    void CreateChildren(const nlohmann::json& list, const std::string& pointer, GameObject& parent);
-    void AddComponents(const nlohmann::json& list, const std::string& pointer, GameObject& object, bool isOverride);
-    void AddComponent(const nlohmann::json& entry, const std::string& pointer, GameObject& object, bool isOverride);
+    std::unique_ptr<GameObject> CreateNode(const nlohmann::json& node, Place place, std::string defaultName, int depth);
+    void ReadNodeKeys(const nlohmann::json& node, Place place, GameObject& object);
+    void CreateChildren(const nlohmann::json& list, Place place, GameObject& parent, int depth);
+    void AddComponents(const nlohmann::json& list, Place place, GameObject& object, bool isOverride);
+    void AddComponent(const nlohmann::json& entry, Place place, GameObject& object, bool isOverride);
     void ApplyFields(GameObject& root);
     TemplateBuildResult Finish(std::unique_ptr<GameObject> root);
-    void Error(const std::string& pointer, std::string_view message);
+    Place Step(Place parent, std::string segment);
+    std::string Pointer(Place place) const;
+    void Error(Place place, std::string_view message);
     template <class F>
-    bool Check(const nlohmann::json& node, const char* key, const std::string& pointer, std::string_view what,
-               F&& isOk);
+    bool Check(const nlohmann::json& node, const char* key, Place place, std::string_view what, F&& isOk);
 
     std::string _label;
     ResourceCache& _resources;
+    std::vector<PlaceStep> _places;
     std::vector<PendingFields> _pending;
     std::vector<std::string> _errors;
 };

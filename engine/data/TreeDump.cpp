@@ -16,13 +16,14 @@ json DumpObject(const GameObject& object, const GameObject& root, const DumpOpti
                   {"activeInHierarchy", object.ActiveInHierarchy()},
                   {"layer", object.Layer()}};
     json components = json::array();
-    for (const auto& component : object.Components()) {
-        const std::string& registered = component->TypeName();
+    for (const auto& owned : object.Components()) {
+        Component& component = *owned;
+        const std::string& registered = component.TypeName();
         JsonFieldWriter writer(JsonWriteOptions{&root, nullptr, nullptr});
         components.push_back(
-            {{"type", registered.empty() ? std::string(detail::TypeNameForRef(typeid(*component))) : registered},
-             {"enabled", component->IsEnabled()},
-             {"fields", writer.Write(*component)}});
+            {{"type", registered.empty() ? std::string(detail::TypeNameForRef(typeid(component))) : registered},
+             {"enabled", component.IsEnabled()},
+             {"fields", writer.Write(component)}});
     }
     entry["components"] = std::move(components);
     json children = json::array();

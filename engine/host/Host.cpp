@@ -10,11 +10,14 @@
 #include "engine/host/SceneLoader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/host/ScriptRunner.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizationTypes.h"
+#include "engine/platform/Desktop.h"
 #include "engine/platform/Paths.h"
-#include "engine/platform/SdlFontBackend.h"
-#include "engine/platform/SdlImageDecoder.h"
+#include "engine/platform/SystemDesktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
@@ -24,14 +27,17 @@
 
 #include <fmt/format.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 
 namespace engine {
 namespace {
 
-constexpr const char* kDemoTour = "Scripts/DemoTour.script";
+// Every scene has its own tour: content/Scripts/<scene>Tour.script.
+constexpr const char* kTourSuffix = "Tour.script";
 // Labels without a font of their own use this one (Debian's fonts-dejavu-core).
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -63,12 +69,31 @@ std::filesystem::path ExecutablePath()
     return ec ? std::filesystem::path{} : path;
 }
 
+constexpr const char* kLogFileName = "addonshelf.log";
+
+// The first line of each run in the log file: what ran, with what, as which
+// process.
+std::string RunHeader(const HostHooks& hooks, const std::vector<std::string>& args)
+{
+    std::string options;
+    for (const std::string& arg : args) {
+        const bool isPlain = !arg.empty() && arg.find_first_of(" \t'\"\\") == std::string::npos;
+        options += options.empty() ? "" : " ";
+        options += isPlain ? arg : fmt::format("'{}'", arg);
+    }
+    return fmt::format("{} {} started, pid {}, options: {}", hooks.programName, hooks.version,
+                       static_cast<long>(::getpid()), options.empty() ? "(none)" : options);
+}
+
 // Keeps the log sinks of one run and removes them at the end.
 class LogSetup {
 public:
-    explicit LogSetup(const std::filesystem::path& dataDir)
-        : _file(std::make_shared<RotatingFileLogSink>(dataDir / "addonshelf.log"))
+    LogSetup(const std::filesystem::path& stateDir, const std::string& header)
+        : _file(std::make_shared<RotatingFileLogSink>(stateDir / kLogFileName))
     {
+        // Into the file only: the terminal does not need it. No other
+        // thread logs yet.
+        _file->Write({LogLevel::Information, header});
         Log::AddSink(_stderr);
         Log::AddSink(_file);
         Log::AddSink(_memory);
@@ -95,13 +120,13 @@ class Host {
 public:
     Host(HostOptions options, const HostHooks& hooks) : _options(std::move(options)), _hooks(hooks) {}
 
-    int Run()
+    int Run(const std::string& header)
     {
         std::error_code ec;
         std::filesystem::create_directories(_options.dataDir, ec);
-        LogSetup logs(_options.dataDir);
+        LogSetup logs(_options.stateDir, header);
         if (!logs.HasFile()) {
-            Log::ErrorFormat("cannot open the log file in {}", _options.dataDir.string());
+            Log::ErrorFormat("cannot open the log file in {}", _options.stateDir.string());
         }
         Paths::SetPersistentDataPath(_options.dataDir);
         Paths::SetStreamingAssetsPath(_options.contentDir / "StreamingAssets");
@@ -119,14 +144,32 @@ public:
         if (!OpenPlatform()) {
             return 2;
         }
+        // Programs, URLs and the clipboard reach the user's desktop only from
+        // a window; headless runs record them.
+        if (_platform->IsWindowed()) {
+            Desktop::Install(std::make_unique<SystemDesktop>());
+        }
+        struct DesktopScope {
+            ~DesktopScope() { Desktop::Install(nullptr); }
+        } desktopScope;
         if (_options.safeArea) {
-            Screen::SetSafeArea(*_options.safeArea);
+            // The safe area lies on the portrait screen, which may be
+            // narrower than a landscape --size.
+            const Rect& given = *_options.safeArea;
+            const float right = std::min(given.x + given.width, static_cast<float>(Screen::Width()));
+            const float top = std::min(given.y + given.height, static_cast<float>(Screen::Height()));
+            const Rect area{given.x, given.y, std::max(0.0f, right - given.x), std::max(0.0f, top - given.y)};
+            if (area.width != given.width || area.height != given.height) {
+                Log::InfoFormat("the safe area is cut to the {}x{} screen", Screen::Width(), Screen::Height());
+            }
+            Screen::SetSafeArea(area);
         } else {
             Screen::ResetSafeArea();
         }
 
         // Sound plays through the device in a window; headless runs record
         // plays instead, so scripts are silent and repeatable.
+        Audio::SetDeviceOpener(&SdlAudioBackend::OpenDevice);
         Audio::Start(_platform->IsWindowed() ? AudioOutput::Device : AudioOutput::None);
         struct AudioScope {
             ~AudioScope() { Audio::Shutdown(); }
@@ -145,19 +188,35 @@ public:
         if (_hooks.onRuntimeReady) {
             _hooks.onRuntimeReady(runtime);
         }
-        const std::string scene = _options.scene.empty() ? _hooks.defaultScene : _options.scene;
         std::string error;
-        if (!SceneLoader::Load(scene, _options.contentDir, error)) {
-            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), error.c_str());
-            return 2;
+        std::string scene;
+        if (!_options.sceneFile.empty()) {
+            scene = _options.sceneFile.stem().string();
+            if (!SceneLoader::LoadFile(_options.sceneFile, error)) {
+                Log::Error(error);
+                return 2;
+            }
+            Log::InfoFormat("running scene '{}' from {}", scene, _options.sceneFile.string());
+        } else {
+            scene = _options.scene.empty() ? _hooks.defaultScene : _options.scene;
+            if (!SceneLoader::Load(scene, _options.contentDir, error)) {
+                Log::Error(error);
+                return 2;
+            }
+            Log::InfoFormat("running scene '{}' from {}", scene, _options.contentDir.string());
         }
-        Log::InfoFormat("running scene '{}' from {}", scene, _options.contentDir.string());
 
         if (!_options.script.empty()) {
-            return RunScript(runtime, logs, _options.script, false);
+            return RunScript(runtime, logs, _options.script);
         }
         if (_options.isDemo || !_platform->IsWindowed()) {
-            return RunScript(runtime, logs, _options.contentDir / kDemoTour, true);
+            const std::filesystem::path tour = _options.contentDir / "Scripts" / (scene + kTourSuffix);
+            if (!std::filesystem::is_regular_file(tour, ec)) {
+                Log::ErrorFormat("the scene '{}' has no tour ({} does not exist); give a script with --script", scene,
+                                 tour.string());
+                return 2;
+            }
+            return RunScript(runtime, logs, tour);
         }
         while (Frame(runtime)) {
         }
@@ -172,23 +231,28 @@ private:
         platformOptions.height = _options.height;
         platformOptions.hasSize = _options.hasSize;
         platformOptions.screenshotDir = _options.dataDir / "screenshots";
-        std::string error;
         if (!_options.isHeadless) {
-            _platform = CreateSdlWindowHost(platformOptions, error);
+            WindowError windowError;
+            _platform = CreateSdlWindowHost(platformOptions, windowError);
+            if (_platform == nullptr && !windowError.isNoDisplay) {
+                Log::ErrorFormat("cannot open the window: {}", windowError.message);
+                return false;
+            }
             if (_platform == nullptr) {
-                std::fprintf(stderr, "%s: no display (%s); running headless%s\n", _hooks.programName.c_str(),
-                             error.c_str(), _options.script.empty() ? " with the demo tour" : "");
+                // Without a display the program still does something useful.
+                Log::InfoFormat("no display ({}); running headless {}", windowError.message,
+                                _options.script.empty() ? "with the scene's tour" : "with the script");
                 _options.isHeadless = true;
                 _options.isDemo = _options.script.empty();
-                error.clear();
             }
         }
         if (_platform == nullptr) {
+            std::string error;
             _platform = CreateHeadlessHost(platformOptions, error);
-        }
-        if (_platform == nullptr) {
-            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), error.c_str());
-            return false;
+            if (_platform == nullptr) {
+                Log::Error(error);
+                return false;
+            }
         }
         return true;
     }
@@ -204,7 +268,7 @@ private:
         return !runtime.IsQuitRequested();
     }
 
-    int RunScript(Runtime& runtime, const LogSetup& logs, const std::filesystem::path& file, bool isTour)
+    int RunScript(Runtime& runtime, const LogSetup& logs, const std::filesystem::path& file)
     {
         ScriptCommandTable commands = ScriptCommandTable::WithBuiltins();
         if (_hooks.registerCommands) {
@@ -212,7 +276,7 @@ private:
         }
         ScriptRunner runner(commands);
         if (!runner.LoadFile(file)) {
-            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), runner.Message().c_str());
+            Log::Error(runner.Message());
             return static_cast<int>(ScriptResult::ScriptError);
         }
         ScriptContext context(runtime, logs.Memory());
@@ -222,15 +286,15 @@ private:
         });
         context.SetReadScreenFunction(
             [this](ScreenPixels& pixels, std::string& error) { return _platform->ReadScreen(pixels, error); });
+        // What a script writes stays in the data folder, wherever the script
+        // itself lives (the content folder, a checkout).
         std::error_code ec;
-        context.SetBaseFolder(std::filesystem::absolute(file, ec).parent_path());
-        if (isTour) {
-            context.SetScreenshotFolder(_options.dataDir / "screenshots");
-            context.SetScreenshotReport(&std::cout);
-        }
+        const std::filesystem::path dataDir = std::filesystem::absolute(_options.dataDir, ec);
+        context.SetBaseFolder(dataDir);
+        context.SetScreenshotFolder(dataDir / "screenshots");
         const ScriptResult result = runner.Run(context);
         if (result != ScriptResult::Passed) {
-            std::fprintf(stderr, "%s: %s\n", _hooks.programName.c_str(), runner.Message().c_str());
+            Log::Error(runner.Message());
         }
         return static_cast<int>(result);
     }
@@ -246,7 +310,14 @@ int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
 {
     HostOptionsResult parsed = ParseHostOptions(args);
     if (!parsed.IsOk()) {
-        std::fprintf(stderr, "%s: %s\n%s", hooks.programName.c_str(), parsed.error.c_str(), HostUsage().c_str());
+        const std::string line = fmt::format("{} (see '{} --help')", parsed.error, hooks.programName);
+        std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), line.c_str());
+        // The log keeps the mistake too, in the folder the options so far
+        // point at.
+        ResolveFolders(parsed.options, ExecutablePath());
+        RotatingFileLogSink file(parsed.options.stateDir / kLogFileName);
+        file.Write({LogLevel::Information, RunHeader(hooks, args)});
+        file.Write({LogLevel::Error, line});
         return 2;
     }
     if (parsed.options.wantsHelp) {
@@ -259,7 +330,7 @@ int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
     }
     ResolveFolders(parsed.options, ExecutablePath());
     Host host(std::move(parsed.options), hooks);
-    return host.Run();
+    return host.Run(RunHeader(hooks, args));
 }
 
 }  // namespace engine

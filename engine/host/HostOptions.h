@@ -1,11 +1,13 @@
 // The command line of the host program: what to run (window or headless, a
-// script, the demo tour, a scene), where content and data live, and the
-// simulated screen. Parsing is separate from running so it can be tested.
+// script, the demo tour, a scene), where content, data and the log live, and
+// the simulated screen. Parsing is separate from running so it can be
+// tested; every value is checked where it is read (format, finite, range).
 #pragma once
 
 #include "engine/core/Math.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +15,13 @@
 namespace engine {
 
 struct HostOptions {
+    // Bounds of --size, either side, in pixels.
+    static constexpr int kMinSide = 64;
+    static constexpr int kMaxSide = 4096;
+    // Bounds of --step, in seconds.
+    static constexpr double kMinStep = 0.001;
+    static constexpr double kMaxStep = 1.0;
+
     bool isHeadless = false;
     bool isDemo = false;
     bool wantsHelp = false;
@@ -26,8 +35,13 @@ struct HostOptions {
     std::optional<Rect> safeArea;
     std::filesystem::path contentDir;
     std::filesystem::path dataDir;
+    // Where the log goes: the state home's folder, or the data folder when
+    // --data-dir was given (a run kept in one folder).
+    std::filesystem::path stateDir;
     double step = 1.0 / 60.0;
+    // --scene: a name under the content's Scenes folder, or a scene file.
     std::string scene;
+    std::filesystem::path sceneFile;
     // Ads of the stand-in networks: a simulation profile, and a forced test
     // (true) or production (false) mode over the app's settings.
     std::string adsProfile;
@@ -38,21 +52,31 @@ struct HostOptions {
 
 struct HostOptionsResult {
     HostOptions options;
-    // Empty when the command line is good.
+    // Empty when the command line is good; otherwise one line that names the
+    // option and what is wrong with it.
     std::string error;
     bool IsOk() const { return error.empty(); }
 };
 
-// Parses the arguments after the program name. Content and data folders
-// stay empty when not given; ResolveFolders fills them in.
+// Parses the arguments after the program name; `--name value` and
+// `--name=value` both work. Content, data and state folders stay empty when
+// not given; ResolveFolders fills them in.
 HostOptionsResult ParseHostOptions(const std::vector<std::string>& args);
 
-// The usage text printed by --help and after a usage error.
+// The usage text printed by --help.
 std::string HostUsage();
 
-// Fills in the default content and data folders: the installed content
-// beside the binary (../share/addonshelf/content), else the source tree's;
-// the data folder under $XDG_DATA_HOME, else ~/.local/share.
+// Reads one environment variable; null when unset.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+
+// Fills in the default folders. Content: the installed content beside the
+// binary (../share/addonshelf/content), else the source tree's. Data:
+// $XDG_DATA_HOME/addonshelf, else ~/.local/share/addonshelf. Log:
+// $XDG_STATE_HOME/addonshelf, else ~/.local/state/addonshelf, or the data
+// folder when --data-dir was given. Relative XDG values are ignored, as the
+// base-directory rules say.
 void ResolveFolders(HostOptions& options, const std::filesystem::path& executable);
+void ResolveFolders(HostOptions& options, const std::filesystem::path& executable,
+                    const EnvironmentLookup& environment);
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // What the host loop needs from the platform: events in, pictures out. Two
-// variants live in engine/platform, chosen at start-up: an SDL window on the
+// variants live under engine/host, chosen at start-up: an SDL window on the
 // real clock (SdlWindowHost) and an off-screen software surface for headless
 // runs (HeadlessHost).
 #pragma once
@@ -45,8 +45,15 @@ public:
     virtual int DrawNow() = 0;
 };
 
-// Null with `error` set when no display can be opened.
-std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, std::string& error);
+struct WindowError {
+    std::string message;
+    // There is no display at all, as opposed to a window or renderer that
+    // could not be made on one.
+    bool isNoDisplay = false;
+};
+
+// Null with `error` set when no window can be opened.
+std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, WindowError& error);
 std::unique_ptr<HostPlatform> CreateHeadlessHost(const PlatformOptions& options, std::string& error);
 
 }  // namespace engine

@@ -23,6 +23,17 @@ bool SceneLoader::Load(std::string_view name, const std::filesystem::path& conte
         error = fmt::format("no scene named '{}' ({} does not exist)", name, file.string());
         return false;
     }
+    return LoadFile(file, error);
+}
+
+bool SceneLoader::LoadFile(const std::filesystem::path& file, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = fmt::format("{}: {}", file.string(),
+                            std::filesystem::exists(file, ec) ? "is not a scene file" : "no such scene file");
+        return false;
+    }
     if (LoadSceneFileAt(file).empty()) {
         error = fmt::format("the scene {} could not be loaded (see the errors above)", file.string());
         return false;

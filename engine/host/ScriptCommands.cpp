@@ -2,13 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"
+#include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -60,9 +61,6 @@ bool ScriptContext::SaveScreenshot(const std::filesystem::path& file, std::strin
     }
     if (!_screenshot(file, error)) {
         return false;
-    }
-    if (_screenshotReport != nullptr) {
-        *_screenshotReport << file.string() << '\n' << std::flush;
     }
     Log::InfoFormat("saved screenshot {}", file.string());
     return true;
@@ -342,13 +340,30 @@ ScriptCommand Focus()
             }};
 }
 
+// A file a command writes: relative ones land in the data folder and may
+// not climb out of it.
+std::optional<std::string> OutputFile(std::string_view word, std::string& error)
+{
+    auto file = ScriptArgs::Text(word, error);
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::filesystem::path path(*file);
+    const bool climbs = std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
+    if (file->empty() || (path.is_relative() && climbs)) {
+        error = fmt::format("'{}' is not a file inside the data folder", *file);
+        return std::nullopt;
+    }
+    return file;
+}
+
 ScriptCommand Screenshot()
 {
     return {"screenshot", "screenshot FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 if (!CountIs(args, 1, 1, error)) {
                     return std::nullopt;
                 }
-                auto file = ScriptArgs::Text(args[0], error);
+                auto file = OutputFile(args[0], error);
                 if (!file) {
                     return std::nullopt;
                 }
@@ -368,7 +383,7 @@ ScriptCommand Dump()
                 if (!CountIs(args, 1, 1, error)) {
                     return std::nullopt;
                 }
-                auto file = ScriptArgs::Text(args[0], error);
+                auto file = OutputFile(args[0], error);
                 if (!file) {
                     return std::nullopt;
                 }

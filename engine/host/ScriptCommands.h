@@ -73,12 +73,11 @@ public:
     {
         _readScreen = std::move(readScreen);
     }
-    // Relative paths of `dump` and `screenshot` are taken from here.
+    // Relative paths of `dump` and `screenshot` are taken from here (the
+    // host's data folder).
     void SetBaseFolder(std::filesystem::path folder) { _baseFolder = std::move(folder); }
-    // Relative screenshot paths go here instead (the demo tour's folder).
+    // Relative screenshot paths go here instead (its screenshots folder).
     void SetScreenshotFolder(std::filesystem::path folder) { _screenshotFolder = std::move(folder); }
-    // Each saved screenshot's path is printed here when set.
-    void SetScreenshotReport(std::ostream* out) { _screenshotReport = out; }
 
     bool Frame();
     bool RunFrames(int count);
@@ -102,7 +101,6 @@ private:
     std::function<bool(ScreenPixels&, std::string&)> _readScreen;
     std::filesystem::path _baseFolder;
     std::filesystem::path _screenshotFolder;
-    std::ostream* _screenshotReport = nullptr;
 };
 
 using ScriptAction = std::function<ScriptOutcome(ScriptContext&)>;

@@ -13,6 +13,11 @@ ScriptRunner::ScriptRunner(const ScriptCommandTable& commands) : _commands(comma
 
 bool ScriptRunner::LoadFile(const std::filesystem::path& file)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        _message = fmt::format("{}: is a folder, not a script", file.string());
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         _message = fmt::format("{}: cannot read the script", file.string());
@@ -46,6 +51,11 @@ bool ScriptRunner::LoadText(std::string_view text, const std::filesystem::path& 
             return false;
         }
         _steps.push_back({std::move(line), std::move(*action)});
+    }
+    if (_steps.empty()) {
+        // A run that does nothing and passes would hide a wrong file name.
+        _message = fmt::format("{}: the script has no commands", file.string());
+        return false;
     }
     return true;
 }

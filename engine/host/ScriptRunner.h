@@ -21,8 +21,9 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(const ScriptCommandTable& commands);
 
-    // False with Message() set ("FILE:LINE: ...") for a missing file, an
-    // unknown command or bad arguments.
+    // False with Message() set ("FILE:LINE: ...") for a missing file, a
+    // folder, a script without commands, an unknown command or bad
+    // arguments.
     bool LoadFile(const std::filesystem::path& file);
     bool LoadText(std::string_view text, const std::filesystem::path& file);
 

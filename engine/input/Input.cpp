@@ -23,9 +23,15 @@ void InputState::QueuePointerUp(Vector2 position)
     _queue.push_back({RawEvent::Kind::Up, 0, position});
 }
 
+void InputState::QueueScroll(Vector2 notches)
+{
+    _queue.push_back({RawEvent::Kind::Scroll, 0, notches});
+}
+
 void InputState::TakeSnapshot()
 {
     _keysDown.clear();
+    _scrollDelta = {};
     _pointerSamples.clear();
     _pointerWentDown = false;
     _pointerWentUp = false;
@@ -52,6 +58,9 @@ void InputState::TakeSnapshot()
             _pointerPosition = event.position;
             _pointerSamples.push_back({PointerPhase::Up, event.position});
             break;
+        case RawEvent::Kind::Scroll:
+            _scrollDelta = _scrollDelta + event.position;
+            break;
         }
     }
     _queue.clear();
@@ -60,6 +69,16 @@ void InputState::TakeSnapshot()
 bool InputState::GetKeyDown(int key) const
 {
     return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
+}
+
+bool InputState::ConsumeKeyDown(int key)
+{
+    const auto found = std::find(_keysDown.begin(), _keysDown.end(), key);
+    if (found == _keysDown.end()) {
+        return false;
+    }
+    _keysDown.erase(found);
+    return true;
 }
 
 bool Input::GetKeyDown(int key)

@@ -33,11 +33,17 @@ public:
     void QueuePointerDown(Vector2 position);
     void QueuePointerMove(Vector2 position);
     void QueuePointerUp(Vector2 position);
+    // A mouse wheel or touchpad scroll: notches (fractions for smooth
+    // scrolling), positive up and right, at the pointer's position.
+    void QueueScroll(Vector2 notches);
 
     // Called by the runtime at the start of each frame.
     void TakeSnapshot();
 
     bool GetKeyDown(int key) const;
+    // Takes a key press of this frame away from everyone who reads it after
+    // (a dialog over the app takes the back key); true when it was down.
+    bool ConsumeKeyDown(int key);
     bool IsPointerDown() const { return _pointerWentDown; }
     bool IsPointerUp() const { return _pointerWentUp; }
     bool IsPointerHeld() const { return _pointerHeld; }
@@ -50,10 +56,12 @@ public:
     // up between two frames shows here as both samples, so the UI can still
     // tell where it was pressed.
     const std::vector<PointerSample>& PointerSamples() const { return _pointerSamples; }
+    // The scrolling of this frame, summed, in notches.
+    Vector2 ScrollDelta() const { return _scrollDelta; }
 
 private:
     struct RawEvent {
-        enum class Kind { Key, Down, Move, Up } kind;
+        enum class Kind { Key, Down, Move, Up, Scroll } kind;
         int key = 0;
         Vector2 position;
     };
@@ -66,6 +74,7 @@ private:
     Vector2 _pointerPosition;
     Vector2 _previousPointerPosition;
     Vector2 _pressPosition;
+    Vector2 _scrollDelta;
 };
 
 // Static view of the current runtime's input, for components.

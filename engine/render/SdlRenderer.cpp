@@ -23,6 +23,9 @@
 namespace engine {
 namespace {
 
+// Beside a screen narrower than the window: dark and plain.
+constexpr SDL_Color kBorder{24, 26, 30, 255};
+
 Uint8 ToByte(float channel)
 {
     return static_cast<Uint8>(std::lround(math::Clamp01(channel) * 255.0f));
@@ -80,6 +83,36 @@ void SdlRenderer::ClearCaches()
 bool SdlRenderer::NeedsRedraw() const
 {
     return SceneRevision::Current() != _drawnRevision;
+}
+
+void SdlRenderer::SetScreenArea(int x, int y, int width, int height)
+{
+    if (x != _areaX || y != _areaY || width != _areaWidth || height != _areaHeight) {
+        _areaX = x;
+        _areaY = y;
+        _areaWidth = width;
+        _areaHeight = height;
+        // The next frame must be drawn in the new place.
+        _drawnRevision = 0;
+    }
+}
+
+void SdlRenderer::ScreenArea(int& x, int& y, int& width, int& height) const
+{
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+    if (_areaWidth <= 0 || _areaHeight <= 0) {
+        x = 0;
+        y = 0;
+        width = outputWidth;
+        height = outputHeight;
+        return;
+    }
+    x = std::clamp(_areaX, 0, outputWidth);
+    y = std::clamp(_areaY, 0, outputHeight);
+    width = std::clamp(_areaWidth, 0, outputWidth - x);
+    height = std::clamp(_areaHeight, 0, outputHeight - y);
 }
 
 bool SdlRenderer::Shown::SameLook(const Shown& o) const
@@ -159,16 +192,24 @@ void SdlRenderer::FindDamage()
 int SdlRenderer::Draw(const Scene& scene)
 {
     _drawnRevision = SceneRevision::Current();
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
-    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    ScreenArea(x, y, width, height);
     const Camera* camera = Camera::Main();
     const Color background = camera != nullptr ? camera->BackgroundColor() : Color::Black();
 
-    _hasTarget = _surface != nullptr && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 && _surface->w == width &&
-                 _surface->h == height && !SDL_MUSTLOCK(_surface);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &outputWidth, &outputHeight);
+    _hasTarget = _surface != nullptr && _surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                 _surface->w == outputWidth && _surface->h == outputHeight && !SDL_MUSTLOCK(_surface);
     if (_hasTarget) {
-        _target = {static_cast<std::uint32_t*>(_surface->pixels), width, height, _surface->pitch / 4};
+        // The screen's pixels within the surface.
+        const int pitch = _surface->pitch / 4;
+        _target = {static_cast<std::uint32_t*>(_surface->pixels) + static_cast<std::ptrdiff_t>(y) * pitch + x, width,
+                   height, pitch};
     }
 
     DrawList::CollectInto(scene, width, height, _items);
@@ -179,14 +220,25 @@ int SdlRenderer::Draw(const Scene& scene)
     const std::uint64_t fonts = FontBackend::Generation();
     const void* defaultFont = Font::Default().get();
     _damage.Reset({0, 0, width, height});
-    const bool isSamePicture = _isPartial && _hasPicture && width == _pictureWidth && height == _pictureHeight &&
-                               background == _pictureBackground && fonts == _pictureFonts &&
-                               defaultFont == _pictureDefaultFont;
+    const bool isSamePicture = _isPartial && _hasPicture && x == _pictureX && y == _pictureY &&
+                               width == _pictureWidth && height == _pictureHeight && background == _pictureBackground &&
+                               fonts == _pictureFonts && defaultFont == _pictureDefaultFont;
     if (isSamePicture) {
         FindDamage();
     } else {
+        // A calm border beside a screen that does not fill the output.
+        SDL_RenderSetViewport(_renderer, nullptr);
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, kBorder.r, kBorder.g, kBorder.b, 255);
+        SDL_RenderClear(_renderer);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+        _isQueued = true;
         _damage.AddAll();
     }
+    // Clip rectangles and geometry are relative to the viewport from here.
+    const SDL_Rect viewport{x, y, width, height};
+    SDL_RenderSetViewport(_renderer, &viewport);
     if (_damage.IsMostlyEverything()) {
         _damage.Reset({0, 0, width, height});
         _damage.AddAll();
@@ -204,6 +256,8 @@ int SdlRenderer::Draw(const Scene& scene)
 
     std::swap(_shown, _lastShown);
     _hasPicture = true;
+    _pictureX = x;
+    _pictureY = y;
     _pictureWidth = width;
     _pictureHeight = height;
     _pictureBackground = background;
@@ -494,12 +548,19 @@ void SdlRenderer::DrawSolid(const engine::DrawItem& item, int screenHeight)
 
 bool SdlRenderer::ReadPixels(ScreenPixels& pixels, std::string& error) const
 {
-    if (SDL_GetRendererOutputSize(_renderer, &pixels.width, &pixels.height) != 0) {
-        error = SDL_GetError();
+    int x = 0;
+    int y = 0;
+    ScreenArea(x, y, pixels.width, pixels.height);
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        error = "the screen has no pixels to read";
         return false;
     }
     pixels.rgba.assign(static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height) * 4, 0);
-    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4) != 0) {
+    // Read with the full output as the viewport, so the rectangle means
+    // output pixels whatever the last draw left set.
+    SDL_RenderSetViewport(_renderer, nullptr);
+    const SDL_Rect area{x, y, pixels.width, pixels.height};
+    if (SDL_RenderReadPixels(_renderer, &area, SDL_PIXELFORMAT_RGBA32, pixels.rgba.data(), pixels.width * 4) != 0) {
         error = fmt::format("cannot read the screen back: {}", SDL_GetError());
         return false;
     }

@@ -43,11 +43,17 @@ public:
 
     // Whether the scene changed since the last Draw.
     bool NeedsRedraw() const;
-    // Clears to the main camera's background and draws every canvas.
-    // With partial redraws on, only the parts of the screen where something
-    // changed since the last Draw are cleared and drawn again, and the
-    // result has the same pixels as a full redraw. Returns the number of
-    // graphics drawn (a graphic drawn in two pieces counts twice).
+    // The part of the output that is the screen, in output pixels from the
+    // top left; the rest is drawn as a plain border. A zero size (the
+    // default) makes the whole output the screen.
+    void SetScreenArea(int x, int y, int width, int height);
+
+    // Fills the border, clears the screen to the main camera's background
+    // and draws every canvas. With partial redraws on, only the parts of
+    // the screen where something changed since the last Draw are cleared
+    // and drawn again, and the result has the same pixels as a full redraw.
+    // Returns the number of graphics drawn (a graphic drawn in two pieces
+    // counts twice).
     int Draw(const Scene& scene);
 
     // Whether Draw may redraw only what changed. Only for targets that keep
@@ -64,10 +70,10 @@ public:
     // Pixels the last Draw cleared and drew again.
     long long LastRedrawArea() const { return _lastRedrawArea; }
 
-    // Reads back the renderer's current picture and writes it as PNG,
-    // creating the folder when needed.
+    // Reads back the screen's current picture (not the border) and writes
+    // it as PNG, creating the folder when needed.
     bool SavePng(const std::filesystem::path& file, std::string& error) const;
-    // Reads back the renderer's current picture.
+    // Reads back the screen's current picture (not the border).
     bool ReadPixels(ScreenPixels& pixels, std::string& error) const;
 
     // Frees cached textures (they belong to the SDL renderer).
@@ -114,7 +120,14 @@ private:
     void DrawMesh(const std::vector<UiVertex>& mesh, const Matrix4& toWorld, const engine::DrawItem& item,
                   SDL_Texture* texture, const Texture2D* source, int screenHeight);
 
+    // The screen area clipped to the output, in output pixels.
+    void ScreenArea(int& x, int& y, int& width, int& height) const;
+
     SDL_Renderer* _renderer;
+    int _areaX = 0;
+    int _areaY = 0;
+    int _areaWidth = 0;
+    int _areaHeight = 0;
     std::uint64_t _drawnRevision = 0;
     bool _isPartial = false;
     SDL_Surface* _surface = nullptr;
@@ -125,6 +138,8 @@ private:
     bool _hasPicture = false;
     long long _lastRedrawArea = 0;
     // The last picture's conditions; a change of any redraws everything.
+    int _pictureX = 0;
+    int _pictureY = 0;
     int _pictureWidth = 0;
     int _pictureHeight = 0;
     Color _pictureBackground;

@@ -22,6 +22,7 @@
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/CoreContext.h"
+#include "engine/core/CurrentStack.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -31,7 +32,7 @@
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
+CurrentStack<Runtime> g_runtimes;
 
 template <class F>
 void Guard(F&& call)
@@ -46,35 +47,41 @@ void Guard(F&& call)
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options) : _previous(g_current), _time(options.clock, options.step), _systems(4)
+Runtime::Runtime(RuntimeOptions options) : _time(options.clock, options.step), _systems(4)
 {
     MainThread::Bind();
-    g_current = this;
+    g_runtimes.Push(this);
     _scene = std::make_unique<Scene>();
-    _previousContext = CoreContext::Install({_scene.get(), &_time});
+    _context = CoreContext::Binding{_scene.get(), &_time};
+    CoreContext::Install(&_context);
 }
 
 Runtime::~Runtime()
 {
+    // Work posted from other threads from here on is dropped.
+    _executor.Close();
     // The scene goes first, while scheduler and tweens still exist for its
-    // destruction hooks; then waiting coroutines unwind as cancelled.
+    // destruction hooks; then waiting coroutines unwind as cancelled. The
+    // scene stays reachable while it shuts down (a destruction hook may
+    // still look it up); what those hooks create gets no hooks of its own.
+    _scene->Shutdown();
     _scene.reset();
     _tweens.KillAll();
     _scheduler.CancelAll();
-    _executor.Clear();
-    CoreContext::Install(_previousContext);
-    g_current = _previous;
+    CoreContext::Uninstall(&_context);
+    g_runtimes.Remove(this);
 }
 
 Runtime& Runtime::Current()
 {
-    ENGINE_ASSERT(g_current != nullptr, "no engine runtime exists");
-    return *g_current;
+    Runtime* current = g_runtimes.Current();
+    ENGINE_ASSERT(current != nullptr, "no engine runtime exists");
+    return *current;
 }
 
 bool Runtime::HasCurrent()
 {
-    return g_current != nullptr;
+    return g_runtimes.Current() != nullptr;
 }
 
 void Runtime::AddSystem(FramePhase phase, System system)
@@ -122,9 +129,10 @@ void Runtime::RunStarts()
             return;
         }
         component._hasStarted = true;
+        const Ref<Component> alive(component);
         Guard([&] { component.Start(); });
-        // Start may have disabled or destroyed it.
-        if (!component._isInLists || component._isBeingDestroyed) {
+        // Start may have disabled or destroyed it (DestroyImmediate frees it).
+        if (!alive || !component._isInLists || component._isBeingDestroyed) {
             return;
         }
         Lifecycle::JoinFrameLists(component);
@@ -146,7 +154,7 @@ void Runtime::RunLateUpdates()
 void Runtime::Frame()
 {
     ENGINE_ASSERT_MAIN_THREAD();
-    ENGINE_ASSERT(g_current == this, "Frame() on a runtime that is not current");
+    ENGINE_ASSERT(g_runtimes.Current() == this, "Frame() on a runtime that is not current");
     _time.Advance();
     _scheduler.SetFrame(_time.FrameCount());
     _input.TakeSnapshot();

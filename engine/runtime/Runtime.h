@@ -1,8 +1,10 @@
 // The engine instance: the scene, time, input, the main-thread scheduler and
 // executor, the tweens, and the frame loop that drives them all.
 //
-// One runtime is current at a time (the host's, or a test's); components
-// reach it through the static facades (Time, Input, Tweens, awaitables).
+// One runtime is current at a time (the host's, or a test's): the one made
+// last and still alive; runtimes may be destroyed in any order
+// (CurrentStack.h). Components reach it through the static facades (Time,
+// Input, Tweens, awaitables).
 #pragma once
 
 #include "engine/async/MainThreadExecutor.h"
@@ -81,8 +83,7 @@ private:
     void RunUpdates();
     void RunLateUpdates();
 
-    Runtime* _previous = nullptr;
-    CoreContext::Binding _previousContext;
+    CoreContext::Binding _context;
     TimeState _time;
     InputState _input;
     MainThreadExecutor _executor;

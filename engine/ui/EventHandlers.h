@@ -69,4 +69,11 @@ public:
     virtual void OnEndDrag(PointerEventData& eventData) = 0;
 };
 
+// The mouse wheel or a touchpad's two-finger scroll over the object.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+
 }  // namespace engine

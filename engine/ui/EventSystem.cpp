@@ -125,6 +125,22 @@ void EventSystem::Update()
         _pointer.pointerCurrentRaycast = Raycaster::RaycastTop(_pointer.position);
         SetHovered(_pointer.pointerCurrentRaycast.gameObject.Get());
     }
+    if (const Vector2 scroll = Runtime::Current().GetInput().ScrollDelta(); scroll.x != 0.0f || scroll.y != 0.0f) {
+        Scroll(scroll);
+    }
+}
+
+void EventSystem::Scroll(Vector2 notches)
+{
+    // Scrolling goes to what is under the pointer, pressed or not.
+    const RaycastResult hit = Raycaster::RaycastTop(_pointer.position);
+    GameObject* target = FindHandler<IScrollHandler>(hit.gameObject.Get());
+    if (target == nullptr) {
+        return;
+    }
+    _pointer.scrollDelta = notches;
+    Execute(target, _pointer, &IScrollHandler::OnScroll);
+    _pointer.scrollDelta = {};
 }
 
 void EventSystem::SetPosition(Vector2 position)

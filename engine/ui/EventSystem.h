@@ -92,6 +92,7 @@ private:
 
     void Press(Vector2 position);
     void Move(Vector2 position);
+    void Scroll(Vector2 notches);
     void Release(Vector2 position);
     // Ends the current press without a click: pointer up to the pressed
     // object and end drag to the dragged one.

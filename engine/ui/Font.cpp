@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/data/FieldVisitor.h"
-#include "engine/platform/NullFontBackend.h"
+#include "engine/ui/NullFontBackend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,11 @@ std::shared_ptr<Font>& DefaultFont()
 
 int FontPixelSize(float size)
 {
-    return std::max(1, static_cast<int>(std::lround(size)));
+    // NaN and sizes beyond any screen end at the bounds.
+    if (!(size >= 1.0f)) {
+        return 1;
+    }
+    return static_cast<int>(std::lround(std::min(size, static_cast<float>(kMaxFontPixelSize))));
 }
 
 std::shared_ptr<Font> Font::FromFile(std::string file, std::string boldFile)

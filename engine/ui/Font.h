@@ -53,7 +53,10 @@ private:
     Face _bold;
 };
 
-// The size a backend is asked for.
+// The largest size a backend is asked for; larger sizes draw at this one.
+inline constexpr int kMaxFontPixelSize = 1000;
+
+// The size a backend is asked for: rounded, between 1 and kMaxFontPixelSize.
 int FontPixelSize(float size);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/ui/FontBackend.h"
 
 #include "engine/core/SceneRevision.h"
-#include "engine/platform/NullFontBackend.h"
+#include "engine/ui/NullFontBackend.h"
 
 namespace engine {
 namespace {

@@ -1,6 +1,6 @@
 #include "engine/ui/ImageDecoder.h"
 
-#include "engine/platform/NullImageDecoder.h"
+#include "engine/ui/NullImageDecoder.h"
 
 namespace engine {
 namespace {

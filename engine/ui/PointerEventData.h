@@ -18,6 +18,9 @@ struct PointerEventData {
     Vector2 pressPosition;
     // Movement since the previous event delivered for this pointer.
     Vector2 delta;
+    // Wheel or touchpad scrolling of this frame, in notches, positive up and
+    // right (for scroll handlers).
+    Vector2 scrollDelta;
 
     // The topmost hit at `position` and at the press.
     RaycastResult pointerCurrentRaycast;

@@ -274,6 +274,28 @@ void ScrollRect::OnEndDrag(PointerEventData& /*eventData*/)
     _isDragging = false;
 }
 
+void ScrollRect::OnScroll(PointerEventData& eventData)
+{
+    RectTransform* content = Content();
+    if (content == nullptr || _isDragging) {
+        return;
+    }
+    UpdateBounds();
+    // The wheel turned down (negative) shows what lies below: the content
+    // moves up; turned right it shows what lies to the right.
+    Vector2 delta{-eventData.scrollDelta.x, -eventData.scrollDelta.y};
+    if (_isHorizontal && !_isVertical && std::fabs(eventData.scrollDelta.y) > std::fabs(eventData.scrollDelta.x)) {
+        delta.x = eventData.scrollDelta.y;
+    }
+    if (_isVertical && !_isHorizontal && std::fabs(eventData.scrollDelta.x) > std::fabs(eventData.scrollDelta.y)) {
+        delta.y = eventData.scrollDelta.x;
+    }
+    Vector2 position = content->AnchoredPosition() + delta * _scrollSensitivity;
+    position += CalculateOffset(position - content->AnchoredPosition());
+    _velocity = {};
+    SetContentAnchoredPosition(position);
+}
+
 void ScrollRect::OnEnable()
 {
     _hasPreviousData = false;
@@ -382,6 +404,7 @@ void ScrollRect::Fields(FieldVisitor& visitor)
     visitor.Field("elasticity", _elasticity);
     visitor.Field("inertia", _hasInertia);
     visitor.Field("decelerationRate", _decelerationRate);
+    visitor.Field("scrollSensitivity", _scrollSensitivity);
 }
 
 }  // namespace engine

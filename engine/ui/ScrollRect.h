@@ -37,7 +37,8 @@ class ScrollRect : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
 public:
     RectTransform* Content() const;
     void SetContent(RectTransform* content);
@@ -60,11 +61,20 @@ public:
     float DecelerationRate() const { return _decelerationRate; }
     void SetDecelerationRate(float rate) { _decelerationRate = math::Clamp01(rate); }
 
+    // Content units moved by one notch of the mouse wheel.
+    float ScrollSensitivity() const { return _scrollSensitivity; }
+    void SetScrollSensitivity(float units) { _scrollSensitivity = units; }
+
     // Content units per second.
     Vector2 Velocity() const { return _velocity; }
     void SetVelocity(Vector2 velocity) { _velocity = velocity; }
     void StopMovement() { _velocity = {}; }
     bool IsDragging() const { return _isDragging; }
+
+    // The view and the content as of the last update, in the viewport's
+    // space.
+    const Rect& ViewBounds() const { return _viewBounds; }
+    const Rect& ContentBounds() const { return _contentBounds; }
 
     // The content's anchored position.
     Vector2 ContentPosition() const;
@@ -87,6 +97,9 @@ public:
     void OnBeginDrag(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     void OnEndDrag(PointerEventData& eventData) override;
+    // The wheel moves the content along the enabled axes (a vertical wheel
+    // moves a horizontal-only view), never past its ends.
+    void OnScroll(PointerEventData& eventData) override;
 
     void Fields(FieldVisitor& visitor) override;
 
@@ -117,6 +130,7 @@ private:
     float _elasticity = 0.1f;
     bool _hasInertia = true;
     float _decelerationRate = 0.135f;
+    float _scrollSensitivity = 150.0f;
 
     Vector2 _velocity;
     bool _isDragging = false;

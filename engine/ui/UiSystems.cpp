@@ -19,6 +19,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollIndicator.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLabel.h"
@@ -56,6 +57,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
     TypeRegistry::RegisterComponent<Button>("Button");
     TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
+    TypeRegistry::RegisterComponent<ScrollIndicator>("ScrollIndicator");
     TypeRegistry::RegisterComponent<Image>("Image");
     TypeRegistry::RegisterComponent<TextLabel>("TextLabel");
     TypeRegistry::RegisterAsset<Texture2D>("Texture2D");

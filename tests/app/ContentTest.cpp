@@ -1,26 +1,32 @@
 // The content the app ships: every page template loads cleanly, and the
 // main scene starts the app as a user would see it.
 #include "app/AppTypes.h"
+#include "app/catalogue/ModsContainer.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneFile.h"
-#include "engine/platform/NullAudioBackend.h"
-#include "engine/platform/SdlFontBackend.h"
-#include "engine/platform/SdlImageDecoder.h"
+#include "engine/host/sdl/SdlFontBackend.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystems.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -55,7 +61,7 @@ protected:
 TEST_F(ContentTest, EveryPageTemplateLoadsWithoutErrors)
 {
     const auto pages = engine::Resources::LoadAll<app::BasePage>("Prefabs/UI/Pages");
-    EXPECT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages.size(), 11u);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
@@ -66,14 +72,67 @@ TEST_F(ContentTest, TheMainSceneStartsOnTheMainPageAndEveryPageOpens)
     app::StackPages* stack = app::StackPages::Instance();
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->Types(), std::vector<app::PageType>{app::PageType::Main});
-    for (app::PageType type :
-         {app::PageType::Setting, app::PageType::Politics, app::PageType::Exit, app::PageType::ShowAD}) {
+    for (app::PageType type : {app::PageType::Setting, app::PageType::Politics, app::PageType::Exit,
+                               app::PageType::ShowAD, app::PageType::Mods}) {
         EXPECT_NE(stack->PageShow(type), nullptr) << engine::EnumName(type);
         Rt().RunFor(1.2);
         stack->PageHide();
         Rt().RunFor(1.2);
     }
     EXPECT_EQ(stack->Types(), std::vector<app::PageType>{app::PageType::Main});
+    EXPECT_EQ(Problems(), std::vector<std::string>{});
+}
+
+// Every shipped locale has every entry of every table, and every record of
+// the catalogue has its texts, its pictures and its file.
+TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
+{
+    engine::Localization localization({kContent / "Localization", {}, "en", {}});
+    localization.Initialize();
+    Rt().Frame();
+    ASSERT_TRUE(localization.IsInitialized());
+    ASSERT_GE(localization.AvailableLocales().size(), 6u);
+    const auto catalogue = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
+    ASSERT_NE(catalogue, nullptr);
+    const auto& records = catalogue->GetModDatas();
+    EXPECT_GE(records.size(), 12u);
+    std::size_t rewarded = 0;
+    for (const auto& record : records) {
+        ASSERT_NE(record, nullptr);
+        rewarded += record->IsShowRewardAdAfterOpenMod() ? 1 : 0;
+        EXPECT_NE(record->Icon, nullptr) << record->ResourcePath();
+        EXPECT_LE(record->Screenshots.size(), 5u) << record->ResourcePath();
+        for (const auto& shot : record->Screenshots) {
+            EXPECT_NE(shot, nullptr) << record->ResourcePath();
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(kContent / "StreamingAssets" / record->ModPath()))
+            << record->ModPath();
+        for (const engine::Locale& locale : localization.AvailableLocales()) {
+            EXPECT_TRUE(localization.FindString(record->ModName().table, record->ModName().entry, locale));
+            EXPECT_TRUE(localization.FindString(record->Description().table, record->Description().entry, locale));
+            EXPECT_TRUE(localization.FindString("UI", "Language.Name", locale));
+            EXPECT_NE(localization.GetAsset<engine::Sprite>("Flags", "Flag", locale), nullptr) << locale.Code();
+        }
+    }
+    EXPECT_GE(rewarded, 2u);
+    // Every table holds the same entries in every locale.
+    for (const char* table : {"UI", "Mods"}) {
+        const auto entries = [&](const engine::Locale& locale) {
+            std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
+            std::set<std::string> names;
+            for (const auto& [name, text] : nlohmann::json::parse(in).at("entries").items()) {
+                EXPECT_FALSE(text.get<std::string>().empty()) << table << " " << locale.Code() << " " << name;
+                names.insert(name);
+            }
+            return names;
+        };
+        const auto reference = entries(localization.DefaultLocale());
+        for (const engine::Locale& locale : localization.AvailableLocales()) {
+            EXPECT_EQ(entries(locale), reference) << table << " " << locale.Code();
+        }
+    }
+    // A fallback to the default locale is logged: none may happen.
+    EXPECT_FALSE(log->Contains("using 'en'"));
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 

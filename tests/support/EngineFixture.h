@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/runtime/Runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // when a screenshot is asked for, so headless runs cost nothing per frame
 // beyond the scene itself.
 #include "engine/host/HostPlatform.h"
+#include "engine/host/ScreenFit.h"
 
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Runtime.h"
@@ -35,7 +36,10 @@ public:
         // The surface keeps its pixels between frames.
         _renderer->SetPartialRedraws(true);
         _renderer->SetSoftwareTarget(_surface);
-        Screen::SetSize(options.width, options.height);
+        // The same portrait screen a window of this size would show.
+        const ScreenFit fit = ScreenFit::For(options.width, options.height);
+        _renderer->SetScreenArea(fit.x, fit.y, fit.width, fit.height);
+        Screen::SetSize(fit.width, fit.height);
         return true;
     }
 

@@ -4,10 +4,11 @@
 // screenshot. An unchanged scene is not drawn again: the loop then only
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
+#include "engine/host/ScreenFit.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
 #include <SDL.h>
@@ -19,41 +20,52 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 namespace engine {
 namespace {
 
-constexpr int kReferenceWidth = 1080;
-constexpr int kReferenceHeight = 1920;
 constexpr Uint32 kFrameMilliseconds = 16;
 
 class SdlWindowHost final : public HostPlatform {
 public:
-    bool Open(const PlatformOptions& options, std::string& error)
+    bool Open(const PlatformOptions& options, WindowError& error)
     {
         _screenshotDir = options.screenshotDir;
+        // Without either variable there is nothing to connect to; asking the
+        // video drivers anyway only adds their own messages to the terminal.
+        if (IsUnset("DISPLAY") && IsUnset("WAYLAND_DISPLAY") && IsUnset("SDL_VIDEODRIVER")) {
+            error = {"neither DISPLAY nor WAYLAND_DISPLAY is set", true};
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = SDL_GetError();
+            error = {SDL_GetError(), true};
             return false;
         }
         _isVideoUp = true;
         // The dummy and off-screen drivers open "windows" nobody can see.
         const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "dummy" || driver == "offscreen") {
-            error = fmt::format("the '{}' video driver has no display", driver);
+            error = {fmt::format("the '{}' video driver has no display", driver), true};
             return false;
         }
         IMG_Init(IMG_INIT_PNG);
         int width = options.width;
         int height = options.height;
+        SDL_Rect display{0, 0, 0, 0};
         if (!options.hasSize) {
             FitToDisplay(width, height);
+        } else if (SDL_GetDisplayBounds(0, &display) == 0 && (width > display.w || height > display.h)) {
+            error.message = fmt::format("a {}x{} window does not fit the {}x{} display; give a smaller --size", width,
+                                        height, display.w, display.h);
+            return false;
         }
         _window = SDL_CreateWindow("Addon Shelf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (_window == nullptr) {
-            error = SDL_GetError();
+            error.message =
+                fmt::format("cannot create a {}x{} window on '{}': {}", width, height, driver, SDL_GetError());
             return false;
         }
         _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -62,7 +74,7 @@ public:
             _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
         }
         if (_sdlRenderer == nullptr) {
-            error = SDL_GetError();
+            error.message = fmt::format("cannot create a renderer for the window: {}", SDL_GetError());
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
@@ -153,16 +165,23 @@ public:
     }
 
 private:
+    static bool IsUnset(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value == nullptr || *value == '\0';
+    }
+
     static void FitToDisplay(int& width, int& height)
     {
-        SDL_Rect usable{0, 0, kReferenceWidth, kReferenceHeight};
+        SDL_Rect usable{0, 0, ScreenFit::kDesignWidth, ScreenFit::kDesignHeight};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            usable = {0, 0, kReferenceWidth / 2, kReferenceHeight / 2};
+            usable = {0, 0, ScreenFit::kDesignWidth / 2, ScreenFit::kDesignHeight / 2};
         }
         // Leave room for the title bar and borders.
-        const double scale = std::min({1.0, usable.w * 0.95 / kReferenceWidth, usable.h * 0.9 / kReferenceHeight});
-        width = std::max(1, static_cast<int>(std::lround(kReferenceWidth * scale)));
-        height = std::max(1, static_cast<int>(std::lround(kReferenceHeight * scale)));
+        const double scale =
+            std::min({1.0, usable.w * 0.95 / ScreenFit::kDesignWidth, usable.h * 0.9 / ScreenFit::kDesignHeight});
+        width = std::max(1, static_cast<int>(std::lround(ScreenFit::kDesignWidth * scale)));
+        height = std::max(1, static_cast<int>(std::lround(ScreenFit::kDesignHeight * scale)));
     }
 
     void UpdateScreenSize()
@@ -175,8 +194,11 @@ private:
         SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
         _pixelScaleX = windowWidth > 0 ? static_cast<float>(width) / static_cast<float>(windowWidth) : 1.0f;
         _pixelScaleY = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
-        if (width != Screen::Width() || height != Screen::Height()) {
-            Screen::SetSize(width, height);
+        // Any window shape shows the whole portrait page.
+        _fit = ScreenFit::For(width, height);
+        _renderer->SetScreenArea(_fit.x, _fit.y, _fit.width, _fit.height);
+        if (_fit.width != Screen::Width() || _fit.height != Screen::Height()) {
+            Screen::SetSize(_fit.width, _fit.height);
         }
         _isExposed = true;
     }
@@ -186,7 +208,7 @@ private:
     {
         const float px = (static_cast<float>(x) + 0.5f) * _pixelScaleX;
         const float py = (static_cast<float>(y) + 0.5f) * _pixelScaleY;
-        return {px, static_cast<float>(Screen::Height()) - py};
+        return _fit.ToScreen(px, py);
     }
 
     bool Handle(const SDL_Event& event, Runtime& runtime)
@@ -226,6 +248,13 @@ private:
         case SDL_MOUSEMOTION:
             input.QueuePointerMove(ToScreen(event.motion.x, event.motion.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            // Touchpads send fractions of a notch; "natural" scrolling
+            // arrives flipped.
+            const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.QueueScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+            break;
+        }
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) {
                 break;
@@ -266,6 +295,7 @@ private:
     bool _isVideoUp = false;
     bool _isExposed = true;
     bool _pendingScreenshot = false;
+    ScreenFit _fit;
     float _pixelScaleX = 1.0f;
     float _pixelScaleY = 1.0f;
     Uint32 _lastFrame = 0;
@@ -273,7 +303,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, std::string& error)
+std::unique_ptr<HostPlatform> CreateSdlWindowHost(const PlatformOptions& options, WindowError& error)
 {
     auto host = std::make_unique<SdlWindowHost>();
     if (!host->Open(options, error)) {

@@ -10,6 +10,7 @@
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
 #include "app/pages/StackPages.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -18,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -318,6 +321,44 @@ TEST_F(CataloguePagesTest, AnUnsetKindOpensEmptyManuals)
     auto* longManual = stack->GetCurrentPage<app::LongManualPage>();
     ASSERT_NE(longManual, nullptr);
     EXPECT_EQ(ActiveBlocks(longManual->GetGameObject()), (std::vector<bool>{false, false, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CataloguePagesTest, PagesBuiltBeforeALanguageSwitchKeepTheirTextsAndNewOnesTakeTheNewLanguage)
+{
+    const auto tables = temporary / "Localization";
+    auto write = [&](const std::string& relative, const std::string& text) {
+        std::filesystem::create_directories((tables / relative).parent_path());
+        std::ofstream(tables / relative, std::ios::binary) << text;
+    };
+    write("Locales.json", R"({"default": "en", "locales": ["en", "de"], "stringTables": ["Mods"]})");
+    write("Mods/en.json", R"({"entries": {"Forest": "Deep Forest", "Forest text": "Tall trees."}})");
+    write("Mods/de.json", R"({"entries": {"Forest": "Tiefer Wald", "Forest text": "Hohe Bäume."}})");
+    engine::Localization localization({tables, temporary / "data", "en", {}});
+    localization.Initialize();
+    Start();
+    app::SelectedModPage* page = OpenMod(0);
+    ASSERT_NE(page, nullptr);
+    const auto* name = page->GetGameObject().Find("Name")->GetComponent<engine::TextLabel>();
+    EXPECT_EQ(name->Text(), "Deep Forest");
+    const auto* modsPage = stack->GetPage<app::ModsPage>(PageType::Mods);
+    const auto* button = modsPage->GetGameObject().Find("List")->Child(0)->Find("Name");
+    localization.SetSelectedLocale(engine::Locale("de"));
+    Rt().Frame();
+    EXPECT_EQ(name->Text(), "Deep Forest");
+    EXPECT_EQ(button->GetComponent<engine::TextLabel>()->Text(), "Deep Forest");
+    // The mod's page made after the switch reads the new language.
+    stack->PageHide();
+    Rt().RunFor(0.6);
+    button->Parent()->GetComponent<engine::Button>()->OnClick.Invoke();
+    Rt().RunFor(0.6);
+    const auto* fresh = stack->GetCurrentPage<app::SelectedModPage>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetGameObject().Find("Name")->GetComponent<engine::TextLabel>()->Text(), "Tiefer Wald");
+    EXPECT_EQ(fresh->GetGameObject().Find("Description")->GetComponent<engine::TextLabel>()->Text(), "Hohe Bäume.");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ struct Row {
     LoadStatus status;
     std::vector<Line> lines;
 };
+
+// Keeps gtest from dumping the row's bytes when it names a failing case.
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 std::string Url()
 {

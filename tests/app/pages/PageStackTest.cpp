@@ -212,6 +212,56 @@ TEST_F(PageStackTest, TheAdPageLeavesTheStackOnceAPagePushedOverItHasMovedItOut)
     EXPECT_TRUE(stack.GetCurrentPage()->GetGameObject().ActiveInHierarchy());
 }
 
+// Closing the page that covers the ad page, at several moments of the ad
+// page's move-out: whenever the ad page goes, the page that lay beneath it
+// comes back on screen and the back key works on it.
+struct AdPageCloseCase {
+    const char* name;
+    int adShowFrames;       // frames the ad page had on top before it was covered
+    int framesBeforeClose;  // frames between the push over it and the close
+
+    friend void PrintTo(const AdPageCloseCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AdPageCloseTest : public PageStackTest, public ::testing::WithParamInterface<AdPageCloseCase> {};
+
+TEST_P(AdPageCloseTest, ClosingThePageOverTheAdPageBringsBackThePageBeneathIt)
+{
+    const AdPageCloseCase& c = GetParam();
+    StackPages& stack = StartedStack();
+    Ref<BasePage> setting(stack.PageShow(PageType::Setting));
+    Settle();
+    Ref<BasePage> ad(stack.PageShow(PageType::ShowAD));
+    Rt().RunFrames(c.adShowFrames);
+    stack.PageShow(PageType::Exit);
+    Rt().RunFrames(c.framesBeforeClose);
+    stack.PageHide();
+    Settle();
+
+    EXPECT_FALSE(ad) << "the ad page destroyed itself";
+    ASSERT_TRUE(setting);
+    EXPECT_EQ(Types(stack), (std::vector<PageType>{PageType::Main, PageType::Setting}));
+    EXPECT_TRUE(setting->GetGameObject().ActiveInHierarchy()) << "the page beneath the ad page is on screen";
+    EXPECT_FLOAT_EQ(setting->GetTransform().Position().x, 0.0f);
+    EXPECT_FALSE(setting->IsMovedOut());
+
+    Rt().GetInput().QueueKeyDown(engine::KeyCode::Escape);
+    Settle();
+    EXPECT_EQ(Types(stack), std::vector<PageType>{PageType::Main}) << "the back key closes it";
+    EXPECT_TRUE(stack.GetCurrentPage()->GetGameObject().ActiveInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AdPageCloseTest,
+                         ::testing::Values(AdPageCloseCase{"ClosedInTheFrameItWasPushed", 30, 0},
+                                           AdPageCloseCase{"ClosedOneFrameIntoTheMoveOut", 30, 1},
+                                           AdPageCloseCase{"ClosedHalfWayThroughTheMoveOut", 30, 9},
+                                           AdPageCloseCase{"ClosedOneFrameBeforeTheMoveOutEnds", 30, 17},
+                                           AdPageCloseCase{"ClosedAfterTheMoveOutEnded", 30, 30},
+                                           AdPageCloseCase{"AdPageCoveredDuringItsOwnShow", 5, 9}),
+                         [](const ::testing::TestParamInfo<AdPageCloseCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST_F(PageStackTest, APageInputSwitchFollowsItsShowAndHide)
 {
     StackPages& stack = StartedStack();

@@ -1,12 +1,13 @@
 #include "support/EngineFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/NullAudioBackend.h"
-#include "engine/platform/SdlAudioBackend.h"
+#include "engine/host/sdl/SdlAudioBackend.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -283,33 +284,12 @@ TEST_F(AudioTest, NullBackendRecordsEveryOneShotIncludingOverlappingOnes)
     EXPECT_EQ(plays.size(), 3u);
 }
 
-// Sets an environment variable for the life of the scope.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : _name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            _old = old;
-        }
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_old) {
-            ::setenv(_name, _old->c_str(), 1);
-        } else {
-            ::unsetenv(_name);
-        }
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
+using enginetest::ScopedEnvironment;
 
 TEST_F(AudioTest, DeviceOutputFallsBackToTheNullBackendWithOneLine)
 {
     ScopedEnvironment driver("SDL_AUDIODRIVER", "no-such-driver");
+    Audio::SetDeviceOpener(&engine::SdlAudioBackend::OpenDevice);
     engine::AudioBackend& backend = Audio::Start(engine::AudioOutput::Device);
     EXPECT_NE(dynamic_cast<engine::NullAudioBackend*>(&backend), nullptr);
     const auto lines = log->Messages(engine::LogLevel::Information);

@@ -85,31 +85,48 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// 2026-01-31 23:59:58.250 UTC.
+std::chrono::system_clock::time_point FixedClock()
+{
+    return std::chrono::system_clock::time_point{std::chrono::milliseconds{1769903998250}};
+}
+
+TEST(LogTimestampTest, StampsAreUtcToTheMillisecond)
+{
+    using std::chrono::milliseconds;
+    using std::chrono::system_clock;
+    EXPECT_EQ(engine::LogTimestamp(FixedClock()), "2026-01-31T23:59:58.250Z");
+    EXPECT_EQ(engine::LogTimestamp(system_clock::time_point{milliseconds{0}}), "1970-01-01T00:00:00.000Z");
+    EXPECT_EQ(engine::LogTimestamp(system_clock::time_point{milliseconds{951782400001}}), "2000-02-29T00:00:00.001Z");
+}
+
 TEST(RotatingFileLogSinkTest, RollsOverToOneOldFileAtTheSizeLimit)
 {
     const enginetest::TemporaryFolder temporary{"addonshelf-log"};
     const std::filesystem::path& folder = temporary.Path();
     const auto path = folder / "logs" / "app.log";
     {
-        engine::RotatingFileLogSink sink(path, 64);
+        engine::RotatingFileLogSink sink(path, 160, FixedClock);
         ASSERT_TRUE(sink.IsOpen());
-        // Each line is "[info] line N\n": 14 bytes, so four fit in 64.
+        // Each line is "<stamp> [info] line N\n": 39 bytes, so four fit in 160.
         for (int i = 0; i < 10; ++i) {
             sink.Write({LogLevel::Information, "line " + std::to_string(i)});
         }
     }
-    EXPECT_EQ(ReadFile(path), "[info] line 8\n[info] line 9\n");
-    EXPECT_EQ(ReadFile(folder / "logs" / "app.log.1"), "[info] line 4\n[info] line 5\n[info] line 6\n[info] line 7\n");
+    const std::string t = "2026-01-31T23:59:58.250Z ";
+    EXPECT_EQ(ReadFile(path), t + "[info] line 8\n" + t + "[info] line 9\n");
+    EXPECT_EQ(ReadFile(folder / "logs" / "app.log.1"),
+              t + "[info] line 4\n" + t + "[info] line 5\n" + t + "[info] line 6\n" + t + "[info] line 7\n");
     {
         // Reopening appends and counts what is already in the file.
-        engine::RotatingFileLogSink sink(path, 64);
+        engine::RotatingFileLogSink sink(path, 160, FixedClock);
         sink.Write({LogLevel::Error, "again"});
         sink.Write({LogLevel::Error, "and again"});
         sink.Write({LogLevel::Error, "rolled"});
     }
     EXPECT_EQ(ReadFile(folder / "logs" / "app.log.1"),
-              "[info] line 8\n[info] line 9\n[error] again\n[error] and again\n");
-    EXPECT_EQ(ReadFile(path), "[error] rolled\n");
+              t + "[info] line 8\n" + t + "[info] line 9\n" + t + "[error] again\n" + t + "[error] and again\n");
+    EXPECT_EQ(ReadFile(path), t + "[error] rolled\n");
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // Runs the whole host program in-process, headless, on the gallery scene.
 #include "engine/host/Host.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using enginetest::ScopedEnvironment;
 
 class GalleryRunTest : public testing::Test {
 protected:
@@ -28,13 +33,16 @@ protected:
     // One folder per test: ctest runs them side by side.
     enginetest::TemporaryFolder temporary{"addonshelf-gallery"};
     fs::path folder = temporary.Path();
+    // Runs that fail before --data-dir is read log under the state home.
+    ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+    ScopedEnvironment dataHome{"XDG_DATA_HOME", (folder / "share").string()};
     engine::HostHooks hooks;
 };
 
 TEST_F(GalleryRunTest, TheDumpListsTheGallerysVisibleTexts)
 {
     ASSERT_EQ(Run("frames 2\ndump tree.json\ntap name:CountButton\ndump tapped.json\n"), 0);
-    const nlohmann::json dump = nlohmann::json::parse(std::ifstream(folder / "tree.json"));
+    const nlohmann::json dump = nlohmann::json::parse(std::ifstream(folder / "data" / "tree.json"));
     const auto& texts = dump["texts"];
     for (const char* text : {"Gallery", "Simple", "Sliced", "Filled", "Tap me", "Fill +25%", "Taps: 0", "Item 1",
                              "Item 5", "Half transparent: group alpha 0.5"}) {
@@ -43,7 +51,7 @@ TEST_F(GalleryRunTest, TheDumpListsTheGallerysVisibleTexts)
     // Items scrolled out of the viewport are clipped, so not listed.
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "Item 12"), texts.end());
     EXPECT_EQ(dump["screen"]["width"], 1080);
-    const nlohmann::json tapped = nlohmann::json::parse(std::ifstream(folder / "tapped.json"));
+    const nlohmann::json tapped = nlohmann::json::parse(std::ifstream(folder / "data" / "tapped.json"));
     EXPECT_NE(std::find(tapped["texts"].begin(), tapped["texts"].end(), "Taps: 1"), tapped["texts"].end());
 }
 
@@ -52,7 +60,7 @@ TEST_F(GalleryRunTest, TheScreenSizeAndSafeAreaComeFromTheCommandLine)
     ASSERT_EQ(Run("frames 1\ndump tree.json\nexpect-pixel 20 15 20242C\n",
                   {"--size", "540x960", "--safe-area", "0,40,540,880"}),
               0);
-    const nlohmann::json dump = nlohmann::json::parse(std::ifstream(folder / "tree.json"));
+    const nlohmann::json dump = nlohmann::json::parse(std::ifstream(folder / "data" / "tree.json"));
     EXPECT_EQ(dump["screen"]["width"], 540);
     EXPECT_EQ(dump["screen"]["height"], 960);
     EXPECT_EQ(dump["screen"]["safeArea"], (nlohmann::json{{"x", 0}, {"y", 40}, {"width", 540}, {"height", 880}}));
@@ -80,6 +88,135 @@ TEST_F(GalleryRunTest, LogsGoToARotatingFileInTheDataFolder)
     std::ifstream log(folder / "data" / "addonshelf.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("running scene 'Gallery'"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ErrorLines(const std::string& text)
+{
+    std::vector<std::string> errors;
+    for (const std::string& line : Lines(text)) {
+        if (line.find("[error]") != std::string::npos) {
+            errors.push_back(line);
+        }
+    }
+    return errors;
+}
+
+TEST_F(GalleryRunTest, AScriptThatIsAFolderOrHasNoCommandsIsABrokenScript)
+{
+    fs::create_directories(folder / "scripts");
+    std::ofstream(folder / "empty.script").flush();
+    std::ofstream(folder / "comments.script") << "# nothing but a comment\n\n";
+    for (const fs::path& script : {folder / "scripts", folder / "empty.script", folder / "comments.script"}) {
+        testing::internal::CaptureStderr();
+        const int status = engine::RunHost(
+            {"--headless", "--script", script.string(), "--data-dir", (folder / "data").string()}, hooks);
+        const std::vector<std::string> errors = ErrorLines(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(status, 2) << script;
+        ASSERT_EQ(errors.size(), 1u) << script;
+        EXPECT_NE(errors[0].find(script.string()), std::string::npos) << errors[0];
+    }
+    const std::string log = ReadAll(folder / "data" / "addonshelf.log");
+    EXPECT_NE(log.find("is a folder, not a script"), std::string::npos) << "script errors reach the log";
+    EXPECT_NE(log.find("the script has no commands"), std::string::npos);
+}
+
+TEST_F(GalleryRunTest, AnOptionErrorIsOneLinePointingToHelpAndReachesTheLog)
+{
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--bogus"}, {"--size", "16000x16000"}, {"--step=5e-324"}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::RunHost(args, hooks), 2);
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+        EXPECT_NE(lines[0].find(args[0].substr(0, args[0].find('='))), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("--help"), std::string::npos) << lines[0];
+    }
+    const std::vector<std::string> log = Lines(ReadAll(folder / "state" / "addonshelf" / "addonshelf.log"));
+    ASSERT_EQ(log.size(), 6u) << "a header and the error for each run";
+    EXPECT_NE(log[0].find("started, pid"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("--bogus"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("[error] unknown option '--bogus'"), std::string::npos) << log[1];
+    EXPECT_NE(log[5].find("--step"), std::string::npos) << log[5];
+}
+
+TEST_F(GalleryRunTest, EveryLogLineIsStampedAndEachRunStartsWithAHeader)
+{
+    ASSERT_EQ(Run("frames 1\n"), 0);
+    ASSERT_EQ(Run("frames 1\nexpect name:Nobody\n"), 1);
+    const std::vector<std::string> lines = Lines(ReadAll(folder / "data" / "addonshelf.log"));
+    ASSERT_GE(lines.size(), 4u);
+    int headers = 0;
+    for (const std::string& line : lines) {
+        // 2026-01-31T23:59:58.250Z [info] ...
+        ASSERT_GE(line.size(), 26u) << line;
+        EXPECT_EQ(line[4], '-') << line;
+        EXPECT_EQ(line[10], 'T') << line;
+        EXPECT_EQ(line.substr(23, 3), "Z [") << line;
+        if (line.find("addonshelf 0.1.0 started, pid " + std::to_string(::getpid()) + ", options: --headless") !=
+            std::string::npos) {
+            ++headers;
+        }
+    }
+    EXPECT_EQ(headers, 2);
+    EXPECT_NE(lines.back().find("[error]"), std::string::npos) << "the failed expectation is logged";
+    EXPECT_NE(lines.back().find("name:Nobody"), std::string::npos) << lines.back();
+}
+
+TEST_F(GalleryRunTest, WhatAScriptWritesLandsInTheDataFolder)
+{
+    ASSERT_EQ(Run("frames 1\nscreenshot shot.png\nscreenshot deeper/shot.png\ndump tree.json\n"), 0);
+    EXPECT_TRUE(fs::is_regular_file(folder / "data" / "screenshots" / "shot.png"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "data" / "screenshots" / "deeper" / "shot.png"));
+    EXPECT_TRUE(fs::is_regular_file(folder / "data" / "tree.json"));
+    EXPECT_FALSE(fs::exists(folder / "shot.png")) << "nothing beside the script";
+    EXPECT_FALSE(fs::exists(folder / "tree.json"));
+    EXPECT_EQ(Run("screenshot ../outside.png\n"), 2);
+    EXPECT_EQ(Run("dump ../../outside.json\n"), 2);
+    EXPECT_FALSE(fs::exists(folder / "outside.png"));
+}
+
+TEST_F(GalleryRunTest, EachSceneRunsItsOwnTour)
+{
+    ASSERT_EQ(engine::RunHost({"--headless", "--scene", "Gallery", "--data-dir", (folder / "data").string()}, hooks),
+              0);
+    EXPECT_TRUE(fs::is_regular_file(folder / "data" / "screenshots" / "01-gallery.png"));
+    EXPECT_FALSE(fs::exists(folder / "data" / "screenshots" / "02-main.png")) << "not the main scene's tour";
+
+    // A scene file of its own has no tour unless one is given.
+    fs::create_directories(folder / "scenes");
+    fs::copy_file(fs::path(ADDONSHELF_CONTENT_DIR) / "Scenes" / "Gallery.json", folder / "scenes" / "Copy.json");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine::RunHost({"--headless", "--scene", (folder / "scenes" / "Copy.json").string(), "--data-dir",
+                               (folder / "data").string()},
+                              hooks),
+              2);
+    const std::vector<std::string> errors = ErrorLines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("has no tour"), std::string::npos) << errors[0];
+    EXPECT_EQ(Run("frames 1\nexpect name:CountButton\n", {"--scene", (folder / "scenes" / "Copy.json").string()}), 0);
+    EXPECT_EQ(Run("frames 1\n", {"--scene", (folder / "scenes" / "Missing.json").string()}), 2);
 }
 
 }  // namespace

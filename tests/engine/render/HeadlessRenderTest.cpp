@@ -2,7 +2,7 @@
 
 #include "engine/effects/ParticleEffect.h"
 #include "engine/host/HostPlatform.h"
-#include "engine/platform/SdlFontBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"

@@ -6,7 +6,7 @@
 #include "support/UiSceneFixture.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/SdlFontBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"

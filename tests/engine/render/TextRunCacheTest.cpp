@@ -1,6 +1,6 @@
 #include "support/UiSceneFixture.h"
 
-#include "engine/platform/SdlFontBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/render/TextRunCache.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"

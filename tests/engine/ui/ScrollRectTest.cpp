@@ -2,12 +2,14 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollIndicator.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -312,6 +314,107 @@ TEST_F(ScrollRectTest, NormalizedPositionMapsTheEndsOfTheContent)
         Frame();
     }
     EXPECT_EQ(changes.size(), 3u);
+}
+
+// The middle of the screen, where the scroll view sits.
+constexpr Vector2 kViewCentre{540.0f, 960.0f};
+
+struct WheelCase {
+    const char* name;
+    ScrollMovementType type;
+    Vector2 pointer;
+    std::vector<Vector2> notches;  // one frame each
+    float expectedY;
+};
+
+void PrintTo(const WheelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScrollWheelTest : public ScrollRectTest, public testing::WithParamInterface<WheelCase> {};
+
+TEST_P(ScrollWheelTest, TheWheelOverTheViewScrollsItWithinItsEnds)
+{
+    const WheelCase& c = GetParam();
+    Build(1200.0f, c.type, true);
+    Step(PointerPhase::Move, c.pointer);
+    for (const Vector2 notches : c.notches) {
+        Rt().GetInput().QueueScroll(notches);
+        Frame();
+    }
+    RunSeconds(1.0f);
+    EXPECT_NEAR(Y(), c.expectedY, 0.01f);
+    EXPECT_GE(lowest, -0.01f) << "never past the top end";
+    EXPECT_LE(highest, 800.01f) << "never past the bottom end";
+    EXPECT_EQ(scroll->drags, 0) << "a wheel is not a drag";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wheels, ScrollWheelTest,
+    testing::Values(
+        WheelCase{"DownShowsWhatLiesBelow", ScrollMovementType::Elastic, kViewCentre, {{0, -1}}, 150},
+        WheelCase{"UpComesBack", ScrollMovementType::Elastic, kViewCentre, {{0, -2}, {0, 1}}, 150},
+        WheelCase{"TouchpadFractionsAddUp",
+                  ScrollMovementType::Clamped,
+                  kViewCentre,
+                  {{0, -0.25f}, {0, -0.25f}, {0, -0.5f}},
+                  150},
+        WheelCase{"ElasticStopsAtTheTop", ScrollMovementType::Elastic, kViewCentre, {{0, 3}}, 0},
+        WheelCase{"ClampedStopsAtTheBottom", ScrollMovementType::Clamped, kViewCentre, {{0, -10}}, 800},
+        WheelCase{"ElasticStopsAtTheBottom", ScrollMovementType::Elastic, kViewCentre, {{0, -4}, {0, -4}}, 800},
+        WheelCase{"ASidewaysScrollMovesAVerticalView", ScrollMovementType::Clamped, kViewCentre, {{1, 0}}, 150},
+        WheelCase{"TheWheelBesideTheViewDoesNothing",
+                  ScrollMovementType::Clamped,
+                  kViewCentre + Vector2{300, 0},
+                  {{0, -1}},
+                  0}),
+    [](const testing::TestParamInfo<WheelCase>& test) { return std::string(test.param.name); });
+
+TEST_F(ScrollRectTest, TheIndicatorShowsThePartInViewAndHidesWhenAllFits)
+{
+    Build(1200.0f, ScrollMovementType::Clamped, false);
+    GameObject& bar = Box("Indicator", scroll->GetGameObject(), {}, {6, 0});
+    RectTransform& barRect = RectOf(bar);
+    barRect.SetAnchorMin({1, 0});
+    barRect.SetAnchorMax({1, 1});
+    auto& indicator = bar.AddComponent<ScrollIndicator>();
+    indicator.SetTarget(scroll);
+    Frame();
+
+    struct Case {
+        float normalized;
+        float low;
+        float high;
+    };
+    // A third of the content is in view: the bar is a third of the track.
+    for (const Case c :
+         {Case{1.0f, 2.0f / 3.0f, 1.0f}, Case{0.0f, 0.0f, 1.0f / 3.0f}, Case{0.5f, 1.0f / 3.0f, 2.0f / 3.0f}}) {
+        scroll->SetVerticalNormalizedPosition(c.normalized);
+        Frame();
+        EXPECT_TRUE(indicator.IsShown());
+        EXPECT_TRUE(bar.GetComponent<Graphic>()->IsEnabled());
+        EXPECT_NEAR(barRect.AnchorMin().y, c.low, 1e-4f) << c.normalized;
+        EXPECT_NEAR(barRect.AnchorMax().y, c.high, 1e-4f) << c.normalized;
+        EXPECT_EQ(barRect.AnchorMin().x, 1.0f) << "the other axis is left as it is";
+    }
+    // The wheel moves it too.
+    scroll->SetVerticalNormalizedPosition(1.0f);
+    Step(PointerPhase::Move, kViewCentre);
+    Rt().GetInput().QueueScroll({0, -1});
+    Frame();
+    Frame();
+    EXPECT_NEAR(barRect.AnchorMax().y, 1.0f - 150.0f / 1200.0f, 1e-4f);
+
+    content->SetSizeDelta({400, 300});
+    Frame();
+    Frame();
+    EXPECT_FALSE(indicator.IsShown());
+    EXPECT_FALSE(bar.GetComponent<Graphic>()->IsEnabled()) << "nothing to scroll, nothing shown";
+    content->SetSizeDelta({400, 900});
+    Frame();
+    Frame();
+    EXPECT_TRUE(bar.GetComponent<Graphic>()->IsEnabled());
 }
 
 }  // namespace

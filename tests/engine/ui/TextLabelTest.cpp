@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
-#include "engine/platform/NullFontBackend.h"
-#include "engine/platform/SdlFontBackend.h"
+#include "engine/ui/NullFontBackend.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"

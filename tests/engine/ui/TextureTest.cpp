@@ -5,7 +5,7 @@
 #include "engine/data/Resources.h"
 #include "engine/ui/UiSystems.h"
 
-#include "engine/platform/SdlImageDecoder.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ImageDecoder.h"

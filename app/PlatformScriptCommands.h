@@ -1,0 +1,26 @@
+// Script commands for the platform stand-ins: dialogs, the host game, the
+// review service, preferences and the files the app keeps.
+//   expect-message "TEXT"       the dialog showing has this text
+//   expect-no-message           no dialog shows
+//   dismiss-message             closes the dialog showing (as the back key)
+//   expect-opened PATH          a file whose path ends with PATH went to the host game
+//   expect-file KEY             the save folder holds the mod file KEY
+//   expect-pref KEY VALUE       the preference KEY holds VALUE
+//   expect-url "URL"            that link was opened
+//   expect-clipboard "TEXT"     the clipboard holds TEXT
+//   host-game command WORD...   the host game is started with these words
+//   host-game not-installed     no host game on the device
+//   host-game unsupported       the platform cannot open files at all
+//   review fail|succeed         review requests fail or succeed
+//   review quota N              the review service shows N more dialogs
+#pragma once
+
+namespace engine {
+class ScriptCommandTable;
+}
+
+namespace app {
+
+void RegisterPlatformScriptCommands(engine::ScriptCommandTable& table);
+
+}  // namespace app

@@ -1,0 +1,442 @@
+#include "app/ads/AdsScriptCommands.h"
+
+#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/AdmobHarness.h"
+#include "app/ads/network_a/AppOpenAdController.h"
+#include "app/ads/network_a/BannerAd.h"
+#include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/RewardAd.h"
+#include "engine/data/Enum.h"
+#include "engine/host/ScriptCommands.h"
+#include "engine/platform/Paths.h"
+#include "sdk/network_a/AdNetwork.h"
+#include "sdk/network_a/ConsentService.h"
+#include "sdk/network_a/NetworkALaunch.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app::ads {
+namespace {
+
+using Args = std::vector<std::string>;
+using engine::ScriptAction;
+using engine::ScriptCommand;
+using engine::ScriptContext;
+using engine::ScriptOutcome;
+using network_a::AdmobHarness;
+using network_a::FullScreenFormat;
+using sdk::network_a::AdFormat;
+using sdk::network_a::AdNetwork;
+
+// Expectations about the network hold within a few frames: its answers come
+// from its own threads, which a headless run may outpace.
+constexpr int kSettleFrames = 30;
+
+ScriptOutcome Eventually(ScriptContext& context, const std::function<ScriptOutcome()>& check)
+{
+    ScriptOutcome outcome = check();
+    for (int i = 0; i < kSettleFrames && outcome.status == engine::ScriptStatus::Failed; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!context.Frame()) {
+            return {engine::ScriptStatus::Closed, {}};
+        }
+        outcome = check();
+    }
+    return outcome;
+}
+
+std::optional<FullScreenFormat> ParseFormat(const std::string& word, std::string& error)
+{
+    if (word == "app-open") {
+        return FullScreenFormat::AppOpen;
+    }
+    if (word == "inter") {
+        return FullScreenFormat::Inter;
+    }
+    if (word == "reward") {
+        return FullScreenFormat::Reward;
+    }
+    error = fmt::format("'{}' is not a full-screen format (app-open, inter, reward)", word);
+    return std::nullopt;
+}
+
+AdFormat SdkFormat(FullScreenFormat format)
+{
+    switch (format) {
+    case FullScreenFormat::AppOpen:
+        return AdFormat::AppOpen;
+    case FullScreenFormat::Inter:
+        return AdFormat::Interstitial;
+    case FullScreenFormat::Reward:
+        break;
+    }
+    return AdFormat::Rewarded;
+}
+
+const char* FormatWord(AdFormat format)
+{
+    switch (format) {
+    case AdFormat::AppOpen:
+        return "app-open";
+    case AdFormat::Interstitial:
+        return "inter";
+    case AdFormat::Rewarded:
+        return "reward";
+    case AdFormat::Banner:
+        break;
+    }
+    return "banner";
+}
+
+// Whether one of `choices` (lower-cased words) is `word`; its index.
+std::optional<std::size_t> ParseChoice(const std::string& command, const std::string& word,
+                                       std::initializer_list<const char*> choices, std::string& error)
+{
+    std::size_t index = 0;
+    std::string list;
+    for (const char* choice : choices) {
+        if (word == choice) {
+            return index;
+        }
+        list += (list.empty() ? "" : ", ") + std::string(choice);
+        ++index;
+    }
+    error = fmt::format("{} takes one of {}, not '{}'", command, list, word);
+    return std::nullopt;
+}
+
+std::shared_ptr<AdNetwork> RunningNetwork(std::string& failure)
+{
+    auto network = AdNetwork::Current();
+    if (network == nullptr) {
+        failure = "network A is not running (ads-start first)";
+    }
+    return network;
+}
+
+// A command without words whose action is `run`.
+ScriptCommand Plain(const char* name, std::function<ScriptOutcome(ScriptContext&)> run)
+{
+    return {name, name, [name, run](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (!args.empty()) {
+                    error = fmt::format("{} takes no words", name);
+                    return std::nullopt;
+                }
+                return run;
+            }};
+}
+
+ScriptCommand AdsStart()
+{
+    return Plain("ads-start", [](ScriptContext&) {
+        std::string error;
+        if (AdmobHarness::Launch(error) == nullptr) {
+            return ScriptOutcome::Fail(error);
+        }
+        return ScriptOutcome::Ok();
+    });
+}
+
+ScriptCommand SetAds()
+{
+    return {"set-ads", "set-ads PROFILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 1) {
+                    error = "set-ads takes one profile name";
+                    return std::nullopt;
+                }
+                return [name = args[0]](ScriptContext&) {
+                    std::string failure = sdk::network_a::SwitchProfile(name);
+                    return failure.empty() ? ScriptOutcome::Ok() : ScriptOutcome::Fail(failure);
+                };
+            }};
+}
+
+ScriptCommand ShowAd()
+{
+    return {"show-ad", "show-ad FORMAT", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 1) {
+                    error = "show-ad takes one format";
+                    return std::nullopt;
+                }
+                const auto format = ParseFormat(args[0], error);
+                if (!format) {
+                    return std::nullopt;
+                }
+                return [format = *format](ScriptContext&) {
+                    AdmobHarness* harness = AdmobHarness::Instance();
+                    std::string failure = "network A's units are not running (ads-start first)";
+                    if (harness == nullptr || !harness->Show(format, failure)) {
+                        return ScriptOutcome::Fail(failure);
+                    }
+                    return ScriptOutcome::Ok();
+                };
+            }};
+}
+
+ScriptCommand ExpectAdResult()
+{
+    return {"expect-ad-result", "expect-ad-result FORMAT Watched|NotReady|Error|none",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 2) {
+                    error = "expect-ad-result takes a format and a result";
+                    return std::nullopt;
+                }
+                const auto format = ParseFormat(args[0], error);
+                if (!format) {
+                    return std::nullopt;
+                }
+                std::optional<AdsResult> wanted;
+                if (args[1] != "none") {
+                    wanted = engine::EnumParse<AdsResult>(args[1]);
+                    if (!wanted) {
+                        error = fmt::format("'{}' is not a result (Watched, NotReady, Error, none)", args[1]);
+                        return std::nullopt;
+                    }
+                }
+                return [format = *format, wanted](ScriptContext& context) {
+                    return Eventually(context, [=]() -> ScriptOutcome {
+                        AdmobHarness* harness = AdmobHarness::Instance();
+                        if (harness == nullptr) {
+                            return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+                        }
+                        const auto result = harness->ResultOf(format);
+                        if (result == wanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(
+                            fmt::format("the last show reported {}", result ? engine::EnumName(*result) : "nothing"));
+                    });
+                };
+            }};
+}
+
+ScriptCommand ExpectAdLoaded()
+{
+    return {
+        "expect-ad-loaded", "expect-ad-loaded FORMAT yes|no",
+        [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+            if (args.size() != 2) {
+                error = "expect-ad-loaded takes a format and yes or no";
+                return std::nullopt;
+            }
+            const auto format = ParseFormat(args[0], error);
+            const auto choice = format ? ParseChoice("expect-ad-loaded", args[1], {"yes", "no"}, error) : std::nullopt;
+            if (!choice) {
+                return std::nullopt;
+            }
+            return [format = *format, isWanted = *choice == 0](ScriptContext& context) {
+                return Eventually(context, [=]() -> ScriptOutcome {
+                    network_a::AdmobController* controller = network_a::AdmobController::Current();
+                    if (controller == nullptr) {
+                        return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+                    }
+                    const IAds* units[] = {controller->AppOpenAd.get(), controller->InterAd.get(),
+                                           controller->RewardAd.get()};
+                    const bool isLoaded = units[static_cast<int>(format)]->IsLoaded();
+                    if (isLoaded == isWanted) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(isLoaded ? "the unit has an ad" : "the unit has no ad");
+                });
+            };
+        }};
+}
+
+ScriptCommand ExpectAdShowing()
+{
+    return {"expect-ad-showing", "expect-ad-showing FORMAT|none",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 1) {
+                    error = "expect-ad-showing takes one format, or none";
+                    return std::nullopt;
+                }
+                std::optional<AdFormat> wanted;
+                if (args[0] != "none") {
+                    const auto format = ParseFormat(args[0], error);
+                    if (!format) {
+                        return std::nullopt;
+                    }
+                    wanted = SdkFormat(*format);
+                }
+                return [wanted](ScriptContext& context) {
+                    return Eventually(context, [=]() -> ScriptOutcome {
+                        std::string failure;
+                        auto network = RunningNetwork(failure);
+                        if (network == nullptr) {
+                            return ScriptOutcome::Fail(failure);
+                        }
+                        const auto showing = network->ShowingFormat();
+                        if (showing == wanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(
+                            fmt::format("the screen shows {}", showing ? FormatWord(*showing) : "no full-screen ad"));
+                    });
+                };
+            }};
+}
+
+ScriptCommand CloseAd()
+{
+    return Plain("close-ad", [](ScriptContext&) {
+        std::string failure;
+        auto network = RunningNetwork(failure);
+        if (network == nullptr || !network->CloseShowingAd(failure)) {
+            return ScriptOutcome::Fail(failure);
+        }
+        return ScriptOutcome::Ok();
+    });
+}
+
+ScriptCommand EarnReward()
+{
+    return Plain("earn-reward", [](ScriptContext&) {
+        std::string failure;
+        auto network = RunningNetwork(failure);
+        if (network == nullptr || !network->EarnRewardNow(failure)) {
+            return ScriptOutcome::Fail(failure);
+        }
+        return ScriptOutcome::Ok();
+    });
+}
+
+ScriptCommand BannerCommand(const char* name, bool isShow)
+{
+    return Plain(name, [isShow](ScriptContext&) {
+        network_a::AdmobController* controller = network_a::AdmobController::Current();
+        if (controller == nullptr) {
+            return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+        }
+        if (isShow) {
+            controller->BannerAd->Show();
+        } else {
+            controller->BannerAd->Hide();
+        }
+        return ScriptOutcome::Ok();
+    });
+}
+
+ScriptCommand ExpectBanner()
+{
+    return {"expect-banner", "expect-banner VISIBLE|HIDDEN",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                const auto choice = args.size() == 1
+                                        ? ParseChoice("expect-banner", args[0], {"VISIBLE", "HIDDEN"}, error)
+                                        : std::nullopt;
+                if (!choice) {
+                    if (error.empty()) {
+                        error = "expect-banner takes VISIBLE or HIDDEN";
+                    }
+                    return std::nullopt;
+                }
+                return [isWanted = *choice == 0](ScriptContext& context) {
+                    return Eventually(context, [=]() -> ScriptOutcome {
+                        std::string failure;
+                        auto network = RunningNetwork(failure);
+                        if (network == nullptr) {
+                            return ScriptOutcome::Fail(failure);
+                        }
+                        const bool isVisible = network->IsBannerVisible();
+                        if (isVisible == isWanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(isVisible ? "a banner is visible" : "no banner is visible");
+                    });
+                };
+            }};
+}
+
+ScriptCommand ExpectConsentForm()
+{
+    return {"expect-consent-form", "expect-consent-form SHOWING|HIDDEN",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                const auto choice = args.size() == 1
+                                        ? ParseChoice("expect-consent-form", args[0], {"SHOWING", "HIDDEN"}, error)
+                                        : std::nullopt;
+                if (!choice) {
+                    if (error.empty()) {
+                        error = "expect-consent-form takes SHOWING or HIDDEN";
+                    }
+                    return std::nullopt;
+                }
+                return [isWanted = *choice == 0](ScriptContext& context) {
+                    return Eventually(context, [=]() -> ScriptOutcome {
+                        std::string failure;
+                        auto network = RunningNetwork(failure);
+                        if (network == nullptr) {
+                            return ScriptOutcome::Fail(failure);
+                        }
+                        const bool isShowing = network->IsConsentFormShowing();
+                        if (isShowing == isWanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(isShowing ? "the consent form is showing"
+                                                             : "the consent form is not showing");
+                    });
+                };
+            }};
+}
+
+ScriptCommand AnswerConsent()
+{
+    return {"answer-consent", "answer-consent agree|decline",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                const auto choice = args.size() == 1
+                                        ? ParseChoice("answer-consent", args[0], {"agree", "decline"}, error)
+                                        : std::nullopt;
+                if (!choice) {
+                    if (error.empty()) {
+                        error = "answer-consent takes agree or decline";
+                    }
+                    return std::nullopt;
+                }
+                return [isAgreed = *choice == 0](ScriptContext&) {
+                    std::string failure;
+                    auto network = RunningNetwork(failure);
+                    if (network == nullptr) {
+                        return ScriptOutcome::Fail(failure);
+                    }
+                    if (!network->AnswerConsentForm(isAgreed)) {
+                        return ScriptOutcome::Fail("no consent form is showing");
+                    }
+                    return ScriptOutcome::Ok();
+                };
+            }};
+}
+
+ScriptCommand ResetConsent()
+{
+    return Plain("reset-consent", [](ScriptContext&) {
+        sdk::network_a::ConsentService::Reset(engine::Paths::PersistentDataPath());
+        return ScriptOutcome::Ok();
+    });
+}
+
+}  // namespace
+
+void RegisterAdsScriptCommands(engine::ScriptCommandTable& table)
+{
+    table.Register(AdsStart());
+    table.Register(SetAds());
+    table.Register(ShowAd());
+    table.Register(ExpectAdResult());
+    table.Register(ExpectAdLoaded());
+    table.Register(ExpectAdShowing());
+    table.Register(CloseAd());
+    table.Register(EarnReward());
+    table.Register(BannerCommand("show-banner", true));
+    table.Register(BannerCommand("hide-banner", false));
+    table.Register(ExpectBanner());
+    table.Register(ExpectConsentForm());
+    table.Register(AnswerConsent());
+    table.Register(ResetConsent());
+}
+
+}  // namespace app::ads

@@ -1,0 +1,56 @@
+// The banner waterfall: the first banner unit to report loaded, of either
+// network, is the app's banner for the rest of the run; one that loads later
+// is hidden for good. Show and Hide say whether the app wants the banner up,
+// before or after a banner has been chosen.
+#pragma once
+
+#include "app/ads/IBanner.h"
+#include "engine/async/MainThreadExecutor.h"
+
+#include <list>
+#include <memory>
+
+namespace app::ads {
+
+class BannerAdWaterfall {
+public:
+    // Main thread.
+    BannerAdWaterfall();
+    ~BannerAdWaterfall();
+    BannerAdWaterfall(const BannerAdWaterfall&) = delete;
+    BannerAdWaterfall& operator=(const BannerAdWaterfall&) = delete;
+
+    // Appends the unit and listens for its first load.
+    void AddLastToWaterfall(IBanner& banner);
+    void Show();
+    void Hide();
+
+    // A unit reported loaded: the first one becomes the banner (shown if
+    // the app wants it), any later one is hidden. Each unit counts once.
+    // Main thread.
+    void InitializeFirstLoadedBanner(IBanner& firstLoadedBanner);
+
+    IBanner* FirstLoadedBanner() const { return _firstLoadedBanner; }
+    bool IsShow() const { return _isShow; }
+
+private:
+    struct Entry {
+        IBanner* banner;
+        engine::SubscriptionId subscription;
+    };
+    // What a loaded notification reaches the waterfall through. The
+    // notification may come on an SDK thread; it only posts, and the owner
+    // is set and read on the main thread alone.
+    struct Link {
+        BannerAdWaterfall* owner;
+    };
+
+    // Units owned by the network controllers, which outlive the waterfall.
+    std::list<Entry> _bannerAds;
+    IBanner* _firstLoadedBanner = nullptr;
+    bool _isShow = true;
+    std::shared_ptr<Link> _link;
+    engine::MainThreadPoster _executor;
+};
+
+}  // namespace app::ads

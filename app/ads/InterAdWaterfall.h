@@ -1,0 +1,10 @@
+// The interstitial waterfall: network A's unit first, network B's second.
+#pragma once
+
+#include "app/ads/FirstLoadedAdWaterfall.h"
+
+namespace app::ads {
+
+class InterAdWaterfall final : public FirstLoadedAdWaterfall {};
+
+}  // namespace app::ads

@@ -1,0 +1,70 @@
+#include "app/ads/network_a/AdmobController.h"
+
+#include "app/ads/network_a/AppOpenAdController.h"
+#include "app/ads/network_a/BannerAd.h"
+#include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/RewardAd.h"
+#include "sdk/network_a/AdNetwork.h"
+
+namespace app::ads::network_a {
+namespace {
+
+AdmobController* g_current = nullptr;
+
+}  // namespace
+
+AdmobController* AdmobController::Current()
+{
+    return g_current;
+}
+
+AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
+    : Parameters(parameters),
+      Keys(isTest ? AdmobKeys::TestKeys() : parameters.Keys()),
+      AppOpenAd(std::make_unique<AppOpenAdController>(*this)),
+      BannerAd(std::make_unique<network_a::BannerAd>(*this)),
+      InterAd(std::make_unique<network_a::InterAd>(*this)),
+      RewardAd(std::make_unique<network_a::RewardAd>(*this))
+{
+    _state->owner = this;
+    g_current = this;
+}
+
+AdmobController::~AdmobController()
+{
+    _state->owner = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+void AdmobController::Initialize()
+{
+    std::shared_ptr<State> state = _state;
+    sdk::network_a::AdNetwork::Initialize([state](const sdk::network_a::InitializationStatus&) { Complete(state); });
+}
+
+void AdmobController::OnInitializationComplete(const sdk::network_a::InitializationStatus&)
+{
+    Complete(_state);
+}
+
+void AdmobController::Complete(const std::shared_ptr<State>& state)
+{
+    state->isInitialized = true;
+    sdk::network_a::AdNetwork::RunOnMainThread([state] {
+        if (state->owner != nullptr) {
+            state->owner->LoadAd();
+        }
+    });
+}
+
+void AdmobController::LoadAd()
+{
+    AppOpenAd->LoadAd();
+    BannerAd->LoadAd();
+    InterAd->LoadAd();
+    RewardAd->LoadAd();
+}
+
+}  // namespace app::ads::network_a

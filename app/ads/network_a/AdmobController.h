@@ -1,0 +1,63 @@
+// Network A's controller: picks the test or production identifiers, owns the
+// network's units, initializes the SDK and starts every unit's first load on
+// the main thread once the SDK reports that it is ready.
+#pragma once
+
+#include "app/ads/AdmobKeys.h"
+#include "app/ads/AdmobParameters.h"
+#include "sdk/network_a/AdErrors.h"
+
+#include <atomic>
+#include <memory>
+
+namespace app::ads::network_a {
+
+class AppOpenAdController;
+class BannerAd;
+class InterAd;
+class RewardAd;
+
+class AdmobController {
+public:
+    AdmobController(const AdmobParameters& parameters, bool isTest);
+    ~AdmobController();
+    AdmobController(const AdmobController&) = delete;
+    AdmobController& operator=(const AdmobController&) = delete;
+
+    // The controller of the run, for script commands and tools; null while
+    // none exists. Main thread.
+    static AdmobController* Current();
+
+    // Starts the SDK's initialization; returns at once.
+    void Initialize();
+    // The SDK's completion callback, on its thread: sets IsInitialized and
+    // queues the first LoadAd on the main thread.
+    void OnInitializationComplete(const sdk::network_a::InitializationStatus& status);
+    // Starts a load on every unit. Main thread.
+    void LoadAd();
+
+    // Written by the SDK's thread, read by the units on the main thread.
+    bool IsInitialized() const { return _state->isInitialized.load(); }
+    void SetIsInitialized(bool value) { _state->isInitialized = value; }
+
+    const AdmobParameters& Parameters;
+    const AdmobKeys& Keys;
+    std::unique_ptr<AppOpenAdController> AppOpenAd;
+    std::unique_ptr<network_a::BannerAd> BannerAd;
+    std::unique_ptr<network_a::InterAd> InterAd;
+    std::unique_ptr<network_a::RewardAd> RewardAd;
+
+private:
+    // What the SDK's thread touches, shared so that it may outlive the
+    // controller. The queued first load reaches the controller through
+    // `owner`, which only the main thread sets and reads.
+    struct State {
+        std::atomic<bool> isInitialized{false};
+        AdmobController* owner = nullptr;
+    };
+    static void Complete(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> _state = std::make_shared<State>();
+};
+
+}  // namespace app::ads::network_a

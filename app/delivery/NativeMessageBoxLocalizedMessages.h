@@ -1,0 +1,45 @@
+// The texts of the native message boxes of the delivery, edited with the
+// load-mod page's data: seven for the load and open failures and one for a
+// device that cannot open the file at all. Each is a reference into the
+// localization tables, resolved for the current language when a box shows.
+#pragma once
+
+#include "engine/localization/LocalizedString.h"
+
+namespace engine {
+class FieldVisitor;
+}
+
+namespace app {
+
+class NativeMessageBoxLocalizedMessages {
+public:
+    // The table the shipped texts live in, and the entries a record points
+    // at when its data sets none.
+    static constexpr const char* kTable = "Delivery";
+
+    NativeMessageBoxLocalizedMessages();
+
+    const engine::LocalizedString& MineNotInstalled() const { return _mineNotInstalled; }
+    const engine::LocalizedString& NoAccess() const { return _noAccess; }
+    const engine::LocalizedString& DiskIsFull() const { return _diskIsFull; }
+    const engine::LocalizedString& ConnectionError() const { return _connectionError; }
+    const engine::LocalizedString& FileMissing() const { return _fileMissing; }
+    const engine::LocalizedString& InternalError() const { return _internalError; }
+    const engine::LocalizedString& UnknownError() const { return _unknownError; }
+    const engine::LocalizedString& NotSuported() const { return _notSuported; }
+
+    void Fields(engine::FieldVisitor& visitor);
+
+private:
+    engine::LocalizedString _mineNotInstalled;
+    engine::LocalizedString _noAccess;
+    engine::LocalizedString _diskIsFull;
+    engine::LocalizedString _connectionError;
+    engine::LocalizedString _fileMissing;
+    engine::LocalizedString _internalError;
+    engine::LocalizedString _unknownError;
+    engine::LocalizedString _notSuported;
+};
+
+}  // namespace app

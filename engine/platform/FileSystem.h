@@ -1,0 +1,32 @@
+// File operations the delivery needs beyond std::filesystem: a rename that
+// never replaces, random file names for temporary files, and a check that a
+// relative key stays inside a folder (links included).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class FileSystem {
+public:
+    // Moves `from` to `to` unless something exists at `to`, in one step.
+    // Returns false (and leaves both alone) when `to` exists; throws
+    // std::filesystem::filesystem_error for other failures.
+    static bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // A fresh random file name ("k3v0q1zd.x7m"), for temporary files.
+    static std::string RandomFileName();
+
+    // Why `key` is not a relative path that stays inside folders: empty when
+    // it is one. Refuses empty and absolute keys, "." and ".." parts, empty
+    // parts and NUL characters.
+    static std::string CheckRelativeKey(std::string_view key);
+
+    // True when `folder / key`, with every symbolic link that exists on the
+    // way resolved, is still inside `folder` (itself resolved).
+    static bool StaysInside(const std::filesystem::path& folder, std::string_view key);
+};
+
+}  // namespace engine

@@ -1,0 +1,265 @@
+#include "engine/platform/HttpTransfer.h"
+
+#include "engine/platform/TargetFile.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <string>
+
+namespace engine {
+namespace {
+
+struct Request {
+    TransferState& state;
+    TargetFile& target;
+    CURL* curl = nullptr;
+    std::string statusLine;
+    bool isBodyChecked = false;
+    bool isBodyKept = false;
+    // The transfer times out once nothing came for the stall time (curl's
+    // own low-speed check averages over several seconds).
+    std::chrono::steady_clock::duration stallLimit{};
+    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
+    bool isStalled = false;
+};
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto& request = *static_cast<Request*>(user);
+    request.lastChange = std::chrono::steady_clock::now();
+    const std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0) {
+        request.statusLine = Trimmed(line);  // the last one counts, after redirects
+    }
+    return size * count;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user)
+{
+    auto& request = *static_cast<Request*>(user);
+    request.lastChange = std::chrono::steady_clock::now();
+    const size_t bytes = size * count;
+    if (!request.isBodyChecked) {
+        request.isBodyChecked = true;
+        long code = 0;
+        curl_easy_getinfo(request.curl, CURLINFO_RESPONSE_CODE, &code);
+        // The body of an error response is not the file; it is dropped.
+        request.isBodyKept = code == 200;
+        curl_off_t length = -1;
+        curl_easy_getinfo(request.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (request.isBodyKept && length > 0 && !request.target.CheckSpace(static_cast<std::uint64_t>(length))) {
+            return 0;
+        }
+    }
+    if (!request.isBodyKept) {
+        return bytes;
+    }
+    return request.target.Write(data, bytes) ? bytes : 0;
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    auto& request = *static_cast<Request*>(user);
+    request.state.bytesTotal.store(static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)),
+                                   std::memory_order_release);
+    request.state.bytesDone.store(static_cast<std::uint64_t>(std::max<curl_off_t>(now, 0)), std::memory_order_release);
+    return request.state.isAborted.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+// The error text of a failed transfer, in the words the classification of
+// load results knows.
+std::string ErrorText(CURLcode result)
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "Cannot resolve destination host";
+    case CURLE_COULDNT_CONNECT:
+        return "Cannot connect to destination host";
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_SEND_ERROR:
+        return "Failed to receive data";
+    case CURLE_GOT_NOTHING:
+        return "Received no data in response";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "Request timeout";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return "SSL CA certificate error";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return "Unable to complete SSL connection";
+    default:
+        return curl_easy_strerror(result);
+    }
+}
+
+void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
+{
+    state.responseCode = code;
+    state.error = std::move(error);
+    state.Finish();
+}
+
+bool Configure(CURL* curl, Request& request, const TransferState& state)
+{
+    const long stall = std::max(1L, static_cast<long>(state.settings.stallTimeoutSeconds + 0.5));
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK; };
+    set(CURLOPT_URL, state.url.c_str());
+    set(CURLOPT_HTTPGET, 1L);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 5L);
+    // A redirect may not lead out of the web (to a local file, say).
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_CONNECTTIMEOUT, stall);
+    set(CURLOPT_USERAGENT, "AddonShelf/0.1");
+    set(CURLOPT_HEADERFUNCTION, &OnHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(&request));
+    set(CURLOPT_WRITEFUNCTION, &OnBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&request));
+    set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(&request));
+    set(CURLOPT_NOPROGRESS, 0L);
+    return ok;
+}
+
+// Runs the transfer in short polls, so that an abort and a stall are
+// noticed within a poll even while no byte arrives.
+CURLcode Perform(Request& request)
+{
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, request.curl) != CURLM_OK) {
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                }
+            }
+            break;
+        }
+        if (request.state.isAborted.load(std::memory_order_acquire)) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (std::chrono::steady_clock::now() - request.lastChange > request.stallLimit) {
+            request.isStalled = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, request.curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+}  // namespace
+
+void HttpTransfer::GlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void HttpTransfer::Run(TransferState& state)
+{
+    TargetFile target(state);
+    if (!target.Create()) {
+        Publish(state, 0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
+        return;
+    }
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr) {
+        Publish(state, 0, "Cannot start the request");
+        return;
+    }
+    struct Cleanup {
+        CURL* curl;
+        ~Cleanup() { curl_easy_cleanup(curl); }
+    } const cleanup{curl};
+    Request request{state, target, curl, {}, false, false, {}, std::chrono::steady_clock::now(), false};
+    request.stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(std::max(0.001, state.settings.stallTimeoutSeconds)));
+    if (!Configure(curl, request, state)) {
+        Publish(state, 0, "Cannot set up the request");
+        return;
+    }
+    const CURLcode result = Perform(request);
+    if (state.isAborted.load(std::memory_order_acquire)) {
+        Publish(state, 0, "Request aborted");
+        return;
+    }
+    if (state.fileError) {
+        Publish(state, 0, std::nullopt);
+        return;
+    }
+    if (request.isStalled) {
+        Publish(state, 0, "Request timeout");
+        return;
+    }
+    if (result != CURLE_OK) {
+        Publish(state, 0, ErrorText(result));
+        return;
+    }
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (code != 200) {
+        // Only a 200 keeps its body; every other status is an error, with
+        // its status line as the text.
+        Publish(state, code, request.statusLine.empty() ? fmt::format("HTTP {}", code) : request.statusLine);
+        return;
+    }
+    if (!target.Finish()) {
+        Publish(state, 0, std::nullopt);
+        return;
+    }
+    if (state.isAborted.load(std::memory_order_acquire)) {
+        state.RemoveFile();
+        Publish(state, 0, "Request aborted");
+        return;
+    }
+    Publish(state, 200, std::nullopt);
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// Starting programs: posix_spawnp with an argument vector, never a shell,
+// so an argument (a file path, a URL) reaches the program as one word
+// whatever characters it holds. The caller does not wait; finished
+// children are reaped by ReapFinished.
+#pragma once
+
+#include "engine/platform/Desktop.h"
+
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+namespace engine::Process {
+
+struct SpawnResult {
+    LaunchResult launch;
+    pid_t pid = -1;  // valid when started
+};
+
+// Starts argv[0] (looked up on PATH when it has no slash) with the given
+// arguments, standard input from /dev/null.
+SpawnResult Spawn(const std::vector<std::string>& argv);
+
+// Collects the exit status of children that have ended, without waiting.
+void ReapFinished();
+
+// Whether `name` is an executable file, itself (with a slash) or on PATH.
+bool IsOnPath(const std::string& name);
+
+}  // namespace engine::Process

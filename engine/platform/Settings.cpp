@@ -1,0 +1,129 @@
+#include "engine/platform/Settings.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+constexpr const char* kFileName = "settings.json";
+constexpr std::uintmax_t kMaxFileBytes = 256 * 1024;
+
+struct State {
+    std::optional<std::filesystem::path> loadedFrom;
+    nlohmann::json file = nlohmann::json::object();
+    std::map<std::string, nlohmann::json, std::less<>> overrides;
+};
+
+State& TheState()
+{
+    static State state;
+    return state;
+}
+
+void Load(State& state, const std::filesystem::path& path)
+{
+    state.loadedFrom = path;
+    state.file = nlohmann::json::object();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return;
+    }
+    if (std::filesystem::file_size(path, ec) > kMaxFileBytes || ec) {
+        Log::ErrorFormat("{}: not a settings file (too big or unreadable); using the defaults", path.string());
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        auto parsed = nlohmann::json::parse(text.str());
+        if (!parsed.is_object()) {
+            Log::ErrorFormat("{}: expected a JSON object of settings; using the defaults", path.string());
+            return;
+        }
+        state.file = std::move(parsed);
+    } catch (const nlohmann::json::exception& error) {
+        Log::ErrorFormat("{}: broken settings file ({}); using the defaults", path.string(), error.what());
+    }
+}
+
+// The value for `key` and where it came from, for messages.
+const nlohmann::json* Find(std::string_view key, std::string& origin)
+{
+    State& state = TheState();
+    if (const auto found = state.overrides.find(key); found != state.overrides.end()) {
+        origin = "the run's settings";
+        return &found->second;
+    }
+    const auto path = Paths::PersistentDataPath() / kFileName;
+    if (!state.loadedFrom || *state.loadedFrom != path) {
+        Load(state, path);
+    }
+    const auto found = state.file.find(std::string(key));
+    if (found == state.file.end()) {
+        return nullptr;
+    }
+    origin = path.string();
+    return &*found;
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::String(std::string_view key)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_string()) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a text; using the default", origin, key);
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> Settings::StringList(std::string_view key)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    bool isList = value->is_array() && !value->empty();
+    if (isList) {
+        for (const auto& word : *value) {
+            isList = isList && word.is_string() && !word.get<std::string>().empty();
+        }
+    }
+    if (!isList) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a list of non-empty texts; using the default", origin, key);
+        return std::nullopt;
+    }
+    return value->get<std::vector<std::string>>();
+}
+
+void Settings::OverrideString(std::string_view key, std::string value)
+{
+    TheState().overrides[std::string(key)] = std::move(value);
+}
+
+void Settings::OverrideStringList(std::string_view key, std::vector<std::string> value)
+{
+    TheState().overrides[std::string(key)] = std::move(value);
+}
+
+void Settings::Reset()
+{
+    TheState() = State{};
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+// The user's settings of the desktop program, one JSON object in
+// "settings.json" in the persistent data folder, for example
+//     {"hostGameCommand": ["/opt/blockgame/bin/blockgame", "--open"],
+//      "storeHost": "https://store.example.org"}
+// read at the first use (again after the data folder changed). A missing
+// file means defaults; a broken file, or a value of the wrong kind, is
+// logged naming the file and the key, and the default is used. Values set
+// here for the run (scripts, tests) take precedence over the file.
+// Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Settings {
+public:
+    static std::optional<std::string> String(std::string_view key);
+    static std::optional<std::vector<std::string>> StringList(std::string_view key);
+
+    static void OverrideString(std::string_view key, std::string value);
+    static void OverrideStringList(std::string_view key, std::vector<std::string> value);
+    // Drops the overrides and what was read.
+    static void Reset();
+};
+
+}  // namespace engine

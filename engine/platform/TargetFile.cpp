@@ -1,0 +1,103 @@
+#include "engine/platform/TargetFile.h"
+
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+std::string DescribeFileError(int code, const std::string& action)
+{
+    const bool isFull = code == ENOSPC || code == EDQUOT;
+    return fmt::format("{}{}: {}", isFull ? "Disk full. " : "", action, std::strerror(code));
+}
+
+TargetFile::~TargetFile()
+{
+    if (_fd >= 0) {
+        ::close(_fd);
+    }
+    if (!_isFinished) {
+        _state.RemoveFile();
+    }
+}
+
+void TargetFile::Fail(int code, const std::string& action)
+{
+    if (!_state.fileError) {
+        _state.fileError = TransferFileError{std::error_code(code, std::generic_category()),
+                                             DescribeFileError(code, action), _state.filePath};
+    }
+}
+
+bool TargetFile::CheckSpace(std::uint64_t bytes)
+{
+    const auto folder = _state.filePath.parent_path();
+    struct statvfs info {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+        // The folder's own failure shows when the file is created.
+        return true;
+    }
+    const std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    if (bytes <= available) {
+        return true;
+    }
+    Log::ErrorFormat("Disk full. {} needs {} bytes, {} bytes are free in {}", _state.filePath.filename().string(),
+                     bytes, available, folder.string());
+    Fail(ENOSPC, fmt::format("Cannot write {} ({} bytes needed, {} free)", _state.filePath.string(), bytes, available));
+    return false;
+}
+
+bool TargetFile::Create()
+{
+    _fd = _state.CreateFile();
+    if (_fd >= 0) {
+        return true;
+    }
+    if (errno != ECANCELED) {
+        Fail(errno, fmt::format("Cannot create {}", _state.filePath.string()));
+    }
+    return false;
+}
+
+bool TargetFile::Write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(_fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            Fail(errno, fmt::format("Cannot write {}", _state.filePath.string()));
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool TargetFile::Finish()
+{
+    // Delayed allocation can report a full disk only here, at the flush or
+    // the close: both count as failures of the write.
+    if (_state.settings.flushToDisk && ::fdatasync(_fd) != 0) {
+        Fail(errno, fmt::format("Cannot flush {}", _state.filePath.string()));
+        return false;
+    }
+    const int fd = _fd;
+    _fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        Fail(errno, fmt::format("Cannot close {}", _state.filePath.string()));
+        return false;
+    }
+    _isFinished = true;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// The file a transfer writes (worker side): checks the free space before the
+// first byte, creates the file exclusively, writes it whole, flushes it to
+// disk and closes it. Every failure becomes the transfer's file error; a file
+// that was not finished is removed when the object goes.
+#pragma once
+
+#include "engine/platform/TransferState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+class TargetFile {
+public:
+    explicit TargetFile(TransferState& state) : _state(state) {}
+    ~TargetFile();
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+
+    // False (and a "Disk full." file error) when the folder of the file has
+    // less free space than `bytes`.
+    bool CheckSpace(std::uint64_t bytes);
+    // False when the file cannot be created (a file error) or the transfer
+    // was aborted first (no error: the caller reports the abort).
+    bool Create();
+    int Descriptor() const { return _fd; }
+    bool Write(const char* data, std::size_t size);
+    // Flushes (when the transfer asks for it) and closes; the file is kept.
+    bool Finish();
+    // Records a failure of the target's file system, from errno `code`.
+    void Fail(int code, const std::string& action);
+
+private:
+    TransferState& _state;
+    int _fd = -1;
+    bool _isFinished = false;
+};
+
+// The message of a file error: what failed, why, and "Disk full." first when
+// the device or the quota has no room left.
+std::string DescribeFileError(int code, const std::string& action);
+
+}  // namespace engine

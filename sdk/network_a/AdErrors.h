@@ -1,0 +1,51 @@
+// What network A's calls answer with: request and status records, and the
+// errors of loads, displays and the consent service, each with a message and
+// a code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sdk::network_a {
+
+// Codes of load errors. NoFill is the network's answer that it had no ad for
+// the request.
+enum class ErrorCode : std::int32_t {
+    Internal = 0,
+    InvalidRequest = 1,
+    NetworkError = 2,
+    NoFill = 3,
+};
+
+struct LoadFailure {
+    std::string Message;
+    std::int32_t Code = 0;
+};
+
+struct ShowFailure {
+    std::string Message;
+    std::int32_t Code = 0;
+};
+
+struct ConsentError {
+    std::string Message;
+    std::int32_t Code = 0;
+};
+
+// A load request; the stand-in takes no options on it.
+struct AdRequest {};
+
+struct InitializationStatus {
+    bool IsReady = true;
+};
+
+struct Reward {
+    std::string Type = "coins";
+    std::int32_t Amount = 1;
+};
+
+enum class AdFormat : std::int32_t { AppOpen, Interstitial, Rewarded, Banner };
+
+const char* FormatName(AdFormat format);
+
+}  // namespace sdk::network_a

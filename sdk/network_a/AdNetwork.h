@@ -1,0 +1,140 @@
+// The stand-in of ad network A's SDK: initialization that completes later on
+// an SDK thread, a main-thread executor, the simulation that answers loads,
+// the presentation of full-screen ads (which takes the application's focus
+// while it shows) and the consent form, and the banners it keeps.
+//
+// One network runs at a time. Start and Stop are main-thread calls; Stop
+// joins the SDK's threads, so nothing of the SDK runs after it returns.
+#pragma once
+
+#include "sdk/network_a/AdErrors.h"
+#include "sdk/network_a/MainThreadPoster.h"
+#include "sdk/network_a/PresentationView.h"
+#include "sdk/network_a/SdkDispatcher.h"
+#include "sdk/network_a/SimulationProfile.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sdk::network_a {
+
+class BannerStrip;
+class ConsentService;
+class FullScreenAd;
+
+struct AdNetworkConfig {
+    SimulationProfile profile;
+    // Default: a ThreadDispatcher.
+    std::unique_ptr<SdkDispatcher> dispatcher;
+    // Default: the current runtime's executor.
+    std::shared_ptr<MainThreadPoster> poster;
+    // Where the consent service keeps the user's choice.
+    std::filesystem::path dataFolder;
+    // Null: nothing is drawn (unit tests).
+    std::unique_ptr<PresentationView> view;
+};
+
+// How a load request ended, drawn from the profile.
+struct LoadOutcome {
+    std::optional<LoadFailure> failure;
+    double latency = 0.0;
+    std::string advertiser;
+    std::string tagline;
+};
+
+class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
+public:
+    // Identifiers of this publisher get test ads.
+    static constexpr std::string_view TestPublisher = "ca-app-pub-3940256099942544/";
+
+    ~AdNetwork();
+
+    // Main thread.
+    static std::shared_ptr<AdNetwork> Start(AdNetworkConfig config);
+    static void Stop();
+    // Any thread; null when none runs.
+    static std::shared_ptr<AdNetwork> Current();
+
+    // The SDK's operations the app calls. Initialize completes on an SDK
+    // thread after the profile's delay; a second call completes at once.
+    static void Initialize(std::function<void(InitializationStatus)> onComplete);
+    // Any thread: runs `action` on the main thread during the next frame.
+    static void RunOnMainThread(std::function<void()> action);
+
+    // Internals of the SDK's objects.
+    void Dispatch(double delaySeconds, SdkDispatcher::Action action);
+    void PostToMain(std::function<void()> action);
+    // The frame clock, any thread.
+    double Now() const { return _now.load(); }
+    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId);
+    bool DrawShowFailure();
+    SimulationProfile Profile() const;
+    // Main thread: later requests follow `profile`.
+    void SetProfile(const SimulationProfile& profile);
+    bool IsInitialized() const { return _isInitialized.load(); }
+    ConsentService& Consent() { return *_consent; }
+    const std::filesystem::path& DataFolder() const { return _dataFolder; }
+
+    // Presentation, main thread.
+    bool BeginPresentation(const std::shared_ptr<FullScreenAd>& ad, std::string& reason);
+    std::optional<AdFormat> ShowingFormat() const;
+    // The user closes the ad on screen; false (with why) when none is up or
+    // its close button has not appeared yet.
+    bool CloseShowingAd(std::string& reason);
+    // The countdown of the rewarded ad on screen runs out now.
+    bool EarnRewardNow(std::string& reason);
+    void ShowConsentForm(std::function<void(bool isAgreed)> onAnswer);
+    bool IsConsentFormShowing() const { return static_cast<bool>(_consentAnswer); }
+    bool AnswerConsentForm(bool isAgreed);
+    void AddBanner(const std::shared_ptr<BannerStrip>& banner);
+    // Whether some loaded banner is visible now.
+    bool IsBannerVisible() const;
+
+    // What was asked of the network, for tests: every load request's unit
+    // identifier by format, in order.
+    std::vector<std::string> RequestedUnits(AdFormat format) const;
+    // Any thread: the next load requests of `format` end as queued (empty:
+    // filled), in order, before the profile decides again. For tests and
+    // scripts that need one unit to behave differently from the others.
+    void QueueOutcome(AdFormat format, std::optional<LoadFailure> failure);
+
+private:
+    explicit AdNetwork(AdNetworkConfig config);
+    void OnFrame(double now);
+    void UpdatePresentation();
+    void GiveReward();
+
+    std::unique_ptr<SdkDispatcher> _dispatcher;
+    std::shared_ptr<MainThreadPoster> _poster;
+    std::filesystem::path _dataFolder;
+    std::unique_ptr<PresentationView> _view;
+    std::unique_ptr<ConsentService> _consent;
+    std::atomic<double> _now{0.0};
+    std::atomic<bool> _isInitialized{false};
+    std::atomic<bool> _isInitializing{false};
+
+    mutable std::mutex _mutex;
+    SimulationProfile _profile;
+    std::mt19937 _random;
+    std::uint64_t _adCount = 0;
+    std::map<AdFormat, std::vector<std::string>> _requests;
+    std::map<AdFormat, std::vector<std::optional<LoadFailure>>> _queuedOutcomes;
+
+    // Main thread only.
+    std::shared_ptr<FullScreenAd> _showing;
+    double _shownAt = 0.0;
+    bool _isRewardGiven = false;
+    std::function<void(bool)> _consentAnswer;
+    std::vector<std::weak_ptr<BannerStrip>> _banners;
+    std::vector<BannerFrame> _shownBanners;
+};
+
+}  // namespace sdk::network_a

@@ -1,0 +1,154 @@
+#include "sdk/network_a/ConsentService.h"
+
+#include "engine/core/Log.h"
+#include "sdk/network_a/AdNetwork.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace sdk::network_a {
+
+void ConsentService::Update(const ConsentParameters&, Completion onComplete)
+{
+    auto network = AdNetwork::Current();
+    if (network == nullptr) {
+        engine::Log::Error("network A: consent was asked while the network is not running");
+        return;
+    }
+    const SimulationProfile profile = network->Profile();
+    std::weak_ptr<AdNetwork> weak = network;
+    network->Dispatch(profile.consentSeconds, [weak, profile, onComplete = std::move(onComplete)] {
+        auto n = weak.lock();
+        if (n == nullptr) {
+            return;
+        }
+        ConsentService& self = n->Consent();
+        if (profile.isConsentUpdateFailing) {
+            onComplete(
+                ConsentError{"Consent information could not be updated: the consent server could not be "
+                             "reached.",
+                             2});
+            return;
+        }
+        const ConsentChoice choice = self.StoredChoice();
+        if (choice != ConsentChoice::None) {
+            self._status = ConsentStatus::Obtained;
+        } else {
+            self._status = profile.isConsentRequired ? ConsentStatus::Required : ConsentStatus::NotRequired;
+        }
+        onComplete(std::nullopt);
+    });
+}
+
+void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
+{
+    auto network = AdNetwork::Current();
+    if (network == nullptr) {
+        engine::Log::Error("network A: a consent form was asked while the network is not running");
+        return;
+    }
+    const SimulationProfile profile = network->Profile();
+    std::weak_ptr<AdNetwork> weak = network;
+    network->Dispatch(0.05, [weak, profile, onComplete = std::move(onComplete)] {
+        auto n = weak.lock();
+        if (n == nullptr) {
+            return;
+        }
+        const ConsentStatus status = n->Consent().Status();
+        if (status == ConsentStatus::Unknown) {
+            onComplete(ConsentError{"The consent information has not been updated yet.", 1});
+            return;
+        }
+        if (status != ConsentStatus::Required) {
+            onComplete(std::nullopt);
+            return;
+        }
+        if (profile.isConsentFormFailing) {
+            onComplete(ConsentError{"The consent form could not be loaded: its page failed to open.", 5});
+            return;
+        }
+        // The form is drawn on the main thread; its answer completes the call
+        // back on an SDK thread.
+        n->PostToMain([weak, onComplete] {
+            auto showing = weak.lock();
+            if (showing == nullptr) {
+                return;
+            }
+            showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
+                auto answered = weak.lock();
+                if (answered == nullptr) {
+                    return;
+                }
+                answered->Consent().StoreChoice(isAgreed);
+                answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
+            });
+        });
+    });
+}
+
+std::filesystem::path ConsentService::ChoiceFileIn(const std::filesystem::path& dataFolder)
+{
+    return dataFolder / "NetworkA" / "consent.txt";
+}
+
+std::filesystem::path ConsentService::ChoiceFile() const
+{
+    return ChoiceFileIn(_network.DataFolder());
+}
+
+void ConsentService::Reset(const std::filesystem::path& dataFolder)
+{
+    if (dataFolder.empty()) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove(ChoiceFileIn(dataFolder), ec);
+    if (auto network = AdNetwork::Current()) {
+        network->Consent()._status = ConsentStatus::Unknown;
+    }
+}
+
+ConsentChoice ConsentService::StoredChoice() const
+{
+    if (_network.DataFolder().empty()) {
+        return ConsentChoice::None;
+    }
+    std::ifstream file(ChoiceFile());
+    std::string word;
+    file >> word;
+    if (word == "agreed") {
+        return ConsentChoice::Agreed;
+    }
+    if (word == "declined") {
+        return ConsentChoice::Declined;
+    }
+    return ConsentChoice::None;
+}
+
+void ConsentService::StoreChoice(bool isAgreed)
+{
+    _status = ConsentStatus::Obtained;
+    if (_network.DataFolder().empty()) {
+        return;
+    }
+    // Written whole: a temporary file beside it, then a rename.
+    std::error_code ec;
+    const std::filesystem::path file = ChoiceFile();
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temporary = file.string() + ".temp";
+    {
+        std::ofstream out(temporary, std::ios::trunc);
+        out << (isAgreed ? "agreed" : "declined") << '\n';
+        out.flush();
+        if (!out) {
+            engine::Log::ErrorFormat("network A: cannot store the consent choice in {}", file.string());
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        engine::Log::ErrorFormat("network A: cannot store the consent choice in {}: {}", file.string(), ec.message());
+    }
+}
+
+}  // namespace sdk::network_a

@@ -1,0 +1,56 @@
+// Network A's consent service: it updates what it knows about the user's
+// consent, decides whether the simulated region requires a form, shows the
+// form, and keeps the user's choice itself (a file in the app's data
+// folder). Callbacks arrive on SDK threads.
+#pragma once
+
+#include "sdk/network_a/AdErrors.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace sdk::network_a {
+
+class AdNetwork;
+
+struct ConsentParameters {
+    bool IsTaggedForUnderAgeOfConsent = false;
+};
+
+enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
+enum class ConsentChoice { None, Agreed, Declined };
+
+class ConsentService {
+public:
+    using Completion = std::function<void(std::optional<ConsentError>)>;
+
+    explicit ConsentService(AdNetwork& network) : _network(network) {}
+
+    // Any thread. Completes on an SDK thread.
+    static void Update(const ConsentParameters& parameters, Completion onComplete);
+    // Any thread. Shows the form when consent is required and no choice is
+    // stored; completes when the form is dismissed, or at once when none is
+    // needed.
+    static void LoadAndShowFormIfRequired(Completion onComplete);
+
+    // Forgets the choice stored in `dataFolder`, as the SDK's debug reset
+    // does: the next update asks again where consent is required.
+    static void Reset(const std::filesystem::path& dataFolder);
+
+    ConsentStatus Status() const { return _status.load(); }
+    ConsentChoice StoredChoice() const;
+
+private:
+    void StoreChoice(bool isAgreed);
+    std::filesystem::path ChoiceFile() const;
+    static std::filesystem::path ChoiceFileIn(const std::filesystem::path& dataFolder);
+
+    AdNetwork& _network;
+    std::atomic<ConsentStatus> _status{ConsentStatus::Unknown};
+};
+
+}  // namespace sdk::network_a

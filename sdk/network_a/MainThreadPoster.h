@@ -1,0 +1,39 @@
+// How the stand-in SDK hands work to the engine's main thread. Kept behind
+// this small interface so the handle it posts through can change without
+// touching the SDK.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+class MainThreadExecutor;
+}
+
+namespace sdk::network_a {
+
+class MainThreadPoster {
+public:
+    virtual ~MainThreadPoster() = default;
+    // Any thread. The action runs on the main thread in the next frame; after
+    // Detach it is dropped.
+    virtual void Post(std::function<void()> action) = 0;
+    // Main thread: nothing reaches the main thread any more.
+    virtual void Detach() = 0;
+};
+
+// Posts to a runtime's executor. The network detaches it when it stops,
+// which is always before the runtime goes.
+class ExecutorPoster final : public MainThreadPoster {
+public:
+    explicit ExecutorPoster(engine::MainThreadExecutor& executor) : _executor(&executor) {}
+    void Post(std::function<void()> action) override;
+    void Detach() override;
+
+private:
+    std::mutex _mutex;
+    engine::MainThreadExecutor* _executor;
+};
+
+}  // namespace sdk::network_a

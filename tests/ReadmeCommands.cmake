@@ -1,0 +1,49 @@
+# Runs every program command of the README's first section as written, from
+# the checkout, the way a newcomer would type them. The data and state homes
+# point into the build tree, so the run leaves the user's folders alone; the
+# test fails when a command fails, prints no saved picture, or leaves a new
+# file in the checkout.
+#   -DREADME=... -DSOURCE_DIR=... -DPROGRAM=... -DHOME_DIR=...
+file(STRINGS ${README} lines)
+set(commands "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    break()
+  endif()
+  if(line MATCHES "^    build/default/app/addonshelf(.*)$")
+    list(APPEND commands "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(LENGTH commands count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${README}: no program commands before the first '## ' heading")
+endif()
+
+function(ListSourceTree out)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/content/* ${SOURCE_DIR}/docs/*)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${HOME_DIR})
+ListSourceTree(before)
+foreach(arguments IN LISTS commands)
+  separate_arguments(arguments UNIX_COMMAND "${arguments}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${HOME_DIR}/data XDG_STATE_HOME=${HOME_DIR}/state
+      ${PROGRAM} ${arguments}
+    WORKING_DIRECTORY ${SOURCE_DIR}
+    RESULT_VARIABLE status
+    OUTPUT_VARIABLE output
+    ERROR_VARIABLE output)
+  message("addonshelf ${arguments}\n${output}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "exit status ${status}: addonshelf ${arguments}")
+  endif()
+  if(NOT output MATCHES "saved screenshot ${HOME_DIR}/data/addonshelf/screenshots/[^\n]+\\.png")
+    message(FATAL_ERROR "no picture saved under ${HOME_DIR}/data/addonshelf/screenshots")
+  endif()
+endforeach()
+ListSourceTree(after)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "the commands changed the checkout's content or docs folder")
+endif()

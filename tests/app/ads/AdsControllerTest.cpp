@@ -1,0 +1,276 @@
+#include "app/ads/AdsController.h"
+#include "app/ads/network_b/VideoAdsController.h"
+#include "app/pages/AdRequests.h"
+#include "sdk/network_b/NetworkB.h"
+#include "support/AppFixture.h"
+#include "tests/app/ads/FakeAdUnits.h"
+#include "tests/sdk/network_b/NetworkBFixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using adstest::FakeAd;
+using adstest::FakeBanner;
+using adstest::Journal;
+using app::ads::AdsController;
+using app::ads::AdsResult;
+using app::ads::GeneralAdSettings;
+
+std::shared_ptr<GeneralAdSettings> Settings(float coolDown = 5.0f)
+{
+    auto settings = std::make_shared<GeneralAdSettings>();
+    settings->SetAdCoolDown(coolDown);
+    settings->SetAdmobSettings(std::make_shared<app::ads::AdmobParameters>());
+    auto videoAds = std::make_shared<app::ads::VideoAdsParameters>();
+    videoAds->SetGameId("1234567");
+    settings->SetVideoAdsSettings(videoAds);
+    return settings;
+}
+
+// The controller in a scene, with network B's service on a stepped
+// dispatcher (offline unless a test says otherwise) and fake units of each
+// full-screen format at the front of the waterfalls.
+class AdsControllerTest : public apptest::AppFixture {
+protected:
+    void Create(sdk::network_b::NetworkBProfile profile = OfflineProfile(), float coolDown = 5.0f)
+    {
+        auto stepped = std::make_unique<sdk::network_b::SteppedDispatcher>();
+        jobs = stepped.get();
+        service = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(stepped));
+        controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>(Settings(coolDown));
+        controller->AppOpenWaterfall().AddLastToWaterfall(appOpen);
+        controller->InterWaterfall().AddLastToWaterfall(inter);
+        controller->RewardWaterfall().AddLastToWaterfall(reward);
+    }
+    ~AdsControllerTest() override
+    {
+        runtime.reset();
+        service.reset();
+    }
+
+    static sdk::network_b::NetworkBProfile OfflineProfile()
+    {
+        sdk::network_b::NetworkBProfile profile = sdktest::InstantProfile();
+        profile.isOffline = true;
+        return profile;
+    }
+
+    void Frames(int count = 2)
+    {
+        for (int i = 0; i < count; ++i) {
+            jobs->RunAll();
+            Rt().Frame();
+        }
+    }
+    void AdvanceSeconds(double seconds)
+    {
+        const double end = engine::Time::RealtimeSinceStartup() + seconds;
+        while (engine::Time::RealtimeSinceStartup() < end) {
+            Frames(1);
+        }
+    }
+
+    std::function<void(AdsResult)> Record(std::string name)
+    {
+        return [this, name](AdsResult result) { heard.push_back(name + " " + std::string(engine::EnumName(result))); };
+    }
+
+public:
+    Journal journal;
+    FakeAd appOpen{"app-open", journal};
+    FakeAd inter{"inter", journal};
+    FakeAd reward{"reward", journal};
+    std::vector<std::string> heard;
+    AdsController* controller = nullptr;
+    sdk::network_b::SteppedDispatcher* jobs = nullptr;
+    std::unique_ptr<sdk::network_b::NetworkB> service;
+};
+
+using Request = void (AdsController::*)(app::ads::AdsResultAction);
+struct FormatCase {
+    std::string name;
+    Request request;
+    FakeAd AdsControllerTest::*unit;
+};
+void PrintTo(const FormatCase& format, std::ostream* out)
+{
+    *out << format.name;
+}
+
+class GateTest : public AdsControllerTest, public testing::WithParamInterface<FormatCase> {
+protected:
+    FakeAd& Unit() { return this->*GetParam().unit; }
+    void RequestAd(std::string name) { (controller->*GetParam().request)(Record(std::move(name))); }
+};
+
+TEST_P(GateTest, WhileAnAdShowsEveryRequestOfAnyFormatIsRefusedWithoutTouchingAWaterfall)
+{
+    Create();
+    Frames();
+    appOpen.isLoaded = inter.isLoaded = reward.isLoaded = true;
+    RequestAd("first");
+    ASSERT_TRUE(Unit().IsShowing());
+    journal.clear();
+
+    controller->ShowAppOpenAd(Record("app-open"));
+    controller->ShowInterAd(Record("inter"));
+    controller->ShowRewardAd(Record("reward"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"app-open NotReady", "inter NotReady", "reward NotReady"}));
+    EXPECT_TRUE(journal.empty()) << "no unit was asked";
+
+    Unit().Finish(AdsResult::Error);
+    EXPECT_EQ(heard.back(), "first Error");
+    EXPECT_TRUE(controller->IsGateOpen()) << "after an error the next request may show at once";
+}
+
+TEST_P(GateTest, AfterAWatchedAdEveryFormatIsRefusedForTheCoolDown)
+{
+    Create();
+    Frames();
+    appOpen.isLoaded = inter.isLoaded = reward.isLoaded = true;
+    RequestAd("first");
+    Unit().Finish(AdsResult::Watched);
+    ASSERT_FALSE(controller->IsGateOpen());
+
+    controller->ShowInterAd(Record("inter"));
+    controller->ShowRewardAd(Record("reward"));
+    controller->ShowAppOpenAd(Record("app-open"));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"first Watched", "inter NotReady", "reward NotReady", "app-open NotReady"}));
+    AdvanceSeconds(4.5);
+    EXPECT_FALSE(controller->IsGateOpen());
+    AdvanceSeconds(0.6);
+    EXPECT_TRUE(controller->IsGateOpen());
+    heard.clear();
+    Unit().isLoaded = true;
+    RequestAd("again");
+    EXPECT_TRUE(Unit().IsShowing());
+}
+
+TEST_P(GateTest, TheCallerHearsBeforeTheGateOpensSoARequestFromTheCallbackIsRefused)
+{
+    Create();
+    Frames();
+    Unit().isLoaded = true;
+    std::vector<std::string> inside;
+    (controller->*GetParam().request)([&](AdsResult result) {
+        inside.push_back(std::string(engine::EnumName(result)));
+        (controller->*GetParam().request)(
+            [&](AdsResult nested) { inside.push_back("nested " + std::string(engine::EnumName(nested))); });
+    });
+    Unit().isLoaded = true;
+    Unit().Finish(AdsResult::NotReady);
+    EXPECT_EQ(inside, (std::vector<std::string>{"NotReady", "nested NotReady"}));
+    EXPECT_TRUE(controller->IsGateOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, GateTest,
+    testing::Values(FormatCase{"AppOpen", &AdsController::ShowAppOpenAd, &AdsControllerTest::appOpen},
+                    FormatCase{"Inter", &AdsController::ShowInterAd, &AdsControllerTest::inter},
+                    FormatCase{"Reward", &AdsController::ShowRewardAd, &AdsControllerTest::reward}),
+    [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(AdsControllerTest, NothingLoadedIsNotReadyAndLeavesTheGateOpen)
+{
+    Create();
+    controller->ShowInterAd(Record("inter"));
+    controller->ShowInterAd();  // no callback
+    EXPECT_EQ(heard, (std::vector<std::string>{"inter NotReady"}));
+    EXPECT_TRUE(controller->IsGateOpen());
+    EXPECT_FALSE(controller->IsAdShowing());
+}
+
+TEST_F(AdsControllerTest, LosingFocusShowsALoadedAppOpenAdAndGainingFocusNeverRequests)
+{
+    Create();
+    Frames();
+    appOpen.isLoaded = true;
+    Rt().QueueFocusChange(true);
+    Frames();
+    EXPECT_EQ(appOpen.showCount, 0);
+    Rt().QueueFocusChange(false);
+    Frames();
+    EXPECT_TRUE(appOpen.IsShowing());
+    // The ad itself takes the focus away and gives it back: both refused.
+    appOpen.isLoaded = true;
+    Rt().QueueFocusChange(true);
+    Rt().QueueFocusChange(false);
+    Frames();
+    EXPECT_EQ(appOpen.showCount, 1);
+}
+
+TEST_F(AdsControllerTest, AHiddenPageAsksThroughThePageShellsCallPoint)
+{
+    Create();
+    Frames();
+    inter.isLoaded = true;
+    app::AdRequests::InterstitialAfterPageHide();
+    EXPECT_TRUE(inter.IsShowing());
+}
+
+TEST_F(AdsControllerTest, NetworkBsUnitsComeAfterTheFirstAndServeWhenItHasNothing)
+{
+    Create(sdktest::InstantProfile());
+    Frames(4);
+    ASSERT_TRUE(controller->IsLoadingAds());
+    auto& networkB = *controller->VideoAdsController();
+    ASSERT_TRUE(networkB.InterAd().IsLoaded());
+    inter.isLoaded = true;
+    controller->ShowInterAd(Record("inter"));
+    EXPECT_TRUE(inter.IsShowing()) << "the unit added first is asked first";
+    inter.Finish(AdsResult::NotReady);
+
+    controller->ShowInterAd(Record("inter"));
+    Frames();
+    EXPECT_TRUE(service->IsShowingAd());
+    EXPECT_EQ(service->ShowingPlacement(), "Interstitial_Android");
+    EXPECT_TRUE(controller->IsAdShowing());
+    service->CloseAd();  // not closable yet: ignored
+    AdvanceSeconds(2.1);
+    service->SkipAd();
+    Frames();
+    EXPECT_EQ(heard, (std::vector<std::string>{"inter NotReady", "inter Watched"}));
+    EXPECT_FALSE(controller->IsGateOpen()) << "cooling down";
+}
+
+TEST_F(AdsControllerTest, TheFirstBannerOfNetworkBIsShownAtTheBottom)
+{
+    Create(sdktest::InstantProfile());
+    Frames(6);
+    EXPECT_TRUE(service->IsBannerVisible());
+    controller->HideBanner();
+    EXPECT_FALSE(service->IsBannerVisible());
+    controller->ShowBanner();
+    Frames();
+    EXPECT_TRUE(service->IsBannerVisible());
+}
+
+TEST_F(AdsControllerTest, WithNetworkBOfflineEveryRequestIsNotReadyAndNothingLoads)
+{
+    Create();
+    Frames(4);
+    EXPECT_EQ(service->LoadRequestCount(), 0);
+    controller->ShowInterAd(Record("inter"));
+    controller->ShowRewardAd(Record("reward"));
+    controller->ShowAppOpenAd(Record("app-open"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"inter NotReady", "reward NotReady", "app-open NotReady"}));
+    EXPECT_FALSE(service->IsBannerVisible());
+}
+
+TEST_F(AdsControllerTest, WithoutSettingsTheAppRunsWithoutAdsAndSaysWhy)
+{
+    controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>();
+    Rt().Frame();
+    bool isNamed = false;
+    for (const auto& line : log->Lines()) {
+        isNamed = isNamed || line.message.find("AdsController has no adSettings") != std::string::npos;
+    }
+    EXPECT_TRUE(isNamed);
+    controller->ShowRewardAd(Record("reward"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"reward NotReady"}));
+}
+
+}  // namespace

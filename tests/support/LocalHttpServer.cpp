@@ -1,0 +1,181 @@
+#include "support/LocalHttpServer.h"
+
+#include <fmt/format.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <chrono>
+
+namespace enginetest {
+namespace {
+
+constexpr auto kLifetime = std::chrono::seconds(60);
+constexpr std::size_t kMaxRequest = 8192;
+constexpr int kReadTimeoutMs = 2000;
+
+std::string_view Reason(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    default:
+        return "Status";
+    }
+}
+
+void SendAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+            return;
+        }
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+// The path of the request line, or empty when no whole request head
+// arrived in time.
+std::string ReadRequestPath(int fd)
+{
+    std::string head;
+    char buffer[1024];
+    while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequest) {
+        pollfd poller{fd, POLLIN, 0};
+        if (::poll(&poller, 1, kReadTimeoutMs) <= 0) {
+            return {};
+        }
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            return {};
+        }
+        head.append(buffer, static_cast<std::size_t>(got));
+    }
+    const auto first = head.find(' ');
+    const auto second = head.find(' ', first + 1);
+    if (first == std::string::npos || second == std::string::npos) {
+        return {};
+    }
+    return head.substr(first + 1, second - first - 1);
+}
+
+}  // namespace
+
+LocalHttpServer::LocalHttpServer()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return;
+    }
+    _listenFd = fd;
+    _port = ntohs(address.sin_port);
+    _thread = std::thread([this] { Serve(); });
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    _isStopping = true;
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    if (_listenFd >= 0) {
+        ::close(_listenFd);
+    }
+    for (int fd : _heldConnections) {
+        ::close(fd);
+    }
+}
+
+void LocalHttpServer::Add(const std::string& path, Route route)
+{
+    std::lock_guard lock(_mutex);
+    _routes[path] = std::move(route);
+}
+
+std::string LocalHttpServer::Url(std::string_view path) const
+{
+    return fmt::format("http://127.0.0.1:{}{}", _port, path);
+}
+
+std::string LocalHttpServer::RefusedUrl()
+{
+    // Bound and closed again: nothing listens there right after.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return fmt::format("http://127.0.0.1:{}/refused", ntohs(address.sin_port));
+}
+
+void LocalHttpServer::Serve()
+{
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    while (!_isStopping && std::chrono::steady_clock::now() < end) {
+        pollfd poller{_listenFd, POLLIN, 0};
+        if (::poll(&poller, 1, 20) <= 0) {
+            continue;
+        }
+        const int fd = ::accept4(_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            Handle(fd);
+        }
+    }
+}
+
+void LocalHttpServer::Handle(int fd)
+{
+    const std::string path = ReadRequestPath(fd);
+    ++_requestCount;
+    Route route{404, "no such path", Behaviour::Respond};
+    {
+        std::lock_guard lock(_mutex);
+        if (auto it = _routes.find(path); it != _routes.end()) {
+            route = it->second;
+        }
+    }
+    if (route.behaviour == Behaviour::CloseWithoutReply) {
+        ::close(fd);
+        return;
+    }
+    const std::string head = fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n",
+                                         route.status, Reason(route.status), route.body.size());
+    SendAll(fd, head);
+    if (route.behaviour == Behaviour::Respond) {
+        SendAll(fd, route.body);
+        ::shutdown(fd, SHUT_WR);
+        ::close(fd);
+        return;
+    }
+    SendAll(fd, std::string_view(route.body).substr(0, route.body.size() / 2));
+    if (route.behaviour == Behaviour::StallInBody) {
+        std::lock_guard lock(_mutex);
+        _heldConnections.push_back(fd);
+        return;
+    }
+    ::close(fd);
+}
+
+}  // namespace enginetest
