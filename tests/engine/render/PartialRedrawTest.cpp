@@ -158,6 +158,10 @@ protected:
         AddImage("Badge", overlay, {-100, 550}, {120, 120}, Color::FromHex(0xFF00FFFF));
     }
 
+    // Applies a table of changes one after another and compares the
+    // pictures after each.
+    void ExpectEveryChangeToMatch();
+
     Screenful full{false};
     Screenful partial{true};
     Camera* camera = nullptr;
@@ -174,6 +178,20 @@ protected:
 };
 
 TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsAsAFullRedraw)
+{
+    ExpectEveryChangeToMatch();
+}
+
+// A screen narrower than the surface, beside its border.
+TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsInsideAScreenArea)
+{
+    full.renderer->SetScreenArea(30, 0, kWidth - 60, kHeight);
+    partial.renderer->SetScreenArea(30, 0, kWidth - 60, kHeight);
+    Screen::SetSize(kWidth - 60, kHeight);
+    ExpectEveryChangeToMatch();
+}
+
+void PartialRedrawTest::ExpectEveryChangeToMatch()
 {
     ASSERT_NE(full.renderer, nullptr);
     ASSERT_NE(partial.renderer, nullptr);
@@ -239,7 +257,7 @@ TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsAsAFullRedraw)
         const ScreenPixels actual = partial.Draw(Rt().GetScene());
         EXPECT_EQ(FirstDifference(expected, actual), "");
         if (change.isLocal) {
-            EXPECT_LT(partial.renderer->LastRedrawArea(), kWidth * kHeight / 10);
+            EXPECT_LT(partial.renderer->LastRedrawArea(), Screen::Width() * Screen::Height() / 10);
         }
     }
 }
