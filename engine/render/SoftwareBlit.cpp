@@ -84,17 +84,27 @@ void Blit(const PixelTarget& target, const PixelRect& clip, const BlitQuad& quad
     const Texture2D& texture = *quad.texture;
     const int tw = texture.Width();
     const int th = texture.Height();
-    // The texel column of every pixel column, and the row of every row.
-    thread_local std::vector<int> columns;
+    // Runs of pixel columns that sample the same texel column (a stretched
+    // texture repeats each texel), and the texel row of every pixel row.
+    struct Run {
+        int x0;
+        int x1;
+        int column;
+    };
+    thread_local std::vector<Run> runs;
     thread_local std::vector<int> rows;
-    columns.resize(static_cast<std::size_t>(r.x1 - r.x0));
+    runs.clear();
     rows.resize(static_cast<std::size_t>(r.y1 - r.y0));
     const float du = (quad.u1 - quad.u0) / (quad.x1 - quad.x0);
     const float dv = (quad.v1 - quad.v0) / (quad.y1 - quad.y0);
     for (int x = r.x0; x < r.x1; ++x) {
         const float u = quad.u0 + (static_cast<float>(x) + 0.5f - quad.x0) * du;
-        columns[static_cast<std::size_t>(x - r.x0)] =
-            std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+        const int column = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(tw))), 0, tw - 1);
+        if (!runs.empty() && runs.back().column == column) {
+            runs.back().x1 = x + 1;
+        } else {
+            runs.push_back({x, x + 1, column});
+        }
     }
     for (int y = r.y0; y < r.y1; ++y) {
         const float v = quad.v0 + (static_cast<float>(y) + 0.5f - quad.y0) * dv;
@@ -106,17 +116,25 @@ void Blit(const PixelTarget& target, const PixelRect& clip, const BlitQuad& quad
     const std::uint32_t cg = quad.color.g;
     const std::uint32_t cb = quad.color.b;
     const std::uint32_t ca = quad.color.a;
-    const bool isWhite = cr == 255 && cg == 255 && cb == 255 && ca == 255;
     for (int y = r.y0; y < r.y1; ++y) {
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
         const std::uint8_t* source = texels + static_cast<std::size_t>(rows[static_cast<std::size_t>(y - r.y0)]) *
                                                   static_cast<std::size_t>(tw) * 4;
-        for (int x = r.x0; x < r.x1; ++x) {
-            const std::uint8_t* t = source + static_cast<std::size_t>(columns[static_cast<std::size_t>(x - r.x0)]) * 4;
-            if (isWhite) {
-                row[x] = Over(row[x], t[0], t[1], t[2], t[3]);
-            } else {
-                row[x] = Over(row[x], Scale(t[0], cr), Scale(t[1], cg), Scale(t[2], cb), Scale(t[3], ca));
+        for (const Run& run : runs) {
+            const std::uint8_t* t = source + static_cast<std::size_t>(run.column) * 4;
+            const std::uint32_t a = Scale(t[3], ca);
+            if (a == 0) {
+                continue;
+            }
+            const std::uint32_t red = Scale(t[0], cr);
+            const std::uint32_t green = Scale(t[1], cg);
+            const std::uint32_t blue = Scale(t[2], cb);
+            if (a == 255) {
+                std::fill(row + run.x0, row + run.x1, Pack(red, green, blue, 255));
+                continue;
+            }
+            for (int x = run.x0; x < run.x1; ++x) {
+                row[x] = Over(row[x], red, green, blue, a);
             }
         }
     }
