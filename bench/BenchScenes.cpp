@@ -74,6 +74,8 @@ BenchWorld::BenchWorld(int width, int height)
     engine::InstallUiSystems(*_runtime);
     _resources = std::make_unique<engine::ResourceCache>(Folders().contentDir / "Resources");
     _renderer = std::make_unique<engine::SdlRenderer>(_sdlRenderer);
+    _renderer->SetPartialRedraws(true);
+    _renderer->SetSoftwareTarget(_surface);
 }
 
 BenchWorld::~BenchWorld()
@@ -162,6 +164,7 @@ engine::ScrollRect* BenchWorld::BuildList(int rows)
 
 int BenchWorld::DrawFull()
 {
+    _renderer->Invalidate();
     const int drawn = _renderer->Draw(_runtime->GetScene());
     SDL_RenderFlush(_sdlRenderer);
     return drawn;
@@ -172,7 +175,9 @@ int BenchWorld::DrawChanged()
     if (!_renderer->NeedsRedraw()) {
         return 0;
     }
-    return DrawFull();
+    const int drawn = _renderer->Draw(_runtime->GetScene());
+    SDL_RenderFlush(_sdlRenderer);
+    return drawn;
 }
 
 }  // namespace bench

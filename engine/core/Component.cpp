@@ -98,6 +98,24 @@ void Component::Update()
     }
 }
 
+void Component::SetWantsLateUpdate(bool value)
+{
+    if (value == _wantsLateUpdate) {
+        return;
+    }
+    _wantsLateUpdate = value;
+    Scene* scene = _gameObject->GetScene();
+    if (scene == nullptr || !_isInLists || !_hasStarted) {
+        return;
+    }
+    DispatchList& list = scene->List(DispatchKind::LateUpdate);
+    if (value && !list.Contains(*this)) {
+        list.Add(*this);
+    } else if (!value && list.Contains(*this)) {
+        list.Remove(*this);
+    }
+}
+
 void Component::LateUpdate()
 {
     _wantsLateUpdate = false;

@@ -141,6 +141,12 @@ protected:
     // objects, parents before children.
     virtual void OnRectTransformDimensionsChange() {}
 
+    // Joins or leaves the per-frame LateUpdate list, for components that
+    // need it only now and then (a fade that runs). One that joins during
+    // the Update pass gets its LateUpdate that same frame; one that has not
+    // started yet joins once it has.
+    void SetWantsLateUpdate(bool value);
+
 private:
     friend class GameObject;
     friend class Lifecycle;

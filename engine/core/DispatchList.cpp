@@ -38,9 +38,11 @@ bool DispatchList::Contains(const Component& component) const
 
 void DispatchList::Compact()
 {
-    // Keep order stable; only compact between passes and when enough holes
-    // have built up to be worth the copy.
-    if (_passDepth > 0 || _holes == 0 || (_holes < 32 && _holes * 4 < _items.size())) {
+    // Keep order stable; only compact between passes and once a quarter of
+    // the list is holes, so that each copy is paid for by as many removals
+    // (a fixed hole count would make removing every item of a long list
+    // quadratic).
+    if (_passDepth > 0 || _holes == 0 || _holes * 4 < _items.size()) {
         return;
     }
     std::size_t out = 0;

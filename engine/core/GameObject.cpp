@@ -200,7 +200,7 @@ void GameObject::SetParent(GameObject* parent)
         targetScene->_roots.push_back(std::move(owned));
     }
     SetSceneRecursive(targetScene);
-    SceneRevision::Bump();
+    SceneRevision::BumpAncestry();
     _transform->OnHierarchyMoved(previousParent);
     const bool isActive = IsInLiveScene() && ActiveInHierarchy();
     if (isActive && !wasActive) {

@@ -11,4 +11,10 @@ namespace engine::SceneRevision {
 void Bump();
 std::uint64_t Current();
 
+// Counts changes to what objects inherit from above that no component of
+// theirs hears about: a new parent, or a canvas group above changing how it
+// lets interaction through. Also bumps the scene revision.
+void BumpAncestry();
+std::uint64_t Ancestry();
+
 }  // namespace engine::SceneRevision

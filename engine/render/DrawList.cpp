@@ -9,8 +9,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/TextLabel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -71,22 +74,201 @@ DrawOrderKey DrawList::KeyFor(const GameObject& object, const HierarchyIndex& in
 
 namespace {
 
-// Particles of an effect outside every canvas, drawn after all canvases.
-void CollectLooseParticles(const GameObject& object, const HierarchyIndex& index, std::vector<DrawItem>& items)
+// What an object hands down to its children.
+struct Inherited {
+    const Canvas* canvas = nullptr;  // the nearest canvas
+    bool isUnderCanvas = false;      // some canvas above, enabled or not
+    bool isDrawing = false;          // the nearest canvas and all above are enabled
+    const Camera* camera = nullptr;  // the root canvas's camera
+    int sortingOrder = 0;
+    int canvasIndex = -1;
+    float alpha = 1.0f;
+    bool isClipped = false;
+    Rect clip;
+};
+
+struct Pass {
+    std::vector<DrawItem>& items;
+    Rect screen;
+    const Camera* mainCamera = nullptr;
+    int index = 0;
+};
+
+Rect Intersect(Rect a, Rect b)
 {
-    const Camera* camera = Camera::Main();
-    if (camera == nullptr) {
+    const float x0 = std::max(a.XMin(), b.XMin());
+    const float y0 = std::max(a.YMin(), b.YMin());
+    const float x1 = std::min(a.XMax(), b.XMax());
+    const float y1 = std::min(a.YMax(), b.YMax());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The screen box of local-space rect `r` through the object's matrix.
+Rect ScreenBox(const Matrix4& toWorld, const Camera& camera, Rect r)
+{
+    const Vector3 local[4] = {
+        {r.XMin(), r.YMin(), 0.0f}, {r.XMin(), r.YMax(), 0.0f}, {r.XMax(), r.YMax(), 0.0f}, {r.XMax(), r.YMin(), 0.0f}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& p : local) {
+        const Vector3 s = camera.WorldToScreenPoint(toWorld.MultiplyPoint(p));
+        x0 = std::min(x0, s.x);
+        y0 = std::min(y0, s.y);
+        x1 = std::max(x1, s.x);
+        y1 = std::max(y1, s.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Rounded out to whole pixels, with one pixel to spare for edge rounding.
+Rect PixelBox(Rect r)
+{
+    const float x0 = std::floor(r.XMin()) - 1.0f;
+    const float y0 = std::floor(r.YMin()) - 1.0f;
+    const float x1 = std::ceil(r.XMax()) + 1.0f;
+    const float y1 = std::ceil(r.YMax()) + 1.0f;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Where drawing a graphic may leave pixels, in its local space: its rect,
+// and for a label whatever text spills out of it.
+Rect LocalExtent(const Graphic& graphic, Rect rect)
+{
+    const auto* label = graphic.As<TextLabel>();
+    if (label == nullptr) {
+        return rect;
+    }
+    float x0 = rect.XMin(), y0 = rect.YMin(), x1 = rect.XMax(), y1 = rect.YMax();
+    for (const TextLine& line : label->Layout().lines) {
+        for (const GlyphRun& run : line.runs) {
+            const Rect b = run.Bounds();
+            x0 = std::min(x0, b.XMin());
+            y0 = std::min(y0, b.YMin());
+            x1 = std::max(x1, b.XMax());
+            y1 = std::max(y1, b.YMax());
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void AddParticles(const GameObject& object, const DrawItem& base, Pass& pass)
+{
+    DrawItem item = base;
+    item.graphic = nullptr;
+    item.bounds = pass.screen;
+    object.ForEachComponent<ParticleEffect>([&](const ParticleEffect& effect) {
+        if (!effect.IsEnabled() || !effect.IsPlaying()) {
+            return;
+        }
+        item.particles = &effect;
+        pass.items.push_back(item);
+        ++item.key.componentIndex;
+    });
+}
+
+void AddGraphics(const GameObject& object, const Inherited& in, DrawItem& item, Pass& pass)
+{
+    const RectTransform* rect = RectTransform::Cast(&object.GetTransform());
+    if (rect == nullptr) {
         return;
     }
-    for (const ParticleEffect* effect : object.GetComponents<ParticleEffect>()) {
-        if (!effect->IsEnabled() || !effect->IsPlaying()) {
-            continue;
+    const Matrix4& toWorld = rect->LocalToWorldMatrix();
+    const Rect local = rect->GetRect();
+    bool hasCorners = false;
+    const Rect visible = in.isClipped ? Intersect(pass.screen, in.clip) : pass.screen;
+    object.ForEachComponent<Graphic>([&](const Graphic& graphic) {
+        if (!graphic.IsEnabled()) {
+            return;
         }
+        const Rect box = Intersect(PixelBox(ScreenBox(toWorld, *in.camera, LocalExtent(graphic, local))), visible);
+        if (box.width <= 0.0f || box.height <= 0.0f) {
+            ++item.key.componentIndex;
+            return;
+        }
+        if (!hasCorners) {
+            hasCorners = true;
+            const Vector3 corners[4] = {{local.XMin(), local.YMin(), 0.0f},
+                                        {local.XMin(), local.YMax(), 0.0f},
+                                        {local.XMax(), local.YMax(), 0.0f},
+                                        {local.XMax(), local.YMin(), 0.0f}};
+            for (std::size_t i = 0; i < 4; ++i) {
+                item.corners[i] = in.camera->WorldToScreenPoint(toWorld.MultiplyPoint(corners[i])).XY();
+            }
+        }
+        item.graphic = &graphic;
+        item.color = graphic.GetColor();
+        item.color.a *= item.groupAlpha;
+        item.bounds = box;
+        item.version = graphic.Version();
+        pass.items.push_back(item);
+        ++item.key.componentIndex;
+    });
+}
+
+void Visit(const GameObject& object, Inherited in, Pass& pass)
+{
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    const int index = pass.index++;
+    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+        if (!canvas->IsEnabled()) {
+            in.isDrawing = false;
+        } else if (!in.isUnderCanvas) {
+            in.isDrawing = true;
+            in.camera = canvas->GetCamera();
+            in.sortingOrder = canvas->SortingOrder();
+        } else if (canvas->OverrideSorting()) {
+            in.sortingOrder = canvas->SortingOrder();
+        }
+        in.canvas = canvas;
+        in.canvasIndex = index;
+        in.isUnderCanvas = true;
+    }
+    float own = 1.0f;
+    bool ignoresParents = false;
+    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+        if (!group.IsEnabled() || ignoresParents) {
+            return;
+        }
+        own *= group.Alpha();
+        ignoresParents = group.IgnoreParentGroups();
+    });
+    in.alpha = ignoresParents ? own : in.alpha * own;
+
+    if (!in.isUnderCanvas) {
+        if (pass.mainCamera != nullptr) {
+            DrawItem item;
+            item.camera = pass.mainCamera;
+            item.key = {std::numeric_limits<int>::max(), 0, index, 0};
+            item.color = Color::White();
+            AddParticles(object, item, pass);
+        }
+    } else if (in.isDrawing && in.camera != nullptr && in.alpha > 0.0f &&
+               !(in.isClipped && (in.clip.width <= 0.0f || in.clip.height <= 0.0f))) {
         DrawItem item;
-        item.particles = effect;
-        item.camera = camera;
-        item.key = {std::numeric_limits<int>::max(), 0, index.Of(object), 0};
-        items.push_back(item);
+        item.camera = in.camera;
+        item.key = {in.sortingOrder, in.canvasIndex, index, 0};
+        item.groupAlpha = in.alpha;
+        item.isClipped = in.isClipped;
+        item.clip = in.clip;
+        AddGraphics(object, in, item, pass);
+        item.color = Color{1.0f, 1.0f, 1.0f, in.alpha};
+        AddParticles(object, item, pass);
+    }
+
+    if (object.ChildCount() == 0) {
+        return;
+    }
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->IsEnabled()) {
+        const RectTransform* rect = RectTransform::Cast(&object.GetTransform());
+        const Rect r = rect != nullptr && in.camera != nullptr
+                           ? ScreenBox(rect->LocalToWorldMatrix(), *in.camera, rect->GetRect())
+                           : Rect{};
+        in.clip = in.isClipped ? Intersect(in.clip, r) : r;
+        in.isClipped = true;
+    }
+    for (const auto& child : object.Children()) {
+        Visit(*child, in, pass);
     }
 }
 
@@ -94,72 +276,25 @@ void CollectLooseParticles(const GameObject& object, const HierarchyIndex& index
 
 std::vector<DrawItem> DrawList::Collect(const Scene& scene)
 {
-    const HierarchyIndex index(scene);
     std::vector<DrawItem> items;
-    for (const GameObject* object : scene.AllObjects()) {
-        if (!object->ActiveInHierarchy()) {
-            continue;
-        }
-        const auto graphics = object->GetComponents<Graphic>();
-        const auto effects = object->GetComponents<ParticleEffect>();
-        if (graphics.empty() && effects.empty()) {
-            continue;
-        }
-        const Canvas* canvas = DrawingCanvasFor(*object);
-        if (canvas == nullptr) {
-            if (Canvas::CanvasFor(*object) == nullptr) {
-                CollectLooseParticles(*object, index, items);
-            }
-            continue;
-        }
-        const Camera* camera = Canvas::CameraFor(*object);
-        if (camera == nullptr) {
-            continue;
-        }
-        const float alpha = CanvasGroup::EffectiveAlpha(*object);
-        if (alpha <= 0.0f) {
-            continue;
-        }
-        DrawItem item;
-        item.camera = camera;
-        item.groupAlpha = alpha;
-        item.isClipped = RectMask::ClipRectFor(*object, item.clip);
-        if (item.isClipped && (item.clip.width <= 0.0f || item.clip.height <= 0.0f)) {
-            continue;
-        }
-        const DrawOrderKey objectKey = KeyFor(*object, index);
-        int componentIndex = 0;
-        if (const auto* rect = RectTransform::Cast(&object->GetTransform())) {
-            const auto world = rect->GetWorldCorners();
-            for (std::size_t i = 0; i < world.size(); ++i) {
-                item.corners[i] = camera->WorldToScreenPoint(world[i]).XY();
-            }
-            for (const Graphic* graphic : graphics) {
-                if (!graphic->IsEnabled()) {
-                    continue;
-                }
-                item.graphic = graphic;
-                item.key = objectKey;
-                item.key.componentIndex = componentIndex++;
-                item.color = graphic->GetColor();
-                item.color.a *= alpha;
-                items.push_back(item);
-            }
-        }
-        item.graphic = nullptr;
-        for (const ParticleEffect* effect : effects) {
-            if (!effect->IsEnabled() || !effect->IsPlaying()) {
-                continue;
-            }
-            item.particles = effect;
-            item.key = objectKey;
-            item.key.componentIndex = componentIndex++;
-            item.color = Color{1.0f, 1.0f, 1.0f, alpha};
-            items.push_back(item);
-        }
-    }
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+    CollectInto(scene, Screen::Width(), Screen::Height(), items);
     return items;
+}
+
+void DrawList::CollectInto(const Scene& scene, int screenWidth, int screenHeight, std::vector<DrawItem>& items)
+{
+    items.clear();
+    Pass pass{items, Rect{0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight)},
+              Camera::Main()};
+    for (const auto& root : scene.Roots()) {
+        Visit(*root, Inherited{}, pass);
+    }
+    // Visiting order is hierarchy order; only canvases of different sorting
+    // orders (and loose particles) need moving.
+    const auto byKey = [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; };
+    if (!std::is_sorted(items.begin(), items.end(), byKey)) {
+        std::stable_sort(items.begin(), items.end(), byKey);
+    }
 }
 
 }  // namespace engine

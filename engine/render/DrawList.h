@@ -8,6 +8,11 @@
 // first, parents before children). A graphic belongs to its nearest canvas.
 // Particle effects draw in the same order as graphics on their object would;
 // effects outside every canvas draw last, through the main camera.
+//
+// The list is built in one top-down pass over the tree that carries what
+// children inherit (canvas, camera, sorting order, clip rectangle, group
+// alpha) and culls as it goes: a graphic that its masks or the screen hide
+// entirely is not listed, so it is neither meshed nor rasterized.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -53,6 +58,12 @@ struct DrawItem {
     float groupAlpha = 1.0f;
     bool isClipped = false;
     Rect clip;  // screen pixels, bottom-left origin, when clipped
+    // Whole screen pixels (bottom-left origin) that drawing the item may
+    // change: its corners (and a label's text) rounded out, within the clip
+    // and the screen. The whole screen for particles.
+    Rect bounds;
+    // The graphic's change counter when listed (see Graphic::Version).
+    std::uint64_t version = 0;
 };
 
 // Numbers every object of the scene in hierarchy order.
@@ -70,7 +81,11 @@ public:
     // Every graphic and live particle effect that would be drawn now, in
     // drawing order: active and enabled, under an enabled canvas with a
     // camera, not fully transparent, and not clipped away entirely.
+    // The screen is Screen::Width() x Screen::Height().
     static std::vector<DrawItem> Collect(const Scene& scene);
+    // The same into `items` (cleared first, its storage reused), culled
+    // against a screen of the given pixel size.
+    static void CollectInto(const Scene& scene, int screenWidth, int screenHeight, std::vector<DrawItem>& items);
 
     // Where an object stands in drawing order (also for objects that draw
     // nothing themselves); objects outside every canvas sort first.

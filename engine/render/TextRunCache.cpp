@@ -5,6 +5,9 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/Texture2D.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -19,6 +22,7 @@ const std::vector<std::shared_ptr<Texture2D>>& TextRunCache::RunsFor(const TextL
     }
     const std::shared_ptr<Font> font = label.GetFont() != nullptr ? label.GetFont() : Font::Default();
     Entry& entry = _labels[label.Id()];
+    entry.lastUse = _frame;
     const bool isCurrent = entry.keys == keys && entry.fontAddress == font.get() && !entry.font.expired() &&
                            entry.backend == FontBackend::Generation();
     if (isCurrent) {
@@ -55,12 +59,49 @@ const std::vector<std::shared_ptr<Texture2D>>& TextRunCache::RunsFor(const TextL
     entry.fontAddress = font.get();
     entry.backend = FontBackend::Generation();
     entry.textures = std::move(textures);
+    _bytes -= entry.bytes;
+    entry.bytes = 0;
+    for (const auto& texture : entry.textures) {
+        if (texture != nullptr) {
+            entry.bytes += static_cast<std::size_t>(texture->Width()) * static_cast<std::size_t>(texture->Height()) * 4;
+        }
+    }
+    _bytes += entry.bytes;
     return entry.textures;
 }
 
 void TextRunCache::Prune()
 {
-    std::erase_if(_labels, [](const auto& item) { return ObjectRegistry::Find(item.first) == nullptr; });
+    std::erase_if(_labels, [this](const auto& item) {
+        if (ObjectRegistry::Find(item.first) != nullptr) {
+            return false;
+        }
+        _bytes -= item.second.bytes;
+        return true;
+    });
+}
+
+void TextRunCache::EndFrame()
+{
+    if (_bytes > _budget) {
+        std::vector<std::pair<std::uint64_t, ObjectId>> byAge;
+        byAge.reserve(_labels.size());
+        for (const auto& [id, entry] : _labels) {
+            if (entry.lastUse != _frame) {
+                byAge.emplace_back(entry.lastUse, id);
+            }
+        }
+        std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [lastUse, id] : byAge) {
+            if (_bytes <= _budget) {
+                break;
+            }
+            const auto found = _labels.find(id);
+            _bytes -= found->second.bytes;
+            _labels.erase(found);
+        }
+    }
+    ++_frame;
 }
 
 }  // namespace engine

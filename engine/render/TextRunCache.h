@@ -3,6 +3,11 @@
 // label costs nothing to draw again. Colour is not part of the key: runs
 // are white coverage and take their colour when drawn. Free of any
 // graphics library.
+//
+// The cache has a memory budget: at the end of a frame (EndFrame) the
+// labels used longest ago give back their textures until the total fits,
+// though never those drawn in the frame that ends. A label rasterizes again
+// when it is next drawn.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -30,7 +35,20 @@ public:
 
     // Forgets labels that no longer exist.
     void Prune();
-    void Clear() { _labels.clear(); }
+    void Clear()
+    {
+        _labels.clear();
+        _bytes = 0;
+    }
+    // Evicts what is over budget, then starts a new frame.
+    void EndFrame();
+
+    // Bytes of run textures held, and the most to hold past a frame.
+    std::size_t Bytes() const { return _bytes; }
+    std::size_t Budget() const { return _budget; }
+    void SetBudget(std::size_t bytes) { _budget = bytes; }
+    std::size_t LabelCount() const { return _labels.size(); }
+    static constexpr std::size_t kDefaultBudget = std::size_t{24} << 20;
 
     // Rasterizations done since construction (tests, benchmarks).
     std::uint64_t RasterizeCount() const { return _rasterizeCount; }
@@ -47,10 +65,15 @@ private:
         const Font* fontAddress = nullptr;
         std::uint64_t backend = 0;
         std::vector<std::shared_ptr<Texture2D>> textures;
+        std::size_t bytes = 0;
+        std::uint64_t lastUse = 0;
     };
 
     std::unordered_map<ObjectId, Entry> _labels;
     std::uint64_t _rasterizeCount = 0;
+    std::uint64_t _frame = 1;
+    std::size_t _bytes = 0;
+    std::size_t _budget = kDefaultBudget;
 };
 
 }  // namespace engine

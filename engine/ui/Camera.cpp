@@ -19,6 +19,15 @@ void Camera::SetOrthographicSize(float size)
     SceneRevision::Bump();
 }
 
+void Camera::SetBackgroundColor(Color color)
+{
+    if (color == _backgroundColor) {
+        return;
+    }
+    _backgroundColor = color;
+    SceneRevision::Bump();
+}
+
 float Camera::WorldUnitsPerPixel() const
 {
     return 2.0f * _orthographicSize / static_cast<float>(Screen::Height());

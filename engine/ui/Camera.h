@@ -16,6 +16,7 @@ public:
     float NearClipPlane() const { return _nearClipPlane; }
     float FarClipPlane() const { return _farClipPlane; }
     Color BackgroundColor() const { return _backgroundColor; }
+    void SetBackgroundColor(Color color);
 
     // World units per screen pixel.
     float WorldUnitsPerPixel() const;

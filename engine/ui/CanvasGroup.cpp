@@ -17,8 +17,30 @@ void CanvasGroup::SetAlpha(float alpha)
 
 void CanvasGroup::SetInteractable(bool value)
 {
+    if (value == _isInteractable) {
+        return;
+    }
     _isInteractable = value;
-    SceneRevision::Bump();
+    SceneRevision::BumpAncestry();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool value)
+{
+    if (value == _ignoreParentGroups) {
+        return;
+    }
+    _ignoreParentGroups = value;
+    SceneRevision::BumpAncestry();
+}
+
+void CanvasGroup::OnEnable()
+{
+    SceneRevision::BumpAncestry();
+}
+
+void CanvasGroup::OnDisable()
+{
+    SceneRevision::BumpAncestry();
 }
 
 void CanvasGroup::SetBlocksRaycasts(bool value)

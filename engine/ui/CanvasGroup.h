@@ -18,7 +18,7 @@ public:
     bool BlocksRaycasts() const { return _blocksRaycasts; }
     void SetBlocksRaycasts(bool value);
     bool IgnoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) { _ignoreParentGroups = value; }
+    void SetIgnoreParentGroups(bool value);
 
     // Combined over the object and its ancestors.
     static float EffectiveAlpha(const GameObject& object);
@@ -26,6 +26,11 @@ public:
     static bool EffectiveBlocksRaycasts(const GameObject& object);
 
     void Fields(FieldVisitor& visitor) override;
+
+protected:
+    // Selectables below follow a group that comes or goes.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float _alpha = 1.0f;

@@ -44,6 +44,7 @@ bool Graphic::IsRaycastHit(Vector2 screenPoint) const
 
 void Graphic::SetDirty()
 {
+    ++_version;
     SceneRevision::Bump();
 }
 

@@ -5,6 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Canvas;
@@ -27,6 +29,10 @@ public:
 
     void Fields(FieldVisitor& visitor) override;
 
+    // Counts the graphic's own visible changes (colour, sprite, text, mesh
+    // settings); placement changes are not counted here.
+    std::uint64_t Version() const { return _version; }
+
 protected:
     // Records a visible change.
     void SetDirty();
@@ -34,6 +40,7 @@ protected:
 private:
     Color _color = Color::White();
     bool _isRaycastTarget = true;
+    std::uint64_t _version = 0;
 };
 
 }  // namespace engine

@@ -153,9 +153,10 @@ LayoutGroup::ChildSizes LayoutGroup::SizesOf(const RectTransform& child, Axis ax
 {
     ChildSizes sizes;
     if (ControlsSize(axis)) {
-        sizes.min = LayoutUtility::MinSize(child, axis);
-        sizes.preferred = LayoutUtility::PreferredSize(child, axis);
-        sizes.flexible = LayoutUtility::FlexibleSize(child, axis);
+        const LayoutUtility::LayoutSizes resolved = LayoutUtility::Sizes(child, axis);
+        sizes.min = resolved.min;
+        sizes.preferred = resolved.preferred;
+        sizes.flexible = resolved.flexible;
     } else {
         sizes.min = sizes.preferred = CurrentSize(child, axis);
     }

@@ -36,7 +36,45 @@ float Resolve(const RectTransform& rect, Getter getter, float fallback)
     return result;
 }
 
+// One property's winner among the sources: highest priority, then largest.
+struct Best {
+    float value;
+    int priority = std::numeric_limits<int>::min();
+
+    void Offer(float candidate, int candidatePriority)
+    {
+        if (candidate < 0.0f) {
+            return;
+        }
+        if (candidatePriority > priority) {
+            priority = candidatePriority;
+            value = candidate;
+        } else if (candidatePriority == priority) {
+            value = std::max(value, candidate);
+        }
+    }
+};
+
 }  // namespace
+
+LayoutUtility::LayoutSizes LayoutUtility::Sizes(const RectTransform& rect, Axis axis)
+{
+    const bool isHorizontal = axis == Axis::Horizontal;
+    Best min{0.0f};
+    Best preferred{0.0f};
+    Best flexible{0.0f};
+    for (const auto& component : rect.GetGameObject().Components()) {
+        const auto* source = component->As<LayoutElementSource>();
+        if (source == nullptr || !component->IsEnabled()) {
+            continue;
+        }
+        const int priority = source->LayoutPriority();
+        min.Offer(isHorizontal ? source->MinWidth() : source->MinHeight(), priority);
+        preferred.Offer(isHorizontal ? source->PreferredWidth() : source->PreferredHeight(), priority);
+        flexible.Offer(isHorizontal ? source->FlexibleWidth() : source->FlexibleHeight(), priority);
+    }
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
+}
 
 float LayoutUtility::MinSize(const RectTransform& rect, Axis axis)
 {

@@ -14,6 +14,14 @@ float MinSize(const RectTransform& rect, Axis axis);
 float PreferredSize(const RectTransform& rect, Axis axis);
 float FlexibleSize(const RectTransform& rect, Axis axis);
 
+struct LayoutSizes {
+    float min = 0.0f;
+    float preferred = 0.0f;  // never less than min
+    float flexible = 0.0f;
+};
+// The three at once, looking at the object's components once.
+LayoutSizes Sizes(const RectTransform& rect, Axis axis);
+
 // Active, and without an enabled LayoutElement that ignores layout.
 bool TakesPartInLayout(const RectTransform& rect);
 

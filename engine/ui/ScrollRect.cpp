@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 
@@ -316,13 +318,23 @@ void ScrollRect::LateUpdate()
     const Vector2 offset = CalculateOffset({});
     if (deltaTime > 0.0f && !_isDragging && (offset != Vector2{} || _velocity != Vector2{})) {
         Vector2 position = content->AnchoredPosition();
+        // Motion of less than half a pixel a frame is not seen; it only
+        // keeps the screen busy.
+        const float halfPixel = HalfPixel();
         for (int axis = 0; axis < 2; ++axis) {
             float& speed = At(_velocity, axis);
             if (_movementType == ScrollMovementType::Elastic && At(offset, axis) != 0.0f) {
-                At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed,
-                                                _elasticity, deltaTime);
+                const float target = At(position, axis) + At(offset, axis);
+                At(position, axis) = SmoothDamp(At(position, axis), target, speed, _elasticity, deltaTime);
+                if (std::fabs(target - At(position, axis)) < halfPixel) {
+                    At(position, axis) = target;
+                    speed = 0.0f;
+                }
             } else if (_hasInertia) {
                 speed *= std::pow(_decelerationRate, deltaTime);
+                if (std::fabs(speed * deltaTime) < halfPixel) {
+                    speed = 0.0f;
+                }
                 At(position, axis) += speed * deltaTime;
             } else {
                 speed = 0.0f;
@@ -355,6 +367,22 @@ void ScrollRect::LateUpdate()
             OnValueChanged.Invoke(NormalizedPosition());
         }
     }
+}
+
+float ScrollRect::HalfPixel() const
+{
+    const RectTransform* content = Content();
+    const Camera* camera = Canvas::CameraFor(GetGameObject());
+    if (content == nullptr || camera == nullptr || camera->WorldUnitsPerPixel() <= 0.0f) {
+        return 0.0f;
+    }
+    // The content moves in its parent's space.
+    const GameObject* parent = content->GetGameObject().Parent();
+    const float worldPerUnit =
+        parent != nullptr ? parent->GetTransform().LocalToWorldMatrix().MultiplyVector({0.0f, 1.0f, 0.0f}).Magnitude()
+                          : 1.0f;
+    const float pixelsPerUnit = worldPerUnit / camera->WorldUnitsPerPixel();
+    return pixelsPerUnit > 0.0f ? 0.5f / pixelsPerUnit : 0.0f;
 }
 
 void ScrollRect::UpdatePreviousData()

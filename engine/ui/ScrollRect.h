@@ -119,6 +119,8 @@ protected:
 private:
     void SetNormalizedAlong(int axis, float value);
     void UpdatePreviousData();
+    // Half a screen pixel in the units the content moves in (0 off screen).
+    float HalfPixel() const;
 
     Ref<RectTransform> _content;
     Ref<RectTransform> _viewport;

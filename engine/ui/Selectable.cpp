@@ -9,6 +9,14 @@
 
 namespace engine {
 namespace {
+// Enabled selectables of active objects.
+std::vector<Selectable*>& LiveSelectables()
+{
+    static std::vector<Selectable*> live;
+    return live;
+}
+std::uint64_t g_followedAncestry = 0;
+
 Color LerpColor(Color a, Color b, float t)
 {
     return {math::Lerp(a.r, b.r, t), math::Lerp(a.g, b.g, t), math::Lerp(a.b, b.b, t), math::Lerp(a.a, b.a, t)};
@@ -125,33 +133,62 @@ void Selectable::OnPointerUp(PointerEventData& /*eventData*/)
 
 void Selectable::OnEnable()
 {
+    auto& live = LiveSelectables();
+    _liveSlot = static_cast<int>(live.size());
+    live.push_back(this);
     Refresh(Fade::Instant);
 }
 
 void Selectable::OnDisable()
 {
+    auto& live = LiveSelectables();
+    if (_liveSlot >= 0) {
+        live[static_cast<std::size_t>(_liveSlot)] = live.back();
+        live[static_cast<std::size_t>(_liveSlot)]->_liveSlot = _liveSlot;
+        live.pop_back();
+        _liveSlot = -1;
+    }
     _isPointerDown = false;
     _isPointerInside = false;
     Refresh(Fade::Instant);
 }
 
-void Selectable::Update()
+void Selectable::FollowAncestry()
+{
+    const std::uint64_t ancestry = SceneRevision::Ancestry();
+    if (ancestry == g_followedAncestry) {
+        return;
+    }
+    g_followedAncestry = ancestry;
+    // Refreshing can enable or disable others; walk a copy.
+    const std::vector<Selectable*> live = LiveSelectables();
+    for (Selectable* selectable : live) {
+        if (selectable->_liveSlot >= 0) {
+            selectable->Refresh(Fade::Animated);
+        }
+    }
+}
+
+void Selectable::LateUpdate()
 {
     if (_isFading) {
         _fadeElapsed += Time::UnscaledDeltaTime();
         const float t = _colors.fadeDuration > 0.0f ? math::Clamp01(_fadeElapsed / _colors.fadeDuration) : 1.0f;
         _isFading = ApplyTint(LerpColor(_fadeFrom, _fadeTo, t)) && t < 1.0f;
     }
-    // Nothing visible changed since the last look, so neither did any
-    // canvas group above.
-    const std::uint64_t revision = SceneRevision::Current();
-    if (revision != _checkedRevision || !_isTintCurrent) {
-        _checkedRevision = revision;
+    if (!_isTintCurrent) {
         Refresh(Fade::Animated);
     }
+    SetWantsLateUpdate(_isFading || !_isTintCurrent);
 }
 
 void Selectable::Refresh(Fade fade)
+{
+    RefreshTint(fade);
+    SetWantsLateUpdate(_isFading || !_isTintCurrent);
+}
+
+void Selectable::RefreshTint(Fade fade)
 {
     const SelectionState state = CurrentSelectionState();
     if (state == _shownState && _isTintCurrent) {

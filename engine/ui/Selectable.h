@@ -76,13 +76,22 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    // Follows changes that arrive without a notification (a canvas group
-    // turned non-interactable) and advances the fade.
-    void Update() override;
+    // Advances the fade; a selectable is on the per-frame list only while
+    // its tint fades (or waits for a graphic to tint).
+    void LateUpdate() override;
 
+public:
+    // Follows changes that arrive without a notification to the selectable
+    // (a canvas group above turned non-interactable, a new parent): every
+    // live selectable looks again, once per such change. The UI systems
+    // call this each frame after Update.
+    static void FollowAncestry();
+
+protected:
 private:
     enum class Fade { Animated, Instant };
     void Refresh(Fade fade);
+    void RefreshTint(Fade fade);
     // Writes the graphic's own colour times `tint`; false without a graphic.
     bool ApplyTint(Color tint);
     // Gives the target graphic its own colour back before another takes it.
@@ -96,7 +105,8 @@ private:
     bool _isPointerInside = false;
     bool _isPointerDown = false;
     SelectionState _shownState = SelectionState::Normal;
-    std::uint64_t _checkedRevision = 0;
+    // The place in the list of live selectables, or -1.
+    int _liveSlot = -1;
     // The fade of the tint from `_fadeFrom` to `_fadeTo`.
     Color _fadeFrom = Color::White();
     Color _fadeTo = Color::White();

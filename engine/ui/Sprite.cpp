@@ -30,6 +30,7 @@ std::vector<std::shared_ptr<Asset>> Sprite::Parts() const
 void Sprite::SetTexture(std::shared_ptr<Texture2D> texture)
 {
     _texture = std::move(texture);
+    ++_revision;
     SceneRevision::Bump();
 }
 
@@ -47,12 +48,14 @@ Rect Sprite::Region() const
 void Sprite::SetRegion(Rect region)
 {
     _region = {region.x, region.y, region.width, region.height};
+    ++_revision;
     SceneRevision::Bump();
 }
 
 void Sprite::SetPivot(Vector2 pivot)
 {
     _pivot = pivot;
+    ++_revision;
     SceneRevision::Bump();
 }
 
@@ -61,6 +64,7 @@ void Sprite::SetPixelsPerUnit(float pixelsPerUnit)
     // A density of zero or less has no meaningful size; keep the last good one.
     if (pixelsPerUnit > 0.0f) {
         _pixelsPerUnit = pixelsPerUnit;
+        ++_revision;
         SceneRevision::Bump();
     }
 }
@@ -68,6 +72,7 @@ void Sprite::SetPixelsPerUnit(float pixelsPerUnit)
 void Sprite::SetBorder(Vector4 border)
 {
     _border = {std::max(border.x, 0.0f), std::max(border.y, 0.0f), std::max(border.z, 0.0f), std::max(border.w, 0.0f)};
+    ++_revision;
     SceneRevision::Bump();
 }
 

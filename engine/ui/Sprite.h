@@ -54,7 +54,11 @@ public:
 
     void Fields(FieldVisitor& visitor) override;
 
+    // Counts changes to the sprite's texture, region, pivot, density or border.
+    std::uint64_t Revision() const { return _revision; }
+
 private:
+    std::uint64_t _revision = 0;
     std::shared_ptr<Texture2D> _texture;
     // x, y, width, height in pixels; zero width or height means the whole
     // texture.

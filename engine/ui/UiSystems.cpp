@@ -31,6 +31,7 @@ namespace engine {
 
 void InstallUiSystems(Runtime& runtime)
 {
+    runtime.AddSystem(FramePhase::AfterUpdate, [] { Selectable::FollowAncestry(); });
     runtime.AddSystem(FramePhase::EndOfFrame, [] {
         Canvas::UpdateRootCanvases();
         LayoutRebuilder::RebuildDirty();

@@ -33,6 +33,9 @@ public:
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+        // The surface keeps its pixels between frames.
+        _renderer->SetPartialRedraws(true);
+        _renderer->SetSoftwareTarget(_surface);
         // The same portrait screen a window of this size would show.
         const ScreenFit fit = ScreenFit::For(options.width, options.height);
         _renderer->SetScreenArea(fit.x, fit.y, fit.width, fit.height);

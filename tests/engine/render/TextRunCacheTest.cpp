@@ -71,4 +71,42 @@ TEST_F(TextRunCacheTest, DestroyedLabelsArePruned)
     EXPECT_TRUE(run.expired());
 }
 
+TEST_F(TextRunCacheTest, OverBudgetTheLabelsUsedLongestAgoAreEvictedButNeverThoseOfTheFrame)
+{
+    TextLabel& second = Box("Second", *canvas, {0, 300}, {800, 200}).AddComponent<TextLabel>();
+    second.SetText("Second label");
+    TextLabel& third = Box("Third", *canvas, {0, -300}, {800, 200}).AddComponent<TextLabel>();
+    third.SetText("Third label");
+
+    cache.RunsFor(*label);
+    cache.EndFrame();
+    cache.RunsFor(second);
+    cache.EndFrame();
+    const std::size_t threeLabels = [&] {
+        cache.RunsFor(third);
+        return cache.Bytes();
+    }();
+    ASSERT_GT(threeLabels, 0u);
+    // Room for about two: the oldest goes.
+    cache.SetBudget(threeLabels - 1);
+    cache.EndFrame();
+    EXPECT_EQ(cache.LabelCount(), 2u);
+    EXPECT_LE(cache.Bytes(), cache.Budget());
+    const std::uint64_t before = cache.RasterizeCount();
+    cache.RunsFor(second);
+    cache.RunsFor(third);
+    EXPECT_EQ(cache.RasterizeCount(), before);
+    // An evicted label rasterizes again when drawn.
+    cache.RunsFor(*label);
+    EXPECT_EQ(cache.RasterizeCount(), before + 2);
+
+    // A budget smaller than one frame's text keeps that frame's text.
+    cache.SetBudget(1);
+    cache.EndFrame();
+    EXPECT_EQ(cache.LabelCount(), 3u);
+    cache.EndFrame();
+    EXPECT_EQ(cache.LabelCount(), 0u);
+    EXPECT_EQ(cache.Bytes(), 0u);
+}
+
 }  // namespace

@@ -156,6 +156,32 @@ TEST_F(ButtonTest, DisabledTintFollowsACanvasGroupTurnedOffLater)
     ExpectColorNear(ColorOf(button), kRed);
 }
 
+// Idle buttons cost nothing per frame: one joins the per-frame lists while
+// its tint fades and leaves when the fade is done.
+TEST_F(ButtonTest, OnlyAFadingButtonHasAPerFrameStep)
+{
+    Button& pressed = MakeButton(*canvas, {}, 0.1f);
+    for (int i = 1; i <= 20; ++i) {
+        MakeButton(*canvas, {0.0f, 150.0f * static_cast<float>(i)}, 0.1f);
+    }
+    Rt().RunFrames(2);
+    Scene& scene = Rt().GetScene();
+    const auto perFrame = [&] {
+        return scene.List(DispatchKind::Update).Count() + scene.List(DispatchKind::LateUpdate).Count();
+    };
+    const std::size_t idle = perFrame();
+
+    Down(kCentre);
+    EXPECT_EQ(perFrame(), idle + 1);
+    Rt().RunFrames(10);
+    ExpectColorNear(ColorOf(pressed), kRed * pressed.Colors().pressedColor);
+    EXPECT_EQ(perFrame(), idle);
+    Up(kCentre);
+    EXPECT_EQ(perFrame(), idle + 1);
+    Rt().RunFrames(10);
+    EXPECT_EQ(perFrame(), idle);
+}
+
 TEST_F(ButtonTest, TintFadesOverItsDurationOnUnscaledTime)
 {
     Button& button = MakeButton(*canvas, {}, 0.1f);

@@ -223,6 +223,31 @@ TEST_P(ScrollFlingTest, FlingIntoTheEndStopsInsideTheBounds)
     }
 }
 
+// The screen is the canvas's reference size, so a content unit is a pixel.
+// Motion ends with at most one frame of less than half a pixel (the last
+// step onto the resting place), not a long tail of creeping.
+TEST_P(ScrollFlingTest, ContentStopsRatherThanCreepByLessThanHalfAPixelAFrame)
+{
+    Build(1200.0f, GetParam().type, true);
+    Pull(400.0f, 5);
+    int movingFrames = 0;
+    int creepingTail = 0;
+    float previousY = Y();
+    for (int frame = 0; frame < 300; ++frame) {
+        Frame();
+        const float moved = std::fabs(Y() - previousY);
+        previousY = Y();
+        if (moved > 0.0f) {
+            ++movingFrames;
+            creepingTail = moved < 0.5f ? creepingTail + 1 : 0;
+        }
+    }
+    EXPECT_GT(movingFrames, 0);
+    EXPECT_LE(creepingTail, 1);
+    EXPECT_EQ(scroll->Velocity(), Vector2{});
+    EXPECT_NEAR(Y(), 800.0f, 0.5f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, ScrollFlingTest,
                          testing::Values(FlingCase{"Clamped", ScrollMovementType::Clamped},
                                          FlingCase{"Elastic", ScrollMovementType::Elastic}),
