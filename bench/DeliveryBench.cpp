@@ -248,7 +248,12 @@ FrameFigures MeasureFrames(const fs::path& saveFolder, const std::string& key)
     engine::Runtime runtime(engine::RuntimeOptions{engine::ClockMode::Real});
     app::FileLoader loader(key);
     std::vector<Clock::time_point> progressTimes;
-    loader.OnProgressUpdate().Subscribe([&](float) { progressTimes.push_back(Clock::now()); });
+    std::vector<float> progressValues;
+    progressValues.reserve(4096);
+    loader.OnProgressUpdate().Subscribe([&](float value) {
+        progressTimes.push_back(Clock::now());
+        progressValues.push_back(value);
+    });
     progressTimes.reserve(4096);
 
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak
@@ -279,6 +284,12 @@ FrameFigures MeasureFrames(const fs::path& saveFolder, const std::string& key)
         previous = time;
     }
     figures.longestProgressGap = std::max(figures.longestProgressGap, Seconds(end - previous));
+    if (std::getenv("DELIVERY_BENCH_TRACE") != nullptr) {
+        for (std::size_t i = 0; i < progressTimes.size(); ++i) {
+            std::printf("progress %.4f at %.1f ms\n", progressValues[i], Seconds(progressTimes[i] - start) * 1000.0);
+        }
+        std::printf("done at %.1f ms\n", Seconds(end - start) * 1000.0);
+    }
     Settle(saveFolder / key);
     return figures;
 }

@@ -80,9 +80,10 @@ enum class CopyEnd { Done, Aborted, ReadFailed, WriteFailed, Unsupported };
 
 // One way of moving bytes from source to target; returns what ended it.
 // `copied` counts the bytes moved so far.
-CopyEnd CopyWith(int method, int in, int out, std::uint64_t size, std::uint64_t& copied, TransferState& state,
-                 std::unique_ptr<char[]>& buffer, int& failure)
+CopyEnd CopyWith(int method, int in, TargetFile& target, std::uint64_t size, std::uint64_t& copied,
+                 TransferState& state, std::unique_ptr<char[]>& buffer, int& failure)
 {
+    const int out = target.Descriptor();
     while (copied < size) {
         if (state.isAborted.load(std::memory_order_acquire)) {
             return CopyEnd::Aborted;
@@ -140,6 +141,9 @@ CopyEnd CopyWith(int method, int in, int out, std::uint64_t size, std::uint64_t&
             break;  // the source ended early
         }
         copied += static_cast<std::uint64_t>(moved);
+        if (!target.WroteUpTo(copied)) {
+            return CopyEnd::WriteFailed;  // the target recorded why
+        }
         state.bytesDone.store(copied, std::memory_order_release);
     }
     return CopyEnd::Done;
@@ -213,7 +217,7 @@ void Copy(TransferState& state, const std::string& sourcePath)
     int failure = 0;
     CopyEnd end = CopyEnd::Unsupported;
     for (int method = 0; method < 3 && end == CopyEnd::Unsupported; ++method) {
-        end = CopyWith(method, source.Descriptor(), target.Descriptor(), size, copied, state, buffer, failure);
+        end = CopyWith(method, source.Descriptor(), target, size, copied, state, buffer, failure);
     }
     switch (end) {
     case CopyEnd::Aborted:
