@@ -131,13 +131,14 @@ void NetworkBOverlay::Build()
     ad.SetActive(false);
     _ad = ad;
 
-    GameObject& banner = TapArea(root, "Banner", {0.5f, 0.0f}, {0, 65}, {840, 130}, kViolet, "", kPale, OnBannerClick);
+    // The banner stays inside the strip that the pages keep free for it.
+    GameObject& banner = TapArea(root, "Banner", {0.5f, 0.0f}, {0, 50}, {840, 100}, kViolet, "", kPale, OnBannerClick);
     GameObject& mark = GameObject::Create("Badge", &banner);
-    Place(mark, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {12, 0}, {106, 106});
+    Place(mark, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80});
     Fill(mark, kAmber).SetRaycastTarget(false);
-    Text(mark, "Letter", "B", 80.0f, kDeepViolet);
-    _bannerText = Text(banner, "Text", "", 40.0f, kPale);
-    _bannerText->GetGameObject().GetComponent<RectTransform>()->SetOffsetMin({130, 0});
+    Text(mark, "Letter", "B", 60.0f, kDeepViolet);
+    _bannerText = Text(banner, "Text", "", 36.0f, kPale);
+    _bannerText->GetGameObject().GetComponent<RectTransform>()->SetOffsetMin({100, 0});
     banner.SetActive(false);
     _banner = banner;
 }
@@ -175,7 +176,7 @@ void NetworkBOverlay::ShowBanner(BannerPosition position, const std::string& tex
     const bool isTop = position == BannerPosition::TopCenter;
     rect->SetAnchorMin({0.5f, isTop ? 1.0f : 0.0f});
     rect->SetAnchorMax({0.5f, isTop ? 1.0f : 0.0f});
-    rect->SetAnchoredPosition({0, isTop ? -65.0f : 65.0f});
+    rect->SetAnchoredPosition({0, isTop ? -50.0f : 50.0f});
     _bannerText->SetText(text);
     _banner->SetActive(true);
 }

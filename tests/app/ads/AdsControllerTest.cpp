@@ -218,6 +218,27 @@ TEST_F(AdsControllerTest, AHiddenPageAsksThroughThePageShellsCallPoint)
     EXPECT_TRUE(inter.IsShowing());
 }
 
+TEST_F(AdsControllerTest, BeforeTheConsentStepEndsNoUnitJoinsAndNothingLoads)
+{
+    auto stepped = std::make_unique<sdk::network_b::SteppedDispatcher>();
+    jobs = stepped.get();
+    service = std::make_unique<sdk::network_b::NetworkB>(sdktest::InstantProfile(), std::move(stepped));
+    networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA", 2.0);
+    controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>(Settings());
+    AdvanceSeconds(1.0);
+    EXPECT_FALSE(controller->IsLoadingAds());
+    controller->ShowInterAd(Record("inter"));
+    controller->ShowRewardAd(Record("reward"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"inter NotReady", "reward NotReady"}));
+    EXPECT_TRUE(controller->IsGateOpen());
+    EXPECT_EQ(service->LoadRequestCount(), 0) << "network B is not even initialized";
+    EXPECT_FALSE(service->IsInitialized());
+    AdvanceSeconds(2.0);
+    EXPECT_TRUE(controller->IsLoadingAds());
+    Frames(4);
+    EXPECT_GT(service->LoadRequestCount(), 0);
+}
+
 TEST_F(AdsControllerTest, TheLoadModPagesCallPointAsksForOneRewardedAd)
 {
     Create();

@@ -11,13 +11,14 @@
 
 namespace adstest {
 
-inline std::shared_ptr<sdk::network_a::AdNetwork> StartQuietNetworkA(const std::filesystem::path& dataFolder)
+inline std::shared_ptr<sdk::network_a::AdNetwork> StartQuietNetworkA(const std::filesystem::path& dataFolder,
+                                                                     double consentSeconds = 0.0)
 {
     sdk::network_a::SimulationProfile profile;
     profile.initSeconds = 0.0;
     profile.loadMinSeconds = 0.0;
     profile.loadMaxSeconds = 0.0;
-    profile.consentSeconds = 0.0;
+    profile.consentSeconds = consentSeconds;
     profile.fillWeight = 0.0;
     profile.noFillWeight = 1.0;
     sdk::network_a::AdNetworkConfig config;
