@@ -6,10 +6,10 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/VideoAdsParameters.h"
 #include "app/ads/consent/ConsentFormRequester.h"
-#include "app/ads/network_a/AdmobHarness.h"
 #include "app/ads/native/BoxColliderSizeFitterToTransformSize.h"
 #include "app/ads/native/NativeAdBoxColliderDisabler.h"
 #include "app/ads/native/NativeComponentsContainer.h"
+#include "app/ads/network_a/AdmobHarness.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/catalogue/LongManualPage.h"
@@ -24,9 +24,10 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
+#include "app/delivery/LoadBar.h"
+#include "app/delivery/LoadModPage.h"
 #include "app/language/LanguageScroll.h"
 #include "app/language/LanguageScrollImage.h"
-#include "app/delivery/LoadBar.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -115,6 +116,7 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ShareButton>("ShareButton");
     RegisterLanguageAndUiTypes();
     TypeRegistry::RegisterComponent<LoadBar>("LoadBar");
+    TypeRegistry::RegisterComponent<LoadModPage>("LoadModPage");
 }
 
 }  // namespace app

@@ -1,20 +1,25 @@
 #include "app/PlatformScriptCommands.h"
 
+#include "app/delivery/LoadModPage.h"
+#include "app/pages/StackPages.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/RecordingDesktop.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/TargetFile.h"
 #include "sdk/android/ContentOpener.h"
 #include "sdk/android/DialogQueue.h"
 #include "sdk/review/ReviewService.h"
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -32,6 +37,9 @@ constexpr const char* kMissingHostGame = "/nonexistent/addonshelf-host-game";
 constexpr const char* kHostGameUsage = "host-game command WORD... | not-installed | unsupported";
 constexpr const char* kReviewUsage = "review fail | succeed | quota N";
 constexpr const char* kExpectPrefUsage = "expect-pref KEY VALUE";
+constexpr const char* kDiskFreeUsage = "disk-free BYTES | unlimited";
+// Frames a load may take in a script before it counts as hung.
+constexpr int kLongestLoadFrames = 30000;
 
 bool Takes(const Args& args, std::size_t count, const char* usage, std::string& error)
 {
@@ -64,6 +72,16 @@ ScriptCommand NoArgs(std::string name, std::function<ScriptOutcome()> action)
                     return std::nullopt;
                 }
                 return [action](ScriptContext&) { return action(); };
+            }};
+}
+
+ScriptCommand NoArgsWithContext(std::string name, std::function<ScriptOutcome(ScriptContext&)> action)
+{
+    return {name, name, [name, action](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (!Takes(args, 0, name.c_str(), error)) {
+                    return std::nullopt;
+                }
+                return action;
             }};
 }
 
@@ -235,6 +253,56 @@ ScriptCommand Review()
             }};
 }
 
+ScriptOutcome WaitLoad(ScriptContext& context)
+{
+    StackPages* stack = StackPages::Instance();
+    LoadModPage* top = stack != nullptr ? dynamic_cast<LoadModPage*>(stack->GetCurrentPage()) : nullptr;
+    if (top == nullptr) {
+        return ScriptOutcome::Fail("the load-mod page is not on top");
+    }
+    const engine::Ref<LoadModPage> page(top);
+    for (int frames = 0; frames < kLongestLoadFrames; ++frames) {
+        if (page.Get() == nullptr) {
+            return ScriptOutcome::Fail("the load-mod page went away during its load");
+        }
+        if (!page->IsLoading()) {
+            return ScriptOutcome::Ok();
+        }
+        if (!context.Frame()) {
+            return ScriptOutcome{engine::ScriptStatus::Closed, "closed while a mod loaded"};
+        }
+        // Headless frames take no time at all: give the transfer worker a
+        // moment, as a display's frame would.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ScriptOutcome::Fail("the load of the load-mod page did not end");
+}
+
+ScriptCommand DiskFree()
+{
+    return {"disk-free", kDiskFreeUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (!Takes(args, 1, kDiskFreeUsage, error)) {
+                    return std::nullopt;
+                }
+                std::optional<std::uint64_t> limit;
+                if (args[0] != "unlimited") {
+                    const auto number = engine::ScriptArgs::Number(args[0], error);
+                    if (!number || *number < 0 || *number > 1e15 ||
+                        *number != static_cast<double>(static_cast<std::uint64_t>(*number))) {
+                        if (error.empty()) {
+                            error = fmt::format("'{}' is not a byte count", args[0]);
+                        }
+                        return std::nullopt;
+                    }
+                    limit = static_cast<std::uint64_t>(*number);
+                }
+                return [limit](ScriptContext&) {
+                    engine::TargetFile::SetFreeSpaceLimit(limit);
+                    return ScriptOutcome::Ok();
+                };
+            }};
+}
+
 }  // namespace
 
 void RegisterPlatformScriptCommands(engine::ScriptCommandTable& table)
@@ -255,6 +323,8 @@ void RegisterPlatformScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectClipboard());
     table.Register(HostGame());
     table.Register(Review());
+    table.Register(NoArgsWithContext("wait-load", WaitLoad));
+    table.Register(DiskFree());
 }
 
 }  // namespace app

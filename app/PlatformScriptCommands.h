@@ -13,6 +13,8 @@
 //   host-game unsupported       nothing on the device opens files of other apps
 //   review fail|succeed         review requests fail or succeed
 //   review quota N              the review service shows N more dialogs
+//   wait-load                   runs frames until the load-mod page on top ends its load
+//   disk-free BYTES|unlimited   every disk has at most BYTES free
 #pragma once
 
 namespace engine {

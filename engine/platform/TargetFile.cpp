@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -46,6 +49,17 @@ void TargetFile::Fail(int code, const std::string& action)
     }
 }
 
+namespace {
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+// Written by the main thread, read by transfer workers.
+std::atomic<std::uint64_t> freeSpaceLimit{kNoLimit};
+}  // namespace
+
+void TargetFile::SetFreeSpaceLimit(std::optional<std::uint64_t> bytes)
+{
+    freeSpaceLimit.store(bytes.value_or(kNoLimit));
+}
+
 bool TargetFile::CheckSpace(std::uint64_t bytes)
 {
     const auto folder = _state.filePath.parent_path();
@@ -54,7 +68,8 @@ bool TargetFile::CheckSpace(std::uint64_t bytes)
         // The folder's own failure shows when the file is created.
         return true;
     }
-    const std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    const std::uint64_t available =
+        std::min(static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize, freeSpaceLimit.load());
     if (bytes <= available) {
         return true;
     }

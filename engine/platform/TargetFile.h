@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -22,6 +23,9 @@ public:
     // False (and a "Disk full." file error) when the folder of the file has
     // less free space than `bytes`.
     bool CheckSpace(std::uint64_t bytes);
+    // Makes every disk look as if it had at most `bytes` free (scripts and
+    // tests of a full disk); none lifts the limit. Any thread.
+    static void SetFreeSpaceLimit(std::optional<std::uint64_t> bytes);
     // False when the file cannot be created (a file error) or the transfer
     // was aborted first (no error: the caller reports the abort).
     bool Create();

@@ -61,7 +61,7 @@ protected:
 TEST_F(ContentTest, EveryPageTemplateLoadsWithoutErrors)
 {
     const auto pages = engine::Resources::LoadAll<app::BasePage>("Prefabs/UI/Pages");
-    EXPECT_EQ(pages.size(), 11u);
+    EXPECT_EQ(pages.size(), 12u);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
@@ -116,7 +116,7 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
     }
     EXPECT_GE(rewarded, 2u);
     // Every table holds the same entries in every locale.
-    for (const char* table : {"UI", "Mods"}) {
+    for (const char* table : {"UI", "Mods", "Delivery", "Dialogs"}) {
         const auto entries = [&](const engine::Locale& locale) {
             std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
             std::set<std::string> names;
