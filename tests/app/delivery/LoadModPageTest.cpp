@@ -2,6 +2,7 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/LoadModPage.h"
+#include "app/delivery/NativeMessageBoxWrapper.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -357,6 +358,33 @@ INSTANTIATE_TEST_SUITE_P(Statuses, LoadModPageFailureTest,
                                          FailureCase{"UnknownError", LoadStatus::UnknownError, "en UnknownError"},
                                          FailureCase{"Cancel", LoadStatus::Cancel, ""}),
                          [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
+
+TEST_F(LoadModPageTest, AStatusWithoutABoxIsRejectedByNameAndABrokenBridgeOnlyReachesTheLog)
+{
+    auto script = ScriptLoads();
+    LoadModPage* page = OpenLoadPage();
+    script->status = LoadStatus::InProgress;
+    ASSERT_TRUE(RunUntilLoaded(*page));
+    Rt().RunFrames(3);
+    EXPECT_EQ(DialogQueue::Count(), 0u);
+    auto exceptions = log->Messages(engine::LogLevel::Exception);
+    ASSERT_EQ(exceptions.size(), 1u);
+    EXPECT_NE(exceptions[0].find("result"), std::string::npos) << exceptions[0];
+
+    // Without the message box's Java class the box fails; the page keeps its
+    // error panel and its retry.
+    engine::JavaBridge::UnregisterClass(app::NativeMessageBoxWrapper::kClassName);
+    Click(*page, "ErrorPanel/Retry");
+    script->status = LoadStatus::NoAccess;
+    ASSERT_TRUE(RunUntilLoaded(*page));
+    Rt().RunFrames(3);
+    EXPECT_EQ(DialogQueue::Count(), 0u);
+    exceptions = log->Messages(engine::LogLevel::Exception);
+    ASSERT_EQ(exceptions.size(), 2u);
+    EXPECT_NE(exceptions[1].find(app::NativeMessageBoxWrapper::kClassName), std::string::npos) << exceptions[1];
+    EXPECT_TRUE(Part(*page, "ErrorPanel").ActiveSelf());
+    EXPECT_TRUE(Part(*page, "ErrorPanel/Retry").GetComponent<engine::Button>()->IsInteractable());
+}
 
 TEST_F(LoadModPageTest, TheBoxSpeaksTheSelectedLanguage)
 {
