@@ -102,9 +102,9 @@ void LoadModPage::Awake()
 void LoadModPage::OnDestroy()
 {
     // Closing the page ends its load: the load stops, removes what it had
-    // written, and its end handling does not run.
-    // The source is held here while it cancels: the load may end at once
-    // and let go of its own share.
+    // written, and its end handling does not run. The source is held here
+    // while it cancels, because the load may end at once and let go of its
+    // own share.
     if (const auto source = std::move(_cancellationToken)) {
         source->Cancel();
     }
