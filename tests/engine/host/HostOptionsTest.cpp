@@ -54,6 +54,9 @@ TEST(HostOptionsTest, GoodCommandLinesSetTheirOptions)
         {{"--scene", "/abs/Shop.json", "--scene", "Main"},
          [](const HostOptions& o) { return o.scene == "Main" && o.sceneFile.empty(); }},
         {{"--version"}, [](const HostOptions& o) { return o.wantsVersion; }},
+        {{"--ads=no-fill", "--ads-test"},
+         [](const HostOptions& o) { return o.adsProfile == "no-fill" && o.adsTestMode == true; }},
+        {{"--locale=de"}, [](const HostOptions& o) { return o.locale == "de"; }},
     };
     for (const GoodCase& c : cases) {
         const auto result = ParseHostOptions(c.args);
@@ -90,6 +93,9 @@ TEST(HostOptionsTest, BadCommandLinesAreUsageErrorsNamingTheOption)
         {{"--demo", "--script", "x.script"}, "--demo"},
         {{"--headless", "extra"}, "extra"},
         {{"--headless=yes"}, "--headless"},
+        {{"--ads-test=1"}, "--ads-test"},
+        {{"--locale="}, "--locale"},
+        {{"--ads"}, "--ads"},
         {{"--size="}, "--size"},
         {{"--script="}, "--script"},
         {{"--data-dir="}, "--data-dir"},
