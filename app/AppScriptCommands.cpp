@@ -2,6 +2,7 @@
 
 #include "app/PlatformScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/delivery/DeliveryScriptCommands.h"
 #include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
@@ -118,11 +119,8 @@ ScriptCommand ExpectClicks()
                     error = "expect-clicks takes one number";
                     return std::nullopt;
                 }
-                const auto number = engine::ScriptArgs::Number(args[0], error);
-                if (!number || *number < 0 || *number != static_cast<double>(static_cast<long>(*number))) {
-                    if (error.empty()) {
-                        error = fmt::format("'{}' is not a count", args[0]);
-                    }
+                const auto number = engine::ScriptArgs::Integer(args[0], 0, 1'000'000'000, error);
+                if (!number) {
                     return std::nullopt;
                 }
                 const auto wanted = static_cast<std::size_t>(*number);
@@ -242,6 +240,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectStack());
     table.Register(ExpectClicks());
     RegisterPlatformScriptCommands(table);
+    RegisterDeliveryScriptCommands(table);
     table.Register(ExpectLocale());
     table.Register(SetLocale());
     table.Register(ExpectCarousel());

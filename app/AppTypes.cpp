@@ -7,6 +7,9 @@
 #include "app/ads/VideoAdsParameters.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/network_a/AdmobHarness.h"
+#include "app/ads/native/BoxColliderSizeFitterToTransformSize.h"
+#include "app/ads/native/NativeAdBoxColliderDisabler.h"
+#include "app/ads/native/NativeComponentsContainer.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/catalogue/LongManualPage.h"
@@ -100,6 +103,10 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<ads::network_a::AdmobHarness>("AdmobHarness");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
     TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
+    TypeRegistry::RegisterComponent<ads::native::NativeComponentsContainer>("NativeComponentsContainer");
+    TypeRegistry::RegisterComponent<ads::native::NativeAdBoxColliderDisabler>("NativeAdBoxColliderDisabler");
+    TypeRegistry::RegisterComponent<ads::native::BoxColliderSizeFitterToTransformSize>(
+        "BoxColliderSizeFitterToTransformSize");
     TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
     TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");

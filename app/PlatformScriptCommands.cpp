@@ -2,7 +2,6 @@
 
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Desktop.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/RecordingDesktop.h"
@@ -179,7 +178,7 @@ ScriptCommand HostGame()
                 }
                 if (args.size() == 1 && args[0] == "unsupported") {
                     return [](ScriptContext&) {
-                        engine::JavaBridge::SetAvailable(false);
+                        engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting, {});
                         return ScriptOutcome::Ok();
                     };
                 }
@@ -196,7 +195,6 @@ ScriptCommand HostGame()
                         words.push_back(*word);
                     }
                     return [words](ScriptContext&) {
-                        engine::JavaBridge::SetAvailable(true);
                         engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting, words);
                         return ScriptOutcome::Ok();
                     };

@@ -10,7 +10,7 @@
 //   expect-clipboard "TEXT"     the clipboard holds TEXT
 //   host-game command WORD...   the host game is started with these words
 //   host-game not-installed     no host game on the device
-//   host-game unsupported       the platform cannot open files at all
+//   host-game unsupported       nothing on the device opens files of other apps
 //   review fail|succeed         review requests fail or succeed
 //   review quota N              the review service shows N more dialogs
 #pragma once

@@ -3,6 +3,7 @@
 #include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
+#include "app/delivery/FolderToSave.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
 #include "sdk/Sdk.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
         ads.profile = options.adsProfile;
     };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
-    hooks.onRuntimeReady = [](engine::Runtime& runtime) { sdk::InstallPlatformServices(runtime); };
+    hooks.onRuntimeReady = [](engine::Runtime& runtime) {
+        sdk::InstallPlatformServices(runtime);
+        // The data folder is known by now; copies that a killed run left
+        // unfinished go before anything loads.
+        app::FolderToSave::RemoveLeftoverTemporaryFiles();
+    };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

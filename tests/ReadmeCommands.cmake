@@ -1,5 +1,7 @@
-# Runs every program command of the README's first section as written, from
-# the checkout, the way a newcomer would type them. The data and state homes
+# Runs every `scripts/run ARGS` command of the README's first section, from
+# the checkout, the way a newcomer would type them: scripts/run builds the
+# program and then runs it with ARGS, so this runs the built program (the
+# build is ctest's) with the same arguments. The data and state homes
 # point into the build tree, so the run leaves the user's folders alone; the
 # test fails when a command fails, prints no saved picture, or leaves a new
 # file in the checkout.
@@ -10,7 +12,7 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^## ")
     break()
   endif()
-  if(line MATCHES "^    build/default/app/addonshelf(.*)$")
+  if(line MATCHES "^    scripts/run(.*)$")
     list(APPEND commands "${CMAKE_MATCH_1}")
   endif()
 endforeach()

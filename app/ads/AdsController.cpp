@@ -1,16 +1,27 @@
 #include "app/ads/AdsController.h"
 
 #include "app/ads/AdsLaunchOptions.h"
+#include "app/ads/consent/ConsentFormRequester.h"
+#include "app/ads/native/NativeAdController.h"
+#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/AppOpenAdController.h"
+#include "app/ads/network_a/BannerAd.h"
+#include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/runtime/Runtime.h"
+#include "sdk/network_a/NetworkALaunch.h"
+#include "sdk/network_a/native/NativeAds.h"
 #include "sdk/network_b/NetworkB.h"
 #include "sdk/network_b/NetworkBProfile.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace app::ads {
@@ -22,10 +33,18 @@ AdsController::AdsController(std::shared_ptr<GeneralAdSettings> settings) : adSe
 AdsController::~AdsController()
 {
     // Waterfalls first: they unsubscribe from the units they refer to.
+    _nativeAdController.reset();
     _appOpenAd.reset();
     _bannerAd.reset();
     _interAd.reset();
     _rewardAd.reset();
+    // Then the units, before the services they talk to.
+    _admobController.reset();
+    _videoAdsController.reset();
+    if (_networkAService != nullptr) {
+        _networkAService.reset();
+        sdk::network_a::AdNetwork::Stop();
+    }
 }
 
 void AdsController::Fields(engine::FieldVisitor& visitor)
@@ -58,8 +77,10 @@ void AdsController::Awake()
         return;
     }
     const bool isTest = AdsLaunchOptions::Current().TestMode(adSettings->IsTestAds());
-    // FIXME: create network A's controller here from adSettings->AdmobSettings()
-    // once its units are part of the app.
+    _isUsable = true;
+    StartNetworkAService();
+    _admobController = std::make_unique<network_a::AdmobController>(*adSettings->AdmobSettings(), isTest);
+    StartNativeAds(isTest);
     StartNetworkBService();
     _videoAdsController = std::make_unique<network_b::VideoAdsController>(adSettings->VideoAdsSettings(), isTest);
 }
@@ -75,22 +96,99 @@ void AdsController::StartNetworkBService()
     sdk::network_b::NetworkBProfile profile;
     if (const engine::ResourceCache* cache = engine::ResourceCache::Current()) {
         const auto file = cache->Root().parent_path() / sdk::network_b::kNetworkBProfileFile;
-        auto read = sdk::network_b::ReadNetworkBProfile(file, name);
+        // Some profiles only concern network A (its consent service, for
+        // example); network B then behaves normally.
+        std::string listError;
+        const auto known = sdk::network_b::ListNetworkBProfiles(file, listError);
+        const bool isKnown = std::find(known.begin(), known.end(), name) != known.end();
+        if (listError.empty() && !isKnown) {
+            engine::Log::Info(
+                fmt::format("{}: no network B profile \"{}\"; network B uses \"normal\"", file.string(), name));
+        }
+        auto read = sdk::network_b::ReadNetworkBProfile(file, listError.empty() && !isKnown ? "normal" : name);
         if (read.profile) {
             profile = std::move(*read.profile);
         } else {
             engine::Log::Error(fmt::format("{}; network B uses its default profile", read.error));
         }
     }
-    _networkBService = std::make_unique<sdk::network_b::NetworkB>(
-        std::move(profile), std::make_unique<sdk::network_b::ThreadedDispatcher>());
+    std::unique_ptr<sdk::network_b::NetworkBDispatcher> dispatcher;
+    if (engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated) {
+        dispatcher = std::make_unique<sdk::network_b::InlineDispatcher>();
+    } else {
+        dispatcher = std::make_unique<sdk::network_b::ThreadedDispatcher>();
+    }
+    _networkBService = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(dispatcher));
+}
+
+void AdsController::StartNetworkAService()
+{
+    // A network already running (a test's) is the one to use.
+    if (sdk::network_a::AdNetwork::Current() != nullptr) {
+        return;
+    }
+    sdk::network_a::LaunchResult launch = sdk::network_a::LaunchNetworkA(AdsLaunchOptions::Current().profile);
+    if (launch.network == nullptr) {
+        // Network A's units then never load; the waterfalls go on to B.
+        engine::Log::Error(fmt::format("{}; network A stays silent", launch.error));
+        return;
+    }
+    _networkAService = std::move(launch.network);
+}
+
+void AdsController::StartNativeAds(bool isTest)
+{
+    if (sdk::network_a::NativeAdNetwork::Current() == nullptr) {
+        sdk::network_a::NativeAdOptions options;
+        const std::string& profile = AdsLaunchOptions::Current().profile;
+        if (profile == "offline") {
+            options.failure = 1.0;
+        } else if (profile == "no-fill") {
+            options.noFill = 1.0;
+        } else if (profile == "flaky") {
+            options.failure = 0.4;
+        } else if (profile == "slow") {
+            options.latency = 6.0;
+        }
+        _nativeAdService = std::make_unique<sdk::network_a::NativeAdNetwork>(options);
+    }
+    const AdmobParameters& admob = *adSettings->AdmobSettings();
+    const AdmobKeys& keys = isTest ? AdmobKeys::TestKeys() : admob.Keys();
+    native::NativeAdController::Source source;
+    source.nativeAdId = keys.NativeAdId;
+    source.nativePoolSize = admob.NativePoolSize();
+    source.isInitialized = [] {
+        const auto* network = sdk::network_a::NativeAdNetwork::Current();
+        return network != nullptr && network->IsInitialized();
+    };
+    _nativeAdController = std::make_unique<native::NativeAdController>(std::move(source));
 }
 
 void AdsController::Start()
 {
-    // FIXME: run the consent requester's step first and start loading from
-    // its callback once the consent form is part of the app.
-    StartLoadingAds();
+    if (_videoAdsController == nullptr) {
+        return;
+    }
+    // NOTE: the consent step is network A's service. When that network could
+    // not start, the step can never end; it counts as failed, and as with
+    // any other consent failure the networks go ahead.
+    if (sdk::network_a::AdNetwork::Current() == nullptr) {
+        engine::Log::Error("network A is not running: the consent step is skipped");
+        StartLoadingAds();
+        return;
+    }
+    auto* requester = consent::ConsentFormRequester::Instance();
+    if (requester == nullptr) {
+        requester = &GetGameObject().AddComponent<consent::ConsentFormRequester>();
+    }
+    // Nothing is added to a waterfall, and no network starts, before the
+    // consent step has ended.
+    engine::Ref<AdsController> self(this);
+    requester->RequestConsent([self] {
+        if (AdsController* controller = self.Get()) {
+            controller->StartLoadingAds();
+        }
+    });
 }
 
 void AdsController::OnApplicationFocus(bool hasFocus)
@@ -107,14 +205,27 @@ void AdsController::StartLoadingAds()
     }
     _isLoadingAds = true;
     AddAdmobToWaterfall();
+    _admobController->Initialize();
+    // FIXME: network A's native ads belong to its controller, which should
+    // start the pool's first load when its SDK reports ready; until the
+    // pool moves there it starts here, with the rest of network A.
+    if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
+        native->SetInitialized(true);
+    }
+    if (_nativeAdController) {
+        _nativeAdController->LoadAd();
+    }
     AddVideoAdsToWaterfall();
     _videoAdsController->StartLoadingAds();
 }
 
 void AdsController::AddAdmobToWaterfall()
 {
-    // FIXME: network A's units (with the blocking image for its
-    // interstitial) go first into every waterfall once they exist.
+    _admobController->InterAd->BlockingImage = blockingImage;
+    _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    _bannerAd->AddLastToWaterfall(*_admobController->BannerAd);
+    _interAd->AddLastToWaterfall(*_admobController->InterAd);
+    _rewardAd->AddLastToWaterfall(*_admobController->RewardAd);
 }
 
 void AdsController::AddVideoAdsToWaterfall()

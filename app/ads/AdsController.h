@@ -25,11 +25,21 @@
 namespace sdk::network_b {
 class NetworkB;
 }
+namespace sdk::network_a {
+class AdNetwork;
+class NativeAdNetwork;
+}  // namespace sdk::network_a
 
 namespace app::ads {
 
+namespace network_a {
+class AdmobController;
+}
 namespace network_b {
 class VideoAdsController;
+}
+namespace native {
+class NativeAdController;
 }
 
 class AdsController final : public Singleton<AdsController> {
@@ -49,7 +59,11 @@ public:
 
     // Null until the component is created, and when the settings could not
     // be read (the app then runs without ads).
+    network_a::AdmobController* AdmobController() const { return _admobController.get(); }
     network_b::VideoAdsController* VideoAdsController() const { return _videoAdsController.get(); }
+    // The pool that fills native ad slots; null without usable settings.
+    native::NativeAdController* NativeAdController() const { return _nativeAdController.get(); }
+    const AdmobParameters* AdmobSettings() const { return _isUsable ? adSettings->AdmobSettings().get() : nullptr; }
 
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
@@ -79,6 +93,8 @@ private:
     void SetAdShowing() { _isAdShowing = true; }
     void SetAdNotShowing() { _isAdShowing = false; }
     void StartNetworkBService();
+    void StartNetworkAService();
+    void StartNativeAds(bool isTest);
 
     std::shared_ptr<GeneralAdSettings> adSettings;
     engine::Ref<engine::CanvasGroup> blockingImage;
@@ -87,7 +103,12 @@ private:
     // (none was running). Declared before the network controllers so that
     // it outlives them.
     std::unique_ptr<sdk::network_b::NetworkB> _networkBService;
+    // Network A's stand-in when this controller started it.
+    std::shared_ptr<sdk::network_a::AdNetwork> _networkAService;
+    std::unique_ptr<sdk::network_a::NativeAdNetwork> _nativeAdService;
+    std::unique_ptr<network_a::AdmobController> _admobController;
     std::unique_ptr<network_b::VideoAdsController> _videoAdsController;
+    std::unique_ptr<native::NativeAdController> _nativeAdController;
     // The waterfalls refer to the networks' units and go first.
     std::unique_ptr<AppOpenAdWaterfall> _appOpenAd;
     std::unique_ptr<BannerAdWaterfall> _bannerAd;
@@ -96,6 +117,7 @@ private:
     std::unique_ptr<AdsTimer> _timer;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
+    bool _isUsable = false;
 };
 
 }  // namespace app::ads

@@ -1,10 +1,16 @@
 // The catalogue: the records in display order. The app loads it from the
 // resources folder at "ModsData/ModsContainer".
+//
+// The asset lists its records by resource path, and each record is loaded
+// on its own the first time the list is asked for: a record that is missing
+// or broken is reported with its file and its place in the list and left
+// out, and the others still show.
 #pragma once
 
 #include "app/catalogue/ModData.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace app {
@@ -13,13 +19,15 @@ class ModsContainer : public engine::Asset {
 public:
     static constexpr const char* kResourcePath = "ModsData/ModsContainer";
 
-    const std::vector<std::shared_ptr<ModData>>& GetModDatas() const { return _modsData; }
-    void SetModDatas(std::vector<std::shared_ptr<ModData>> records) { _modsData = std::move(records); }
+    const std::vector<std::shared_ptr<ModData>>& GetModDatas() const;
+    void SetModDatas(std::vector<std::shared_ptr<ModData>> records);
 
     void Fields(engine::FieldVisitor& visitor) override;
 
 private:
-    std::vector<std::shared_ptr<ModData>> _modsData;
+    std::vector<std::string> _paths;
+    mutable std::vector<std::shared_ptr<ModData>> _modsData;
+    mutable bool _isResolved = true;
 };
 
 }  // namespace app

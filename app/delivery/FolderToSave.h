@@ -12,6 +12,12 @@ public:
     // the data folder once at start-up, so the value stays the same for the
     // whole run.
     static std::string FolderPath();
+
+    // Removes the ".temp" files that a run killed in the middle of a copy
+    // left anywhere in the folder, with one log line each, and returns how
+    // many went. Links are removed as links and never followed. Run once at
+    // start-up, before the first load.
+    static int RemoveLeftoverTemporaryFiles();
 };
 
 }  // namespace app

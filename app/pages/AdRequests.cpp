@@ -15,11 +15,12 @@ namespace {
 int rewardedRequests = 0;
 }
 
-// FIXME: forward to the ads controller's rewarded request once the
-// advertising subsystem exists.
 void RewardedBeforeMod()
 {
     ++rewardedRequests;
+    if (ads::AdsController* controller = ads::AdsController::Instance()) {
+        controller->ShowRewardAd();
+    }
 }
 
 int RewardedRequestCount()

@@ -26,7 +26,8 @@ engine::Task<> StartLoadPage::OpenAfterDelay()
 void StartLoadPage::Fields(engine::FieldVisitor& visitor)
 {
     BasePage::Fields(visitor);
-    visitor.Field("_loadDuration", _loadDuration);
+    // Up to an hour: the wait is counted in whole milliseconds.
+    visitor.Field("_loadDuration", _loadDuration, 0.0f, 3600.0f);
     visitor.Field("_openPageType", _openPageType);
 }
 

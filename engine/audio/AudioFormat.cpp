@@ -1,6 +1,9 @@
 #include "engine/audio/AudioFormat.h"
 
+#include <fmt/format.h>
+
 #include <cstring>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -164,6 +167,12 @@ std::optional<AudioFormat> ReadOggVorbisFormat(std::span<const std::uint8_t> byt
             break;
         }
         if (page->serial == first->serial && page->granule != kNoGranule) {
+            // No real stream is that long; as a length it would be negative.
+            if (page->granule > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                error =
+                    fmt::format("Ogg page at byte {} has a granule position beyond any length ({})", at, page->granule);
+                return std::nullopt;
+            }
             format.frames = static_cast<std::int64_t>(page->granule);
         }
         at += page->totalSize;

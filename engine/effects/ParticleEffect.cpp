@@ -63,7 +63,7 @@ void ParticleEffect::OnDisable()
 
 void ParticleEffect::Play()
 {
-    if (_count <= 0 || _lifetime <= 0.0f) {
+    if (_count <= 0 || !(_lifetime > 0.0f)) {
         return;
     }
     const Transform& transform = GetTransform();
@@ -74,8 +74,10 @@ void ParticleEffect::Play()
     const float worldRotation = std::atan2(xAxis.y, xAxis.x) / kDegreesToRadians;
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     const float first = _direction - _spread * 0.5f;
-    _particles.reserve(_particles.size() + static_cast<std::size_t>(_count));
-    for (int i = 0; i < _count; ++i) {
+    // Bursts on top of live ones stop adding at the bound.
+    const int count = std::min(_count, kMaxLiveParticles - static_cast<int>(_particles.size()));
+    _particles.reserve(_particles.size() + static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
         // One random direction in each of `count` equal slices of the cone:
         // a ring that looks even but not mechanical.
         const float angle = first + _spread * (static_cast<float>(i) + unit(_random)) / static_cast<float>(_count);
@@ -135,7 +137,7 @@ void ParticleEffect::Fields(FieldVisitor& visitor)
 {
     Component::Fields(visitor);
     visitor.Field("sprite", _sprite);
-    visitor.Field("count", _count);
+    visitor.Field("count", _count, 0, kMaxCount);
     visitor.Field("lifetime", _lifetime);
     visitor.Field("speedMin", _speedMin);
     visitor.Field("speedMax", _speedMax);

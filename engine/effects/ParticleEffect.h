@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/data/Asset.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -37,6 +38,11 @@ struct Particle {
 
 class ParticleEffect : public Component {
 public:
+    // A burst has at most kMaxCount particles (a template asking for more is
+    // refused), and one effect keeps at most kMaxLiveParticles alive.
+    static constexpr int kMaxCount = 10000;
+    static constexpr int kMaxLiveParticles = 50000;
+
     // Emits a burst (on top of any particles still alive).
     void Play();
     // Removes every particle at once.
@@ -50,7 +56,7 @@ public:
     const std::shared_ptr<Asset>& Sprite() const { return _sprite; }
     void SetSprite(std::shared_ptr<Asset> sprite) { _sprite = std::move(sprite); }
     int Count() const { return _count; }
-    void SetCount(int count) { _count = count; }
+    void SetCount(int count) { _count = std::clamp(count, 0, kMaxCount); }
     float Lifetime() const { return _lifetime; }
     void SetLifetime(float seconds) { _lifetime = seconds; }
     void SetSpeed(float minimum, float maximum);

@@ -129,7 +129,7 @@ public:
             Log::ErrorFormat("cannot open the log file in {}", _options.stateDir.string());
         }
         Paths::SetPersistentDataPath(_options.dataDir);
-        Paths::SetStreamingAssetsPath(_options.contentDir / "StreamingAssets");
+        Paths::SetStreamingAssetsPath(_options.streamingAssetsDir);
         RegisterEngineTypes();
         RegisterUiTypes();
         RegisterHostTypes();

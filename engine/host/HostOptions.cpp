@@ -335,12 +335,21 @@ void ResolveFolders(HostOptions& options, const std::filesystem::path& executabl
 {
     namespace fs = std::filesystem;
     std::error_code ec;
+    const bool isContentGiven = !options.contentDir.empty();
     if (options.contentDir.empty()) {
         const fs::path installed = executable.parent_path() / ".." / "share" / "addonshelf" / "content";
         if (!executable.empty() && fs::is_directory(installed, ec)) {
             options.contentDir = fs::weakly_canonical(installed, ec);
         } else {
             options.contentDir = ADDONSHELF_SOURCE_CONTENT_DIR;
+        }
+    }
+    if (options.streamingAssetsDir.empty()) {
+        const fs::path beside = executable.parent_path() / "StreamingAssets";
+        if (!isContentGiven && !executable.empty() && fs::is_directory(beside, ec)) {
+            options.streamingAssetsDir = fs::weakly_canonical(beside, ec);
+        } else {
+            options.streamingAssetsDir = options.contentDir / "StreamingAssets";
         }
     }
     const fs::path fallback = fs::temp_directory_path(ec) / "addonshelf";

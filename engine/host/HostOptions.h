@@ -38,6 +38,10 @@ struct HostOptions {
     // Where the log goes: the state home's folder, or the data folder when
     // --data-dir was given (a run kept in one folder).
     std::filesystem::path stateDir;
+    // The package's streaming assets: the folder "StreamingAssets" that the
+    // build copies beside the program, else the one in the content folder
+    // (always that one when the content folder was given).
+    std::filesystem::path streamingAssetsDir;
     double step = 1.0 / 60.0;
     // --scene: a name under the content's Scenes folder, or a scene file.
     std::string scene;

@@ -148,11 +148,44 @@ std::optional<double> Number(std::string_view word, std::string& error)
     return value;
 }
 
+std::optional<double> NumberIn(std::string_view word, double minimum, double maximum, std::string& error)
+{
+    const auto value = Number(word, error);
+    if (value && !(*value >= minimum && *value <= maximum)) {
+        error = fmt::format("{} is out of range ({} to {})", word, minimum, maximum);
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::int64_t> Integer(std::string_view word, std::int64_t minimum, std::int64_t maximum,
+                                    std::string& error)
+{
+    // Checked as a double first: "1e28" is a number, but no integer type
+    // holds it.
+    const auto value = NumberIn(word, static_cast<double>(minimum), static_cast<double>(maximum), error);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (std::nearbyint(*value) != *value) {
+        error = fmt::format("'{}' is not a whole number", word);
+        return std::nullopt;
+    }
+    return std::clamp(static_cast<std::int64_t>(*value), minimum, maximum);
+}
+
 }  // namespace ScriptArgs
 
 namespace {
 
 using Args = std::vector<std::string>;
+
+// Bounds of script numbers: a day of waiting, and pixels well beyond any
+// screen, so that every value converts safely.
+constexpr double kMaxSeconds = 86400.0;
+constexpr double kMaxPixels = 1.0e6;
+constexpr std::int64_t kMaxScreenPixel = 1 << 20;
+constexpr int kMaxFrames = 10'000'000;
 
 bool CountIs(const Args& args, std::size_t low, std::size_t high, std::string& error)
 {
@@ -212,6 +245,10 @@ ScriptCommand Wait()
                     error = error.empty() ? "wants a duration of 0 seconds or more" : error;
                     return std::nullopt;
                 }
+                if (*seconds > kMaxSeconds) {
+                    error = fmt::format("{} is out of range (0 to {} seconds)", args[0], kMaxSeconds);
+                    return std::nullopt;
+                }
                 return [s = *seconds](ScriptContext& context) {
                     return context.RunFor(s) ? ScriptOutcome::Ok() : Closed();
                 };
@@ -228,6 +265,10 @@ ScriptCommand Frames()
                 auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), count);
                 if (ec != std::errc{} || end != args[0].data() + args[0].size() || count < 0) {
                     error = fmt::format("'{}' is not a frame count", args[0]);
+                    return std::nullopt;
+                }
+                if (count > kMaxFrames) {
+                    error = fmt::format("{} is out of range (0 to {} frames)", args[0], kMaxFrames);
                     return std::nullopt;
                 }
                 return [count](ScriptContext& context) {
@@ -270,14 +311,14 @@ ScriptCommand Drag()
                     return std::nullopt;
                 }
                 auto target = ScriptArgs::Target(args[0], error);
-                const auto dx = target ? ScriptArgs::Number(args[1], error) : std::nullopt;
-                const auto dy = dx ? ScriptArgs::Number(args[2], error) : std::nullopt;
+                const auto dx = target ? ScriptArgs::NumberIn(args[1], -kMaxPixels, kMaxPixels, error) : std::nullopt;
+                const auto dy = dx ? ScriptArgs::NumberIn(args[2], -kMaxPixels, kMaxPixels, error) : std::nullopt;
                 const auto seconds = !dy ? std::nullopt : args.size() == 4 ? ScriptArgs::Number(args[3], error) : 0.3;
                 if (!seconds) {
                     return std::nullopt;
                 }
-                if (*seconds < 0.0) {
-                    error = "wants a duration of 0 seconds or more";
+                if (*seconds < 0.0 || *seconds > kMaxSeconds) {
+                    error = fmt::format("wants a duration of 0 to {} seconds", kMaxSeconds);
                     return std::nullopt;
                 }
                 const Vector2 delta{static_cast<float>(*dx), static_cast<float>(*dy)};
@@ -289,7 +330,8 @@ ScriptCommand Drag()
                     }
                     InputState& input = context.GetRuntime().GetInput();
                     const double step = context.GetRuntime().GetTime().Step();
-                    const int steps = std::max(1, static_cast<int>(std::lround(s / step)));
+                    // Bounded whatever the frame step: one step a frame.
+                    const int steps = static_cast<int>(std::clamp(std::round(s / step), 1.0, 1.0e6));
                     input.QueuePointerDown(*start);
                     if (!context.Frame()) {
                         return Closed();
@@ -504,8 +546,8 @@ ScriptCommand ExpectPixel()
                 if (!CountIs(args, 3, 4, error)) {
                     return std::nullopt;
                 }
-                const auto x = ScriptArgs::Number(args[0], error);
-                const auto y = x ? ScriptArgs::Number(args[1], error) : std::nullopt;
+                const auto x = ScriptArgs::Integer(args[0], 0, kMaxScreenPixel, error);
+                const auto y = x ? ScriptArgs::Integer(args[1], 0, kMaxScreenPixel, error) : std::nullopt;
                 if (!y) {
                     return std::nullopt;
                 }
@@ -514,7 +556,7 @@ ScriptCommand ExpectPixel()
                     error = fmt::format("'{}' is not a colour RRGGBB", args[2]);
                     return std::nullopt;
                 }
-                const auto tolerance = args.size() == 4 ? ScriptArgs::Number(args[3], error) : 8.0;
+                const auto tolerance = args.size() == 4 ? ScriptArgs::NumberIn(args[3], 0.0, 255.0, error) : 8.0;
                 if (!tolerance) {
                     return std::nullopt;
                 }

@@ -22,6 +22,7 @@
 #include "engine/host/ScriptTarget.h"
 #include "engine/render/ScreenPixels.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -132,6 +133,13 @@ namespace ScriptArgs {
 std::optional<ScriptTarget> Target(std::string_view word, std::string& error);
 std::optional<std::string> Text(std::string_view word, std::string& error);
 std::optional<double> Number(std::string_view word, std::string& error);
+// A finite number within [minimum, maximum]; the error names the value and
+// the range.
+std::optional<double> NumberIn(std::string_view word, double minimum, double maximum, std::string& error);
+// A whole number within [minimum, maximum], so that it converts to any
+// integer type that holds the range.
+std::optional<std::int64_t> Integer(std::string_view word, std::int64_t minimum, std::int64_t maximum,
+                                    std::string& error);
 }  // namespace ScriptArgs
 
 // "not found" or "'Canvas/Page' is inactive", for messages.

@@ -119,11 +119,12 @@ std::string ErrorText(CURLcode result)
     }
 }
 
+// Records the outcome; the transfer is marked done once its target file is
+// settled (see Run).
 void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
 {
     state.responseCode = code;
     state.error = std::move(error);
-    state.Finish();
 }
 
 bool Configure(CURL* curl, Request& request, const TransferState& state)
@@ -202,7 +203,9 @@ void HttpTransfer::GlobalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-void HttpTransfer::Run(TransferState& state)
+namespace {
+
+void Fetch(TransferState& state)
 {
     TargetFile target(state);
     if (!target.Create()) {
@@ -260,6 +263,16 @@ void HttpTransfer::Run(TransferState& state)
         return;
     }
     Publish(state, 200, std::nullopt);
+}
+
+}  // namespace
+
+void HttpTransfer::Run(TransferState& state)
+{
+    Fetch(state);
+    // Only now: the target file of a failed request is gone before anyone
+    // sees the transfer done.
+    state.Finish();
 }
 
 }  // namespace engine

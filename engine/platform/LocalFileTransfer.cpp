@@ -80,9 +80,10 @@ enum class CopyEnd { Done, Aborted, ReadFailed, WriteFailed, Unsupported };
 
 // One way of moving bytes from source to target; returns what ended it.
 // `copied` counts the bytes moved so far.
-CopyEnd CopyWith(int method, int in, int out, std::uint64_t size, std::uint64_t& copied, TransferState& state,
-                 std::unique_ptr<char[]>& buffer, int& failure)
+CopyEnd CopyWith(int method, int in, TargetFile& target, std::uint64_t size, std::uint64_t& copied,
+                 TransferState& state, std::unique_ptr<char[]>& buffer, int& failure)
 {
+    const int out = target.Descriptor();
     while (copied < size) {
         if (state.isAborted.load(std::memory_order_acquire)) {
             return CopyEnd::Aborted;
@@ -140,16 +141,20 @@ CopyEnd CopyWith(int method, int in, int out, std::uint64_t size, std::uint64_t&
             break;  // the source ended early
         }
         copied += static_cast<std::uint64_t>(moved);
+        if (!target.WroteUpTo(copied)) {
+            return CopyEnd::WriteFailed;  // the target recorded why
+        }
         state.bytesDone.store(copied, std::memory_order_release);
     }
     return CopyEnd::Done;
 }
 
+// Records the outcome; the transfer is marked done once its target file is
+// settled (see Run).
 void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
 {
     state.responseCode = code;
     state.error = std::move(error);
-    state.Finish();
 }
 
 }  // namespace
@@ -177,7 +182,9 @@ std::optional<std::string> LocalFileTransfer::PathOf(std::string_view url)
     return std::string(url);
 }
 
-void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
+namespace {
+
+void Copy(TransferState& state, const std::string& sourcePath)
 {
     SourceFile source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (source.Descriptor() < 0) {
@@ -210,7 +217,7 @@ void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
     int failure = 0;
     CopyEnd end = CopyEnd::Unsupported;
     for (int method = 0; method < 3 && end == CopyEnd::Unsupported; ++method) {
-        end = CopyWith(method, source.Descriptor(), target.Descriptor(), size, copied, state, buffer, failure);
+        end = CopyWith(method, source.Descriptor(), target, size, copied, state, buffer, failure);
     }
     switch (end) {
     case CopyEnd::Aborted:
@@ -242,6 +249,16 @@ void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
         return;
     }
     Publish(state, 200, std::nullopt);
+}
+
+}  // namespace
+
+void LocalFileTransfer::Run(TransferState& state, const std::string& sourcePath)
+{
+    Copy(state, sourcePath);
+    // Only now: the target file of a failed copy is gone before anyone
+    // sees the transfer done.
+    state.Finish();
 }
 
 }  // namespace engine

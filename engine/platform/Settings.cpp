@@ -98,7 +98,8 @@ std::optional<std::vector<std::string>> Settings::StringList(std::string_view ke
     if (value == nullptr) {
         return std::nullopt;
     }
-    bool isList = value->is_array() && !value->empty();
+    // An empty list is a value of its own (for the host game: nothing opens files).
+    bool isList = value->is_array();
     if (isList) {
         for (const auto& word : *value) {
             isList = isList && word.is_string() && !word.get<std::string>().empty();

@@ -4,12 +4,23 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
 namespace engine {
+namespace {
+
+// Write-back of the new bytes starts every step, and the file is flushed
+// every flush step: a flush then takes a few tens of milliseconds, so
+// progress keeps moving (a single flush at the end of a large file would
+// stall it for seconds) and the final flush is short.
+constexpr std::uint64_t kWriteBackStep = 2 * 1024 * 1024;
+constexpr std::uint64_t kFlushStep = 16 * 1024 * 1024;
+
+}  // namespace
 
 std::string DescribeFileError(int code, const std::string& action)
 {
@@ -78,6 +89,31 @@ bool TargetFile::Write(const char* data, std::size_t size)
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+        if (!WroteUpTo(_written + static_cast<std::uint64_t>(written))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TargetFile::WroteUpTo(std::uint64_t size)
+{
+    _written = size;
+    if (!_state.settings.flushToDisk || _fd < 0) {
+        return true;
+    }
+    // The write-back of each step starts at once, without waiting for it.
+    if (_written - _writeBackStarted >= kWriteBackStep) {
+        ::sync_file_range(_fd, static_cast<off_t>(_writeBackStarted), static_cast<off_t>(_written - _writeBackStarted),
+                          SYNC_FILE_RANGE_WRITE);
+        _writeBackStarted = _written;
+    }
+    if (_written - _flushed >= kFlushStep) {
+        if (::fdatasync(_fd) != 0) {
+            Fail(errno, fmt::format("Cannot flush {}", _state.filePath.string()));
+            return false;
+        }
+        _flushed = _written;
     }
     return true;
 }

@@ -27,6 +27,13 @@ public:
     bool Create();
     int Descriptor() const { return _fd; }
     bool Write(const char* data, std::size_t size);
+    // The file now holds `size` bytes (written here or by an in-kernel
+    // copy). With the flush asked for, it starts the write-back of new bytes
+    // and flushes every few megabytes, so that the copy moves at the disk's
+    // pace, and its progress with it, instead of filling the page cache and
+    // then waiting for one long flush at the end. False (and a file error)
+    // when a flush fails.
+    bool WroteUpTo(std::uint64_t size);
     // Flushes (when the transfer asks for it) and closes; the file is kept.
     bool Finish();
     // Records a failure of the target's file system, from errno `code`.
@@ -36,6 +43,9 @@ private:
     TransferState& _state;
     int _fd = -1;
     bool _isFinished = false;
+    std::uint64_t _written = 0;  // bytes in the file
+    std::uint64_t _writeBackStarted = 0;
+    std::uint64_t _flushed = 0;
 };
 
 // The message of a file error: what failed, why, and "Disk full." first when

@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 
 constexpr float kFitTolerance = 0.01f;
+// Sizes beyond any screen; they also keep the size search in int range.
+constexpr float kMaxFontSize = static_cast<float>(kMaxFontPixelSize);
 
 template <class T>
 bool Assign(T& field, T value)
@@ -50,7 +52,7 @@ void TextLabel::SetFont(std::shared_ptr<Font> font)
 
 void TextLabel::SetFontSize(float size)
 {
-    if (Assign(_fontSize, std::max(size, 1.0f))) {
+    if (Assign(_fontSize, std::clamp(size, 1.0f, kMaxFontSize))) {
         Changed();
     }
 }
@@ -106,8 +108,8 @@ void TextLabel::SetAutoSizing(bool value)
 
 void TextLabel::SetFontSizeRange(float minimum, float maximum)
 {
-    minimum = std::max(minimum, 1.0f);
-    maximum = std::max(maximum, minimum);
+    minimum = std::clamp(minimum, 1.0f, kMaxFontSize);
+    maximum = std::clamp(maximum, minimum, kMaxFontSize);
     const bool isMinChanged = Assign(_fontSizeMin, minimum);
     if (Assign(_fontSizeMax, maximum) || isMinChanged) {
         Changed();
@@ -234,7 +236,7 @@ void TextLabel::Fields(FieldVisitor& visitor)
     Graphic::Fields(visitor);
     visitor.Field("text", _text);
     visitor.Field("font", _font);
-    visitor.Field("fontSize", _fontSize);
+    visitor.Field("fontSize", _fontSize, 0.0f, kMaxFontSize);
     visitor.Field("fontStyle", _fontStyle);
     visitor.Field("horizontalAlignment", _horizontalAlignment);
     visitor.Field("verticalAlignment", _verticalAlignment);
@@ -242,8 +244,8 @@ void TextLabel::Fields(FieldVisitor& visitor)
     visitor.Field("overflow", _overflow);
     visitor.Field("richText", _isRichText);
     visitor.Field("autoSize", _isAutoSizing);
-    visitor.Field("fontSizeMin", _fontSizeMin);
-    visitor.Field("fontSizeMax", _fontSizeMax);
+    visitor.Field("fontSizeMin", _fontSizeMin, 0.0f, kMaxFontSize);
+    visitor.Field("fontSizeMax", _fontSizeMax, 0.0f, kMaxFontSize);
     if (visitor.IsReading()) {
         _fontSize = std::max(_fontSize, 1.0f);
         _fontSizeMin = std::max(_fontSizeMin, 1.0f);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace engine {
 namespace {
@@ -18,9 +19,12 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 struct Segment {
     std::string text;
     TextStyle style;
-    float width = 0.0f;
+    float width = 0.0f;  // kUnmeasured for the rest of a word being broken
     bool isSpace = false;
+    int codePoints = 0;
 };
+
+constexpr float kUnmeasured = -1.0f;
 
 // A word, or the spaces between words: wrapping happens between tokens.
 struct Token {
@@ -69,7 +73,8 @@ public:
     Segment Make(std::string text, const TextStyle& style, bool isSpace)
     {
         const float width = Width(text, style);
-        return {std::move(text), style, width, isSpace};
+        const int codePoints = utf8::CountCodePoints(text);
+        return {std::move(text), style, width, isSpace, codePoints};
     }
 
 private:
@@ -108,28 +113,30 @@ std::vector<Paragraph> Tokenize(const std::vector<MarkupPiece>& pieces, const Te
     return paragraphs;
 }
 
-int CodePoints(const std::vector<Segment>& segments)
+int CodePoints(std::span<const Segment> segments)
 {
     int count = 0;
     for (const Segment& segment : segments) {
-        count += utf8::CountCodePoints(segment.text);
+        count += segment.codePoints;
     }
     return count;
 }
 
 // The first `count` code points of the segments, re-measured where a
 // segment is cut.
-std::vector<Segment> TakeCodePoints(const std::vector<Segment>& segments, int count, Measurer& measure)
+std::vector<Segment> TakeCodePoints(std::span<const Segment> segments, int count, Measurer& measure)
 {
     std::vector<Segment> taken;
     for (const Segment& segment : segments) {
         if (count <= 0) {
             break;
         }
-        const int length = utf8::CountCodePoints(segment.text);
-        if (length <= count) {
+        if (segment.codePoints <= count) {
             taken.push_back(segment);
-            count -= length;
+            if (segment.width == kUnmeasured) {
+                taken.back().width = measure.Width(segment.text, segment.style);
+            }
+            count -= segment.codePoints;
             continue;
         }
         std::size_t bytes = 0;
@@ -142,30 +149,7 @@ std::vector<Segment> TakeCodePoints(const std::vector<Segment>& segments, int co
     return taken;
 }
 
-std::vector<Segment> DropCodePoints(const std::vector<Segment>& segments, int count, Measurer& measure)
-{
-    std::vector<Segment> rest;
-    for (const Segment& segment : segments) {
-        const int length = utf8::CountCodePoints(segment.text);
-        if (count >= length) {
-            count -= length;
-            continue;
-        }
-        if (count == 0) {
-            rest.push_back(segment);
-            continue;
-        }
-        std::size_t bytes = 0;
-        for (int i = 0; i < count; ++i) {
-            bytes += utf8::CodePointLength(segment.text, bytes);
-        }
-        rest.push_back(measure.Make(segment.text.substr(bytes), segment.style, segment.isSpace));
-        count = 0;
-    }
-    return rest;
-}
-
-float WidthOf(const std::vector<Segment>& segments)
+float WidthOf(std::span<const Segment> segments)
 {
     float width = 0.0f;
     for (const Segment& segment : segments) {
@@ -175,17 +159,29 @@ float WidthOf(const std::vector<Segment>& segments)
 }
 
 // The most code points of `segments` whose width (plus `reserve`) fits in
-// `available`. Widths grow with the prefix, so a binary search finds it.
-int FittingCodePoints(const std::vector<Segment>& segments, float available, float reserve, Measurer& measure)
+// `available`. Widths grow with the prefix, so the answer is found by
+// doubling a prefix until it no longer fits and then halving the gap: the
+// cost follows the length of the answer, not of the whole run (a word of
+// thousands of characters is broken into short lines this way).
+int FittingCodePoints(std::span<const Segment> segments, float available, float reserve, Measurer& measure)
 {
-    int low = 0;
-    int high = CodePoints(segments);
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (WidthOf(TakeCodePoints(segments, middle, measure)) + reserve <= available + kTolerance) {
+    const int total = CodePoints(segments);
+    auto fits = [&](int count) {
+        return WidthOf(TakeCodePoints(segments, count, measure)) + reserve <= available + kTolerance;
+    };
+    int low = 0;  // known to fit (no code points always does)
+    int bound = 1;
+    while (bound <= total && fits(bound)) {
+        low = bound;
+        bound = bound > total / 2 ? total + 1 : bound * 2;
+    }
+    int high = std::min(bound, total + 1);  // known not to fit, or past the end
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        if (fits(middle)) {
             low = middle;
         } else {
-            high = middle - 1;
+            high = middle;
         }
     }
     return low;
@@ -228,24 +224,55 @@ private:
         if (_hasWord && _line.Width() + token.width > _maxWidth + kTolerance) {
             Finish(false);
         }
+        if (_line.Width() + token.width <= _maxWidth + kTolerance) {
+            Append(token.segments);
+            _hasWord = true;
+            return;
+        }
+        // A word wider than a whole line is broken between characters. What
+        // is left of it is word[first...]; the front of a cut segment is
+        // dropped without measuring the rest again, so that each line costs
+        // what it holds, not what is left of the word.
         std::vector<Segment> word = token.segments;
-        // A word wider than a whole line is broken between characters.
-        while (_line.Width() + WidthOf(word) > _maxWidth + kTolerance) {
-            int fitting = FittingCodePoints(word, _maxWidth - _line.Width(), 0.0f, _measure);
+        std::size_t first = 0;
+        int restPoints = CodePoints(word);
+        while (true) {
+            const std::span<const Segment> rest(word.data() + first, word.size() - first);
+            int fitting = FittingCodePoints(rest, _maxWidth - _line.Width(), 0.0f, _measure);
+            if (fitting >= restPoints) {
+                break;
+            }
             if (fitting == 0 && !_line.segments.empty()) {
                 Finish(false);
                 continue;
             }
             fitting = std::max(fitting, 1);  // always make progress
-            if (fitting >= CodePoints(word)) {
+            if (fitting >= restPoints) {
                 break;
             }
-            Append(TakeCodePoints(word, fitting, _measure));
-            word = DropCodePoints(word, fitting, _measure);
+            Append(TakeCodePoints(rest, fitting, _measure));
+            restPoints -= fitting;
+            for (int count = fitting; count > 0;) {
+                Segment& segment = word[first];
+                if (count >= segment.codePoints) {
+                    count -= segment.codePoints;
+                    ++first;
+                    continue;
+                }
+                std::size_t bytes = 0;
+                for (int i = 0; i < count; ++i) {
+                    bytes += utf8::CodePointLength(segment.text, bytes);
+                }
+                segment.text.erase(0, bytes);
+                segment.codePoints -= count;
+                segment.width = kUnmeasured;
+                count = 0;
+            }
             _hasBrokenWord = true;
             Finish(false);
         }
-        Append(word);
+        Append(
+            TakeCodePoints(std::span<const Segment>(word.data() + first, word.size() - first), restPoints, _measure));
         _hasWord = true;
     }
 

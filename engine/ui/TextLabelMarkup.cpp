@@ -1,5 +1,7 @@
 #include "engine/ui/TextLabelMarkup.h"
 
+#include "engine/ui/Font.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -59,7 +61,9 @@ std::optional<float> ParseSize(std::string_view value)
 {
     float size = 0.0f;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), size);
-    if (error != std::errc{} || end != value.data() + value.size() || !(size > 0.0f)) {
+    // A size beyond what fonts are drawn at is not a size tag (it stays text).
+    if (error != std::errc{} || end != value.data() + value.size() || !(size > 0.0f) ||
+        size > static_cast<float>(kMaxFontPixelSize)) {
         return std::nullopt;
     }
     return size;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiAssetLoaders.h"
 
+#include "engine/data/JsonFile.h"
 #include "engine/data/Resources.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"
@@ -7,7 +8,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -21,6 +24,16 @@ std::shared_ptr<Texture2D> DecodeTexture(const std::filesystem::path& file, std:
         return nullptr;
     }
     return texture;
+}
+
+// A JSON number as a finite float, or none when it does not fit one.
+std::optional<float> AsFloat(const nlohmann::json& value)
+{
+    const double raw = value.get<double>();
+    if (!std::isfinite(raw) || std::fabs(raw) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<float>(raw);
 }
 
 // Reads a number array of exactly `count` numbers at `key`.
@@ -39,7 +52,12 @@ bool ReadNumbers(const nlohmann::json& document, const char* key, std::size_t co
             error = fmt::format("key \"{}\": element {} is not a number", key, i);
             return false;
         }
-        out[i] = (*found)[i].get<float>();
+        const auto number = AsFloat((*found)[i]);
+        if (!number) {
+            error = fmt::format("key \"{}\": element {} ({}) is out of range", key, i, (*found)[i].dump());
+            return false;
+        }
+        out[i] = *number;
     }
     return true;
 }
@@ -55,12 +73,12 @@ bool ApplySpriteSettings(const std::filesystem::path& image, Sprite& sprite, std
         return true;
     }
     const std::string label = settings.filename().string();
-    std::ifstream stream(settings);
-    nlohmann::json document = nlohmann::json::parse(stream, nullptr, false);
-    if (document.is_discarded()) {
-        error = fmt::format("{}: not valid JSON", label);
+    JsonFileResult parsed = ReadJsonFile(settings, label);
+    if (!parsed.value) {
+        error = parsed.error;
         return false;
     }
+    const nlohmann::json& document = *parsed.value;
     if (!document.is_object()) {
         error = fmt::format("{}: expected an object", label);
         return false;
@@ -80,11 +98,12 @@ bool ApplySpriteSettings(const std::filesystem::path& image, Sprite& sprite, std
         return false;
     }
     if (const auto density = document.find("pixelsPerUnit"); density != document.end()) {
-        if (!density->is_number() || !(density->get<float>() > 0.0f)) {
+        const auto number = density->is_number() ? AsFloat(*density) : std::nullopt;
+        if (!number || !(*number > 0.0f)) {
             error = fmt::format("{}: key \"pixelsPerUnit\": expected a positive number", label);
             return false;
         }
-        sprite.SetPixelsPerUnit(density->get<float>());
+        sprite.SetPixelsPerUnit(*number);
     }
     const Rect region = sprite.Region();
     if (border[0] < 0 || border[1] < 0 || border[2] < 0 || border[3] < 0 || border[0] + border[2] > region.width ||

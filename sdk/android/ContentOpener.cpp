@@ -58,6 +58,10 @@ engine::JavaValue ContentOpener::OpenContent(const engine::JavaArgs& args)
                                     fmt::format("'{}' is not an absolute file path", path));
     }
     std::vector<std::string> argv = Command();
+    if (argv.empty()) {
+        // The desktop was told that nothing on it opens files of other apps.
+        throw engine::PlatformNotSupported("this device does not open files in other apps");
+    }
     argv.push_back(path);
     const engine::LaunchResult result = engine::Desktop::Launch(argv);
     switch (result.outcome) {

@@ -5,7 +5,8 @@
 // the absolute path as its last argument, never through a shell, and not
 // waited for. When the command does not exist, the call fails with
 // android.content.ActivityNotFoundException, as Android does when no app
-// handles the file.
+// handles the file. An empty command says that nothing on the device opens
+// files of other apps: the call fails as not supported.
 #pragma once
 
 #include "engine/platform/JavaBridge.h"

@@ -207,7 +207,8 @@ LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId)
         return outcome;
     }
     if (auto queued = _queuedOutcomes.find(format); queued != _queuedOutcomes.end() && !queued->second.empty()) {
-        outcome.failure = queued->second.front();
+        outcome.failure = queued->second.front().failure;
+        outcome.isEmpty = queued->second.front().isEmpty;
         queued->second.erase(queued->second.begin());
         return outcome;
     }
@@ -266,7 +267,13 @@ std::vector<std::string> AdNetwork::RequestedUnits(AdFormat format) const
 void AdNetwork::QueueOutcome(AdFormat format, std::optional<LoadFailure> failure)
 {
     std::lock_guard lock(_mutex);
-    _queuedOutcomes[format].push_back(std::move(failure));
+    _queuedOutcomes[format].push_back({std::move(failure), false});
+}
+
+void AdNetwork::QueueEmptyAnswer(AdFormat format)
+{
+    std::lock_guard lock(_mutex);
+    _queuedOutcomes[format].push_back({std::nullopt, true});
 }
 
 bool AdNetwork::BeginPresentation(const std::shared_ptr<FullScreenAd>& ad, std::string& reason)

@@ -45,6 +45,9 @@ struct AdNetworkConfig {
 // How a load request ended, drawn from the profile.
 struct LoadOutcome {
     std::optional<LoadFailure> failure;
+    // A full-screen load answered with neither an ad nor an error, as a
+    // misbehaving network might; only a queued outcome does this.
+    bool isEmpty = false;
     double latency = 0.0;
     std::string advertiser;
     std::string tagline;
@@ -105,6 +108,9 @@ public:
     // filled), in order, before the profile decides again. For tests and
     // scripts that need one unit to behave differently from the others.
     void QueueOutcome(AdFormat format, std::optional<LoadFailure> failure);
+    // The next full-screen load of `format` answers with neither an ad nor
+    // an error.
+    void QueueEmptyAnswer(AdFormat format);
 
 private:
     explicit AdNetwork(AdNetworkConfig config);
@@ -126,7 +132,11 @@ private:
     std::mt19937 _random;
     std::uint64_t _adCount = 0;
     std::map<AdFormat, std::vector<std::string>> _requests;
-    std::map<AdFormat, std::vector<std::optional<LoadFailure>>> _queuedOutcomes;
+    struct QueuedOutcome {
+        std::optional<LoadFailure> failure;
+        bool isEmpty = false;
+    };
+    std::map<AdFormat, std::vector<QueuedOutcome>> _queuedOutcomes;
 
     // Main thread only.
     std::shared_ptr<FullScreenAd> _showing;

@@ -12,7 +12,10 @@ void ConsentService::Update(const ConsentParameters&, Completion onComplete)
 {
     auto network = AdNetwork::Current();
     if (network == nullptr) {
-        engine::Log::Error("network A: consent was asked while the network is not running");
+        // Answered rather than dropped, so that the caller's step still ends.
+        if (onComplete) {
+            onComplete(ConsentError{"Consent information could not be updated: network A is not running.", 0});
+        }
         return;
     }
     const SimulationProfile profile = network->Profile();
@@ -44,7 +47,9 @@ void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
 {
     auto network = AdNetwork::Current();
     if (network == nullptr) {
-        engine::Log::Error("network A: a consent form was asked while the network is not running");
+        if (onComplete) {
+            onComplete(ConsentError{"The consent form could not be loaded: network A is not running.", 0});
+        }
         return;
     }
     const SimulationProfile profile = network->Profile();

@@ -30,7 +30,8 @@ public:
 
     explicit ConsentService(AdNetwork& network) : _network(network) {}
 
-    // Any thread. Completes on an SDK thread.
+    // Any thread. Completes on an SDK thread (at once, with an error, when
+    // the network is not running).
     static void Update(const ConsentParameters& parameters, Completion onComplete);
     // Any thread. Shows the form when consent is required and no choice is
     // stored; completes when the form is dismissed, or at once when none is

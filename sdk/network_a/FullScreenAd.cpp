@@ -32,7 +32,7 @@ void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequ
         if (n == nullptr) {
             return;
         }
-        if (outcome.failure) {
+        if (outcome.failure || outcome.isEmpty) {
             callback(nullptr, outcome.failure);
             return;
         }

@@ -20,7 +20,8 @@ class AdNetwork;
 
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    // Exactly one of the ad and the failure is set.
+    // One of the ad and the failure is set (neither only for an outcome a
+    // test queued with AdNetwork::QueueEmptyAnswer).
     using LoadCallback = std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadFailure>)>;
 
     // Main thread. The callback runs on an SDK thread after the latency.

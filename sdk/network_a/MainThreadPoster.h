@@ -7,9 +7,7 @@
 #include <memory>
 #include <mutex>
 
-namespace engine {
-class MainThreadExecutor;
-}
+#include "engine/async/MainThreadExecutor.h"
 
 namespace sdk::network_a {
 
@@ -23,17 +21,18 @@ public:
     virtual void Detach() = 0;
 };
 
-// Posts to a runtime's executor. The network detaches it when it stops,
-// which is always before the runtime goes.
+// Posts to a runtime's executor through the executor's own poster handle,
+// which drops what is posted once the runtime has gone; the network also
+// detaches it when it stops.
 class ExecutorPoster final : public MainThreadPoster {
 public:
-    explicit ExecutorPoster(engine::MainThreadExecutor& executor) : _executor(&executor) {}
+    explicit ExecutorPoster(const engine::MainThreadExecutor& executor) : _poster(executor.Poster()) {}
     void Post(std::function<void()> action) override;
     void Detach() override;
 
 private:
     std::mutex _mutex;
-    engine::MainThreadExecutor* _executor;
+    engine::MainThreadPoster _poster;
 };
 
 }  // namespace sdk::network_a

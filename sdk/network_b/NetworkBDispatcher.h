@@ -4,7 +4,8 @@
 // thread runs them. A job hands its answer to the main thread itself.
 //
 // ThreadedDispatcher runs jobs on a worker thread of its own, as a real
-// service would; SteppedDispatcher keeps them until a test runs them.
+// service would; SteppedDispatcher keeps them until a test runs them;
+// InlineDispatcher runs each at once on the submitting thread.
 #pragma once
 
 #include <condition_variable>
@@ -40,6 +41,14 @@ private:
     std::deque<Job> _jobs;
     bool _isStopping = false;
     std::thread _worker;
+};
+
+// For runs on the simulated clock (headless scripts): the frames there do
+// not wait for a worker thread, so its answers would land after a varying
+// number of frames. Inline, every answer's latency counts from the request.
+class InlineDispatcher final : public NetworkBDispatcher {
+public:
+    void Submit(Job job) override { job(); }
 };
 
 class SteppedDispatcher final : public NetworkBDispatcher {

@@ -41,7 +41,8 @@ inline std::vector<std::string> ListTree(const std::filesystem::path& folder)
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        entries.push_back(std::filesystem::relative(it->path(), folder).string());
+        // Lexically: a link is listed as itself, not as where it points.
+        entries.push_back(it->path().lexically_relative(folder).string());
     }
     std::sort(entries.begin(), entries.end());
     return entries;

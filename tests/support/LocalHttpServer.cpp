@@ -149,7 +149,7 @@ void LocalHttpServer::Handle(int fd)
 {
     const std::string path = ReadRequestPath(fd);
     ++_requestCount;
-    Route route{404, "no such path", Behaviour::Respond};
+    Route route{404, "no such path", Behaviour::Respond, 0};
     {
         std::lock_guard lock(_mutex);
         if (auto it = _routes.find(path); it != _routes.end()) {
@@ -163,7 +163,13 @@ void LocalHttpServer::Handle(int fd)
     const std::string head = fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n",
                                          route.status, Reason(route.status), route.body.size());
     SendAll(fd, head);
-    if (route.behaviour == Behaviour::Respond) {
+    if (route.behaviour == Behaviour::SlowRespond) {
+        // In small steps, so that a stopping server does not wait long.
+        for (int waited = 0; waited < route.pauseMs && !_isStopping; waited += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond) {
         SendAll(fd, route.body);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);

@@ -24,11 +24,13 @@ public:
         StallInBody,        // headers and half the body, then silence
         CutInBody,          // headers and half the body, then the connection closes
         CloseWithoutReply,  // the connection closes before anything is sent
+        SlowRespond,        // headers, a pause of `pauseMs`, then the body
     };
     struct Route {
         int status = 200;
         std::string body;
         Behaviour behaviour = Behaviour::Respond;
+        int pauseMs = 0;
     };
 
     LocalHttpServer();

@@ -36,6 +36,11 @@ AdmobHarness* AdmobHarness::Launch(std::string& error)
 
 bool AdmobHarness::Begin(std::string& error)
 {
+    // The app's own controller, once it runs network A, is the one the
+    // commands drive.
+    if (AdmobController::Current() != nullptr) {
+        return true;
+    }
     GeneralAdSettings::LoadResult settings = GeneralAdSettings::Load();
     if (settings.settings == nullptr) {
         error = settings.error;
@@ -70,20 +75,21 @@ bool AdmobHarness::Begin(std::string& error)
 
 bool AdmobHarness::Show(FullScreenFormat format, std::string& error)
 {
-    if (_controller == nullptr) {
+    AdmobController* controller = AdmobController::Current();
+    if (controller == nullptr) {
         error = "network A's units are not running";
         return false;
     }
     IAds* unit = nullptr;
     switch (format) {
     case FullScreenFormat::AppOpen:
-        unit = _controller->AppOpenAd.get();
+        unit = controller->AppOpenAd.get();
         break;
     case FullScreenFormat::Inter:
-        unit = _controller->InterAd.get();
+        unit = controller->InterAd.get();
         break;
     case FullScreenFormat::Reward:
-        unit = _controller->RewardAd.get();
+        unit = controller->RewardAd.get();
         break;
     }
     _results[format].reset();

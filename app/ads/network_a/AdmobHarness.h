@@ -2,8 +2,9 @@
 // ads: it starts the stand-in network with the run's simulation profile,
 // builds the controller from the advertising settings (test or production
 // identifiers as the settings and the command line say), runs the consent
-// step and then initializes the network. Script commands drive the units
-// and record what each show reported. Its object lives across scenes; when
+// step and then initializes the network; once the app's own controller
+// runs network A, the harness drives that one instead. Script commands drive
+// the units and record what each show reported. Its object lives across scenes; when
 // it goes, the controller goes and the network stops.
 #pragma once
 
@@ -38,7 +39,6 @@ public:
     AdmobHarness();
     ~AdmobHarness() override;
 
-    AdmobController* Controller() const { return _controller.get(); }
     // Shows the unit's ad; what it reports is kept for ResultOf.
     bool Show(FullScreenFormat format, std::string& error);
     // Empty while the last show has not reported (or none was asked).

@@ -46,6 +46,9 @@ void BannerAd::DestroyView()
     if (_bannerAd != nullptr) {
         _bannerAd->Destroy();
         _bannerAd.reset();
+        // A destroyed view never answers the load it had under way; left
+        // set, the flag would keep the unit from ever loading again.
+        _flags->isLoading = false;
     }
     _loadedSubscription = {};
 }

@@ -4,6 +4,7 @@
 #include "sdk/network_b/NetworkB.h"
 #include "support/AppFixture.h"
 #include "tests/app/ads/FakeAdUnits.h"
+#include "tests/app/ads/QuietNetworkA.h"
 #include "tests/sdk/network_b/NetworkBFixture.h"
 
 #include <functional>
@@ -39,15 +40,20 @@ protected:
         auto stepped = std::make_unique<sdk::network_b::SteppedDispatcher>();
         jobs = stepped.get();
         service = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(stepped));
+        networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA");
         controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>(Settings(coolDown));
         controller->AppOpenWaterfall().AddLastToWaterfall(appOpen);
         controller->InterWaterfall().AddLastToWaterfall(inter);
         controller->RewardWaterfall().AddLastToWaterfall(reward);
+        // The consent step ends after a few frames; then the networks start.
+        ASSERT_TRUE(Rt().RunUntil([this] { return controller->IsLoadingAds(); }, 600));
     }
     ~AdsControllerTest() override
     {
         runtime.reset();
         service.reset();
+        networkA.reset();
+        sdk::network_a::AdNetwork::Stop();
     }
 
     static sdk::network_b::NetworkBProfile OfflineProfile()
@@ -86,6 +92,7 @@ public:
     AdsController* controller = nullptr;
     sdk::network_b::SteppedDispatcher* jobs = nullptr;
     std::unique_ptr<sdk::network_b::NetworkB> service;
+    std::shared_ptr<sdk::network_a::AdNetwork> networkA;
 };
 
 using Request = void (AdsController::*)(app::ads::AdsResultAction);
@@ -209,6 +216,16 @@ TEST_F(AdsControllerTest, AHiddenPageAsksThroughThePageShellsCallPoint)
     inter.isLoaded = true;
     app::AdRequests::InterstitialAfterPageHide();
     EXPECT_TRUE(inter.IsShowing());
+}
+
+TEST_F(AdsControllerTest, TheLoadModPagesCallPointAsksForOneRewardedAd)
+{
+    Create();
+    reward.isLoaded = true;
+    app::AdRequests::RewardedBeforeMod();
+    EXPECT_TRUE(reward.IsShowing());
+    EXPECT_EQ(reward.showCount, 1);
+    EXPECT_EQ(inter.showCount + appOpen.showCount, 0);
 }
 
 TEST_F(AdsControllerTest, NetworkBsUnitsComeAfterTheFirstAndServeWhenItHasNothing)

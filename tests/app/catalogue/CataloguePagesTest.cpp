@@ -10,6 +10,7 @@
 #include "app/catalogue/ShortManualPage.h"
 #include "app/catalogue/VersionsPage.h"
 #include "app/pages/StackPages.h"
+#include "engine/data/Instantiate.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -19,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -207,6 +209,25 @@ TEST_F(CataloguePagesTest, NRecordsGiveNButtonsInCatalogueOrder)
     EXPECT_EQ(icon->GetSprite()->ResourcePath(), "Shots/RobotIcon");
 }
 
+TEST_F(CataloguePagesTest, ABrokenOrMissingRecordIsNamedWithItsEntryAndTheOthersStillShow)
+{
+    Write("ModsData/Castle.json", R"({"type": "ModData", "IsShowRewardAdAfterOpenMod": "yes"})");
+    WriteCatalogue({"Forest", "Castle", "Missing", "Robot"});
+    Start();
+    auto* mods = Open<app::ModsPage>(PageType::Mods);
+    ASSERT_NE(mods, nullptr);
+    EXPECT_EQ(ButtonNames(*mods), (std::vector<std::string>{"Forest", "Robot"}));
+    EXPECT_FALSE(mods->GetGameObject().Find("Empty")->ActiveSelf());
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    auto mentions = [&](const std::string& a, const std::string& b) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& line) {
+            return line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(mentions("ModsData/Castle", "IsShowRewardAdAfterOpenMod")) << testing::PrintToString(errors);
+    EXPECT_TRUE(mentions("ModsData/ModsContainer", "ModsData/Missing")) << testing::PrintToString(errors);
+}
+
 TEST_F(CataloguePagesTest, AMissingOrBrokenCatalogueShowsTheEmptyStateWithOneErrorNamingTheFile)
 {
     for (const char* text : {"", R"({"type": "ModsContainer", "_modsData": 3})"}) {
@@ -313,8 +334,19 @@ TEST_F(CataloguePagesTest, TheManualButtonOpensOnlyItsKindsBlockBoundToTheScroll
 TEST_F(CataloguePagesTest, AnUnsetKindOpensEmptyManuals)
 {
     Start();
-    auto* shortManual = Open<app::ShortManualPage>(PageType::ShortManual);
-    shortManual->SetupPage(app::ManualType{});
+    // A button without a kind is copied as one, without complaint.
+    engine::GameObject& holder = FullScreen("Holder");
+    holder.AddComponent<engine::Button>();
+    const auto& original = holder.AddComponent<app::OpenManualPageButton>();
+    auto* button = engine::Instantiate(original, canvas);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(static_cast<int>(button->GetManualType()), 0);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error), std::vector<std::string>{});
+    Rt().Frame();
+    button->GetGameObject().GetComponent<engine::Button>()->OnClick.Invoke();
+    Rt().RunFor(0.6);
+    auto* shortManual = stack->GetCurrentPage<app::ShortManualPage>();
+    ASSERT_NE(shortManual, nullptr);
     EXPECT_EQ(ActiveBlocks(shortManual->GetGameObject()), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(shortManual->GetGameObject().Find("Scroll")->GetComponent<engine::ScrollRect>()->Content(), nullptr);
     Click(shortManual->GetGameObject(), "Long");

@@ -234,6 +234,8 @@ TEST_F(AudioTest, BadSoundFilesAreRefusedWithTheReason)
         {"no channels", MakeWav(Wav(8, 0)), "no channels"},
         {"Ogg but not Vorbis", opus, "not start with a Vorbis stream"},
         {"truncated Ogg", Bytes{'O', 'g', 'g', 'S', 0, 2}, "cut short"},
+        // Read as a length, a granule position this large was negative.
+        {"Ogg without end", MakeOgg(2, 48000, 0x8000000000000000u), "granule position beyond any length"},
     };
     for (const Case& c : cases) {
         std::string error;

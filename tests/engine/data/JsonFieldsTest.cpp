@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace {
 
 using datatest::Marker;
@@ -157,6 +159,13 @@ TEST_F(JsonFieldsTest, WrongValuesAreReportedAndLeaveTheFieldAsItWas)
         {R"({"tint": [1, 1, 1]})", R"(field "tint": expected [r, g, b, a] or "#rrggbb" / "#rrggbbaa", got array)"},
         {R"({"mood": "Sleepy"})", R"(field "mood": unknown Mood "Sleepy" (expected one of Calm, Busy, Angry))"},
         {R"({"mood": true})", R"(field "mood": expected Mood name or number, got boolean)"},
+        {R"({"mood": 99})", R"(field "mood": 99 is not a Mood (expected one of Calm, Busy, Angry))"},
+        {R"({"mood": 2})", R"(field "mood": 2 is not a Mood (expected one of Calm, Busy, Angry))"},
+        {R"({"speed": 1e39})", R"(field "speed": 1e+39 is out of range for a float)"},
+        {R"({"speed": -3.5e38})", R"(field "speed": -3.5e+38 is out of range for a float)"},
+        {R"({"size": [1, 1e39]})", R"(field "size/1": 1e+39 is out of range for a float)"},
+        {R"({"tint": [0, 0, -1e300, 1]})", R"(field "tint/2": -1e+300 is out of range for a float)"},
+        {R"({"big": 1e19})", R"(field "big": expected integer, got number)"},
         {R"({"limit": "x"})", R"(field "limit": expected integer, got string)", true},
         {R"({"tags": "a"})", R"(field "tags": expected array, got string)"},
         {R"({"tags": ["a", 1]})", R"(field "tags/1": expected string, got number)", true},
@@ -182,6 +191,71 @@ TEST_F(JsonFieldsTest, WrongValuesAreReportedAndLeaveTheFieldAsItWas)
         if (!bad.isPartlyRead) {
             EXPECT_EQ(WriteFields(target), defaults);
         }
+    }
+}
+
+// Fields with the ranges their users accept.
+class Bounded : public engine::Component {
+public:
+    std::int32_t percent = 50;
+    float seconds = 1.0f;
+    double scale = 1.0;
+
+    void Fields(engine::FieldVisitor& v) override
+    {
+        v.Field("percent", percent, 0, 100);
+        v.Field("seconds", seconds, 0.0f, 3600.0f);
+        v.Field("scale", scale, 0.5, 2.0);
+    }
+};
+
+TEST_F(JsonFieldsTest, ValuesOutsideAFieldsRangeAreRefusedWithTheRange)
+{
+    struct Case {
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"percent": 101})", R"(field "percent": 101 is out of range (0 to 100))"},
+        {R"({"percent": -1})", R"(field "percent": -1 is out of range (0 to 100))"},
+        {R"({"seconds": 3e6})", R"(field "seconds": 3000000 is out of range (0 to 3600))"},
+        {R"({"seconds": -0.5})", R"(field "seconds": -0.5 is out of range (0 to 3600))"},
+        {R"({"scale": 1e300})", R"(field "scale": 1e+300 is out of range (0.5 to 2))"},
+        // Wrong kinds keep their own message, not a second one for the range.
+        {R"({"percent": 1e10})", R"(field "percent": 10000000000 is out of range for a 32-bit integer)"},
+        {R"({"seconds": 1e39})", R"(field "seconds": 1e+39 is out of range for a float)"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.source);
+        Bounded target;
+        const json source = json::parse(bad.source);
+        JsonFieldReader reader(source, JsonReadOptions{root.get(), nullptr, nullptr, {}});
+        reader.Read(target);
+        EXPECT_THAT(reader.Errors(), testing::ElementsAre(bad.error));
+        EXPECT_EQ(target.percent, 50);
+        EXPECT_EQ(target.seconds, 1.0f);
+        EXPECT_EQ(target.scale, 1.0);
+    }
+    Bounded edges;
+    const json source = json::parse(R"({"percent": 100, "seconds": 0, "scale": 0.5})");
+    JsonFieldReader reader(source, JsonReadOptions{root.get(), nullptr, nullptr, {}});
+    reader.Read(edges);
+    EXPECT_THAT(reader.Errors(), testing::IsEmpty());
+    EXPECT_EQ(edges.percent, 100);
+    EXPECT_EQ(edges.seconds, 0.0f);
+    EXPECT_EQ(edges.scale, 0.5);
+}
+
+TEST_F(JsonFieldsTest, NonFiniteNumbersMadeInCodeAreRefused)
+{
+    // The parser never makes them, but documents built in code can.
+    for (const double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        auto holder = GameObject::CreateDetached("Holder");
+        Sample& target = holder->AddComponent<Sample>();
+        EXPECT_EQ(Read(json{{"precise", bad}}, target).size(), 1u);
+        EXPECT_EQ(Read(json{{"speed", bad}}, target).size(), 1u);
+        EXPECT_EQ(target.precise, 0.0);
+        EXPECT_EQ(target.speed, 0.0f);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/data/Resources.h"
+#include "engine/data/TemplateLoader.h"
 
 #include "DataFixture.h"
 
@@ -219,6 +220,12 @@ TEST_F(TemplateTest, BadTemplatesLoadAsNoneAndLogEachErrorWithItsPlace)
         {"Bad/Loop.json",
          R"({"children": [{"template": "Bad/Loop"}]})",
          {R"(/children/0: template "Bad/Loop" includes itself)"}},
+        {"Bad/EnumNumber.json",
+         R"({"children": [{"components": [{"type": "Sample", "mood": 99}]}]})",
+         {R"(/children/0/components/0 (Sample): field "mood": 99 is not a Mood (expected one of Calm, Busy, Angry))"}},
+        {"Bad/FloatRange.json",
+         R"({"components": [{"type": "Sample", "speed": 1e39}]})",
+         {R"(/components/0 (Sample): field "speed": 1e+39 is out of range for a float)"}},
         {"Bad/UnknownKey.json", R"({"chidren": []})", {R"(/: unknown key "chidren")"}},
         {"Bad/KeyType.json",
          R"({"children": [{"active": "yes"}]})",
@@ -256,6 +263,73 @@ TEST_F(TemplateTest, InvalidJsonNamesTheLineAndColumn)
     EXPECT_EQ(Resources::Load<GameObject>("Bad/Syntax"), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], testing::StartsWith(Label("Bad/Syntax.json") + ": invalid JSON at line 3, column 16: "));
+}
+
+TEST_F(TemplateTest, NumbersBeyondDoubleRangeAreJsonErrorsWithTheirPlace)
+{
+    struct Case {
+        const char* text;
+        const char* place;
+    };
+    const Case cases[] = {
+        {R"({"components": [{"type": "Sample", "precise": 1e400}]})", "line 1, column 51: "},
+        {"{\n  \"layer\": -1e400\n}", "line 2, column 17: "},
+        {"[\n\n 1, 2, 123456789e999]", "line 3, column 20: "},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.text);
+        log->Clear();
+        resources = std::make_unique<engine::ResourceCache>(folder);  // nothing cached
+        Write("Bad/Huge.json", bad.text);
+        EXPECT_EQ(Resources::Load<GameObject>("Bad/Huge"), nullptr);
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_THAT(Errors()[0], testing::StartsWith(Label("Bad/Huge.json") + ": invalid JSON at " + bad.place));
+        EXPECT_THAT(Errors()[0], testing::HasSubstr("number overflow"));
+    }
+}
+
+// `depth` objects, each the only child of the one before.
+std::string NestedChildren(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i) {
+        text += R"({"children": [)";
+    }
+    text += "{}";
+    for (int i = 0; i < depth; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(TemplateTest, NestingIsBoundedWithAnErrorNamingThePlace)
+{
+    constexpr int kMax = engine::TemplateLoader::kMaxDepth;
+    // kMax levels of objects: the root and kMax - 1 generations below it.
+    Write("Deep/Allowed.json", NestedChildren(kMax - 1));
+    const GameObject* allowed = Resources::Load<GameObject>("Deep/Allowed");
+    ASSERT_NE(allowed, nullptr) << testing::PrintToString(Errors());
+    int levels = 1;
+    for (const GameObject* at = allowed; at->ChildCount() > 0; at = at->Child(0)) {
+        ++levels;
+    }
+    EXPECT_EQ(levels, kMax);
+
+    // One more, and a scene's worth more (20,000 overflowed the stack), fail
+    // with one line each.
+    for (const int depth : {kMax, 20000}) {
+        SCOPED_TRACE(depth);
+        log->Clear();
+        const std::string file = "Deep/Nested" + std::to_string(depth) + ".json";
+        Write(file, NestedChildren(depth));
+        EXPECT_EQ(Resources::Load<GameObject>(file.substr(0, file.size() - 5)), nullptr);
+        std::string place;
+        for (int i = 0; i < kMax; ++i) {
+            place += "/children/0";
+        }
+        EXPECT_THAT(Errors(), testing::ElementsAre(Label(file) + ": " + place + ": objects nest more than " +
+                                                   std::to_string(kMax) + " levels deep"));
+    }
 }
 
 TEST_F(TemplateTest, ABrokenNestedTemplateFailsItsUserToo)

@@ -91,6 +91,17 @@ TEST_F(TreeDumpTest, SceneFilesPutTheirRootsIntoTheLiveScene)
     EXPECT_EQ(Rt().GetScene().RootCount(), 3u);
 }
 
+TEST_F(TreeDumpTest, SceneFilesWithNumbersBeyondDoubleRangeFailWithTheirPlace)
+{
+    // Used to escape the reader and end the program.
+    Write("Scenes/Huge.json", "{\"roots\": [\n  {\"name\": \"A\", \"layer\": 1e400}\n]}");
+    EXPECT_TRUE(engine::LoadSceneFile("Scenes/Huge").empty());
+    EXPECT_EQ(Rt().GetScene().RootCount(), 0u);
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], testing::StartsWith(Label("Scenes/Huge.json") +
+                                                 ": invalid JSON at line 2, column 30: number overflow"));
+}
+
 TEST_F(TreeDumpTest, BrokenSceneFilesPlaceNothing)
 {
     Write("Scenes/Bad.json", R"({"roots": [{"name": "Ok"}, {"components": [{"type": "Nope"}]}]})");

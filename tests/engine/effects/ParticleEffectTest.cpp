@@ -123,3 +123,31 @@ TEST_F(ParticleEffectTest, EffectThatDestroysItsObjectWhenDone)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleEffectTest, CountsAreBoundedPerBurstAndInAll)
+{
+    ParticleEffect& effect = MakeRing();
+    effect.SetCount(2'000'000'000);
+    EXPECT_EQ(effect.Count(), ParticleEffect::kMaxCount);
+    effect.SetCount(-3);
+    EXPECT_EQ(effect.Count(), 0);
+    effect.Play();
+    EXPECT_FALSE(effect.IsPlaying());
+
+    // Bursts on top of live ones stop adding at the bound.
+    effect.SetCount(ParticleEffect::kMaxCount);
+    for (int i = 0; i < 8; ++i) {
+        effect.Play();
+    }
+    EXPECT_EQ(effect.Particles().size(), static_cast<std::size_t>(ParticleEffect::kMaxLiveParticles));
+
+    // A lifetime that is not a number plays nothing.
+    effect.Clear();
+    effect.SetLifetime(std::nanf(""));
+    effect.Play();
+    EXPECT_FALSE(effect.IsPlaying());
+}
+
+}  // namespace

@@ -199,9 +199,16 @@ TEST_F(GalleryRunTest, WhatAScriptWritesLandsInTheDataFolder)
 
 TEST_F(GalleryRunTest, EachSceneRunsItsOwnTour)
 {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(engine::RunHost({"--headless", "--scene", "Gallery", "--data-dir", (folder / "data").string()}, hooks),
               0);
+    const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_TRUE(fs::is_regular_file(folder / "data" / "screenshots" / "01-gallery.png"));
+    const std::string shot = (folder / "data" / "screenshots" / "01-gallery.png").string();
+    const std::size_t first = output.find(shot);
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(shot, first + 1), std::string::npos) << "each picture's path is printed once:\n" << output;
     EXPECT_FALSE(fs::exists(folder / "data" / "screenshots" / "02-main.png")) << "not the main scene's tour";
 
     // A scene file of its own has no tour unless one is given.

@@ -75,6 +75,17 @@ TEST(HostOptionsTest, BadCommandLinesAreUsageErrorsNamingTheOption)
         {{"--safe-area", "0,0,-5,10"}, "--safe-area"},
         {{"--step", "0"}, "--step"},
         {{"--step", "fast"}, "--step"},
+        // Every number is finite and in range: "nan" slipped through the
+        // sign checks, and a step too small for the clock to move made
+        // waits endless.
+        {{"--safe-area", "nan,0,10,10"}, "--safe-area"},
+        {{"--safe-area", "0,0,inf,10"}, "--safe-area"},
+        {{"--safe-area", "0,0,10,nan"}, "--safe-area"},
+        {{"--safe-area", "1e30,0,10,10"}, "--safe-area"},
+        {{"--step", "5e-324"}, "--step"},
+        {{"--step", "1e-9"}, "--step"},
+        {{"--step", "nan"}, "--step"},
+        {{"--size", "100000x100"}, "--size"},
         {{"--scene", "../etc"}, "--scene"},
         {{"--demo", "--script", "x.script"}, "--demo"},
         {{"--headless", "extra"}, "extra"},
@@ -222,6 +233,26 @@ TEST(HostOptionsTest, ContentFolderPrefersTheInstalledOneBesideTheBinary)
     HostOptions installed;
     engine::ResolveFolders(installed, root / "bin" / "addonshelf");
     EXPECT_EQ(installed.contentDir, std::filesystem::weakly_canonical(root / "share/addonshelf/content"));
+}
+
+TEST(HostOptionsTest, StreamingAssetsBesideTheBinaryComeFirstUnlessTheContentFolderIsGiven)
+{
+    const enginetest::TemporaryFolder temporary{"addonshelf-options"};
+    const std::filesystem::path& root = temporary.Path();
+    std::filesystem::create_directories(root / "bin");
+    HostOptions inContent;
+    engine::ResolveFolders(inContent, root / "bin" / "addonshelf");
+    EXPECT_EQ(inContent.streamingAssetsDir, inContent.contentDir / "StreamingAssets");
+
+    std::filesystem::create_directories(root / "bin" / "StreamingAssets");
+    HostOptions beside;
+    engine::ResolveFolders(beside, root / "bin" / "addonshelf");
+    EXPECT_EQ(beside.streamingAssetsDir, std::filesystem::weakly_canonical(root / "bin" / "StreamingAssets"));
+
+    HostOptions given;
+    given.contentDir = root / "content";
+    engine::ResolveFolders(given, root / "bin" / "addonshelf");
+    EXPECT_EQ(given.streamingAssetsDir, root / "content" / "StreamingAssets");
 }
 
 }  // namespace

@@ -143,6 +143,20 @@ TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
         {"expect-pixel 1 2 red", "not a colour"},
         {"expect-log \"open", "quote is not closed"},
         {"quit now", "takes 0 arguments"},
+        // Numbers are checked for range where they are read, so that none
+        // overflows a conversion or makes a wait without end.
+        {"wait 1e300", "1e300 is out of range (0 to 86400 seconds)"},
+        {"wait inf", "not a number"},
+        {"wait nan", "not a number"},
+        {"frames 99999999999", "not a frame count"},
+        {"frames 20000000", "20000000 is out of range (0 to 10000000 frames)"},
+        {"drag name:List 1e30 0", "1e30 is out of range (-1000000 to 1000000)"},
+        {"drag name:List 0 -1e7", "-1e7 is out of range (-1000000 to 1000000)"},
+        {"drag name:List 0 10 1e9", "wants a duration of 0 to 86400 seconds"},
+        {"expect-pixel 1e10 0 FF8000", "1e10 is out of range (0 to 1048576)"},
+        {"expect-pixel 0 -1 FF8000", "-1 is out of range (0 to 1048576)"},
+        {"expect-pixel 1.5 0 FF8000", "'1.5' is not a whole number"},
+        {"expect-pixel 0 0 FF8000 300", "300 is out of range (0 to 255)"},
     };
     for (const auto& [line, message] : cases) {
         engine::ScriptRunner runner(commands);

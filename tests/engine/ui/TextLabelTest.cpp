@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
-#include "engine/ui/NullFontBackend.h"
 #include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/NullFontBackend.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystems.h"
@@ -418,6 +418,59 @@ TEST_F(NullFontLabelTest, RunsTakeTheirTagColourWithTheLabelAlpha)
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(label.RunColor(runs[0]), (Color{0, 0, 1, 0.5f}));
     EXPECT_EQ(label.RunColor(runs[1]), (Color{1, 0, 0, 0.5f}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NullFontLabelTest, FontSizesFromCodeStayWithinTheDrawableRange)
+{
+    // 3e9 as a minimum, or a maximum near the int limit, overflowed the
+    // size search; now every size ends at kMaxFontPixelSize.
+    TextLabel& label = Label({400, 200}, "a");
+    label.SetAutoSizing(true);
+    label.SetFontSizeRange(3e9f, 3e9f);
+    EXPECT_FLOAT_EQ(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    label.SetFontSizeRange(1.0f, 2147483520.0f);
+    EXPECT_LE(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    label.SetFontSizeRange(std::nanf(""), std::nanf(""));
+    EXPECT_GE(label.UsedFontSize(), 1.0f);
+    label.SetAutoSizing(false);
+    label.SetFontSize(1e30f);
+    EXPECT_FLOAT_EQ(label.UsedFontSize(), static_cast<float>(kMaxFontPixelSize));
+    EXPECT_FALSE(label.Layout().lines.empty());
+}
+
+TEST_F(NullFontLabelTest, SizeTagsBeyondTheDrawableRangeStayText)
+{
+    TextLabel& label = Label({4000, 200}, "<size=1e9>x</size>");
+    EXPECT_EQ(LineText(label.Layout().lines.at(0)), "<size=1e9>x</size>");
+    label.SetText("<size=1000>x</size>");
+    EXPECT_EQ(LineText(label.Layout().lines.at(0)), "x");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NullFontLabelTest, AWordOfManyStyledPiecesBreaksIntoFullLines)
+{
+    // 500 pieces of four characters, in one word: every line of 100 units
+    // takes ten characters, cutting pieces where it ends.
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+        text += i % 2 == 0 ? "<b>abcd</b>" : "<color=#ff0000>efgh</color>";
+    }
+    TextLabel& label = Label({100, 100000}, text);
+    const TextLayout& layout = label.Layout();
+    ASSERT_EQ(layout.lines.size(), 200u);
+    EXPECT_EQ(LineText(layout.lines[0]), "abcdefghab");
+    EXPECT_EQ(LineText(layout.lines[1]), "cdefghabcd");
+    EXPECT_EQ(LineText(layout.lines[199]), "ghabcdefgh");
+    for (const TextLine& line : layout.lines) {
+        EXPECT_FLOAT_EQ(line.width, 100.0f);
+    }
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "engine/ui/Texture2D.h"
 #include "engine/ui/UiAssetLoaders.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -203,7 +206,11 @@ TEST_F(TextureFileTest, BadSpriteSettingsFailNamingTheSettingsFileAndTheProblem)
         std::string_view expected;
     };
     const Case cases[] = {
-        {"{not json", "not valid JSON"},
+        {"{not json", "invalid JSON at line 1, column 3: "},
+        {"{\n  \"pivot\": [0, 1e400]\n}", "invalid JSON at line 2, column 20: number overflow"},
+        {R"({"pivot": [1e39, 0]})", "key \"pivot\": element 0 (1e+39) is out of range"},
+        {R"({"border": [0, 0, -1e39, 0]})", "key \"border\": element 2 (-1e+39) is out of range"},
+        {R"({"pixelsPerUnit": 1e39})", "key \"pixelsPerUnit\": expected a positive number"},
         {"[1, 2]", "expected an object"},
         {R"({"borders": [1, 1, 1, 1]})", "unknown key \"borders\""},
         {R"({"border": [1, 1, 1]})", "key \"border\": expected an array of 4 numbers"},
@@ -240,6 +247,112 @@ TEST_F(TextureFileTest, UnreadableImagesFailWithAReason)
     error.clear();
     EXPECT_EQ(LoadTextureFile(folder / "Fine.png", error), nullptr);
     EXPECT_EQ(error, "no image decoder is installed");
+}
+
+// The signature and header chunk of a PNG claiming the given size; the
+// header's checksum and the rest of the file are left out, since a size
+// that is refused must never reach the decoder.
+std::string PngHeader(std::uint32_t width, std::uint32_t height)
+{
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<char>((value >> shift) & 0xffu));
+        }
+    }
+    bytes += std::string("\x08\x06\0\0\0", 5);  // 8-bit RGBA
+    bytes += std::string(4, '\0');              // checksum
+    return bytes;
+}
+
+// A whole 1x1 bitmap in another format the image library reads.
+std::string OneByOneBitmap()
+{
+    std::string bytes = "BM";
+    auto add = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
+        }
+    };
+    // File header: size, reserved, offset of the pixels.
+    for (const auto& [value, size] : {std::pair{58u, 4},
+                                      {0u, 4},
+                                      {54u, 4},
+                                      // Info header: size, 1x1, one plane, 24 bits, no compression,
+                                      // 4 bytes of pixels, no resolution or palette.
+                                      {40u, 4},
+                                      {1u, 4},
+                                      {1u, 4},
+                                      {1u, 2},
+                                      {24u, 2},
+                                      {0u, 4},
+                                      {4u, 4},
+                                      {0u, 4},
+                                      {0u, 4},
+                                      {0u, 4},
+                                      {0u, 4},
+                                      // One red pixel (blue, green, red), padded to 4 bytes.
+                                      {0xff0000u, 3},
+                                      {0u, 1}}) {
+        add(value, size);
+    }
+    return bytes;
+}
+
+TEST_F(TextureFileTest, OnlyPngIsDecodedAndItsSizeIsCheckedFirst)
+{
+    struct Case {
+        const char* file;
+        std::string contents;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The library used to pick its decoder by content.
+        {"Bitmap.png", OneByOneBitmap(), "not a PNG file"},
+        {"Bitmap.bmp", OneByOneBitmap(), "only PNG images are read"},
+        {"NoExtension", PngHeader(1, 1), "only PNG images are read"},
+        // A zero-sized image passed a null pointer on; huge ones allocated
+        // without bound.
+        {"Empty.png", PngHeader(0, 0), "the image is 0x0: it has no pixels"},
+        {"NoRows.png", PngHeader(16, 0), "the image is 16x0: it has no pixels"},
+        {"Wide.png", PngHeader(100000, 1), "the image is 100000x1: larger than"},
+        {"Huge.png", PngHeader(8000, 8000), "the image is 8000x8000: larger than"},
+        {"Negative.png", PngHeader(0x80000000u, 4), "the image is 2147483648x4: larger than"},
+        {"Short.png", PngHeader(1, 1).substr(0, 20), "not a PNG file"},
+        {"NoHeader.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIDAT\0\0\0\x01\0\0\0\x01", 24),
+         "a PNG file without its header chunk"},
+        {"Truncated.png", PngHeader(4, 4), "the PNG file is cut short: it has no end chunk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(c.file, c.contents);
+        std::string error;
+        EXPECT_EQ(LoadTextureFile(folder / c.file, error), nullptr);
+        EXPECT_THAT(error, testing::HasSubstr(c.expected));
+    }
+    // A file cut off inside its data: the library's reader went on with
+    // stale bytes and could inflate them for minutes.
+    WritePng("Whole.png", Pattern(16, 16));
+    std::string whole;
+    {
+        std::ifstream stream(folder / "Whole.png", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(stream), {});
+    }
+    for (const std::size_t cut : {whole.size() - 12, whole.size() - 40, std::size_t{45}}) {
+        SCOPED_TRACE(cut);
+        WriteFile("Cut.png", whole.substr(0, cut));
+        std::string error;
+        EXPECT_EQ(LoadTextureFile(folder / "Cut.png", error), nullptr);
+        EXPECT_THAT(error, testing::HasSubstr("the PNG file is cut short"));
+    }
+    // The same checks hold for bytes in memory.
+    SdlImageDecoder decoder;
+    const std::string header = PngHeader(0, 0);
+    std::string error;
+    EXPECT_EQ(decoder.DecodePng({reinterpret_cast<const std::uint8_t*>(header.data()), header.size()}, error), nullptr);
+    EXPECT_THAT(error, testing::HasSubstr("it has no pixels"));
+    EXPECT_EQ(decoder.DecodePng({}, error), nullptr);
+    EXPECT_THAT(error, testing::HasSubstr("not a PNG file"));
 }
 
 TEST_F(TextureFileTest, PngFilesInTheResourcesFolderLoadAsSpritesForImages)

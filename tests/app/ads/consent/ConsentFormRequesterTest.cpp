@@ -155,6 +155,20 @@ TEST_F(ConsentFormRequesterTest, ASecondRequestBeforeTheFirstEndsReplacesTheCall
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(ConsentFormRequesterTest, WithoutARunningNetworkTheStepStillEndsOnceWithTheErrorLogged)
+{
+    ConsentFormRequester& requester = MakeRequester();
+    int count = 0;
+    bool isOnMain = true;
+    requester.RequestConsent(Counter(count, isOnMain));
+    Rt().RunFrames(2);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error),
+              std::vector<std::string>{"Consent information could not be updated: network A is not running."});
+    ASSERT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(Reports()[0]["kind"], "exception");
+}
+
 TEST_F(ConsentFormRequesterTest, InstanceIsTheRequesterOfTheScene)
 {
     ConsentFormRequester& requester = MakeRequester();

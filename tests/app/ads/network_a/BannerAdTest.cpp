@@ -109,6 +109,21 @@ TEST_F(BannerAdTest, ALaterFailureOfALoadedViewReloadsANewViewThatStaysHiddenUnt
     EXPECT_TRUE(View()->IsVisible());
 }
 
+TEST_F(BannerAdTest, ALoadAskedWhileAViewIsLoadingReplacesItInsteadOfStallingTheUnit)
+{
+    StartBanner();
+    Rt().RunUntil([&] { return Requests(AdFormat::Banner) == 1; });
+    const std::shared_ptr<BannerStrip> loading = View();
+    ASSERT_FALSE(loading->HasAd());
+    Banner().LoadAd();
+    Rt().RunFor(1.0);
+    EXPECT_TRUE(loading->IsDestroyed());
+    EXPECT_EQ(Requests(AdFormat::Banner), 2u);
+    ASSERT_NE(View(), nullptr);
+    EXPECT_TRUE(View()->HasAd());
+    EXPECT_EQ(announced, 1);
+}
+
 TEST_F(BannerAdTest, HideThenShowShowsTheSameView)
 {
     StartBanner();

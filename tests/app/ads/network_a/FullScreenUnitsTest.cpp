@@ -5,8 +5,10 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/NetworkAFixture.h"
 #include "app/ads/network_a/RewardAd.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,61 @@ TEST_F(FullScreenUnitsTest, ASecondShowReplacesTheStoredCallback)
     Rt().RunFor(1.0);
     EXPECT_TRUE(first.values.empty());
     EXPECT_EQ(second.values.size(), 1u);
+}
+
+TEST_F(FullScreenUnitsTest, ALoadAnsweredWithNeitherAdNorErrorIsLoggedAndRetriedAfterTheBackOff)
+{
+    for (const Unit& unit : Units()) {
+        SCOPED_TRACE(unit.name);
+        StartNetwork();
+        network->QueueEmptyAnswer(unit.format);
+        MakeController();
+        controller->Initialize();
+        Rt().RunUntil([&] { return Requests(unit.format) == 1; });
+        EXPECT_EQ(RequestGaps(unit.format, 2), (std::vector<int>{2}));
+        Rt().RunFor(0.1);
+        EXPECT_TRUE(unit.get(*controller).IsLoaded());
+        EXPECT_EQ(InfoCount(std::string(unit.logPrefix) + "(no ad and no error came back)"), 1u);
+        controller.reset();
+        log->Clear();
+    }
+}
+
+TEST_F(FullScreenUnitsTest, AdsExpireAfterTheirTimeAndAppOpenAdsLast)
+{
+    auto profile = QuickProfile();
+    profile.expirySeconds = 10.0;
+    profile.appOpenExpirySeconds = 40.0;
+    StartLoaded(profile);
+    Rt().RunFor(10.5);
+    EXPECT_FALSE(controller->InterAd->IsLoaded());
+    EXPECT_FALSE(controller->RewardAd->IsLoaded());
+    EXPECT_TRUE(controller->AppOpenAd->IsLoaded());
+    Results results;
+    controller->InterAd->ShowAd(results.Action());
+    EXPECT_EQ(results.values, std::vector{AdsResult::NotReady});
+    EXPECT_FALSE(network->ShowingFormat().has_value());
+    Rt().RunFor(30.0);
+    EXPECT_FALSE(controller->AppOpenAd->IsLoaded());
+}
+
+TEST_F(FullScreenUnitsTest, TheInterstitialBlocksInputAndTheClockOnlyWhileItsAdIsUp)
+{
+    StartLoaded();
+    engine::GameObject& blocker = engine::GameObject::Create("Blocking");
+    auto& group = blocker.AddComponent<engine::CanvasGroup>();
+    group.SetBlocksRaycasts(false);
+    controller->InterAd->BlockingImage = &group;
+    Results results;
+    controller->InterAd->ShowAd(results.Action());
+    EXPECT_TRUE(group.BlocksRaycasts());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    Rt().RunFor(3.0);
+    Close();
+    Rt().RunFor(0.5);
+    EXPECT_EQ(results.values, std::vector{AdsResult::Watched});
+    EXPECT_FALSE(group.BlocksRaycasts());
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "app/ads/native/NativeAdController.h"
+
+#include "app/ads/native/NativeComponentsContainer.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/runtime/Runtime.h"
+
+#include <algorithm>
+
+namespace app::ads::native {
+
+using sdk::network_a::AdLoader;
+using sdk::network_a::LoadAdError;
+using sdk::network_a::NativeAd;
+
+NativeAdController::NativeAdController(Source source)
+    : _source(std::move(source)),
+      _link(std::make_shared<Link>(Link{this})),
+      _poster(engine::Runtime::Current().GetExecutor().Poster())
+{
+}
+
+NativeAdController::~NativeAdController()
+{
+    _link->owner = nullptr;
+    _cancel.Cancel();
+}
+
+void NativeAdController::OnMainThread(const std::weak_ptr<Link>& link, const engine::MainThreadPoster& poster,
+                                      std::function<void(NativeAdController&)> action)
+{
+    auto run = [link, action = std::move(action)] {
+        if (auto live = link.lock(); live && live->owner != nullptr) {
+            action(*live->owner);
+        }
+    };
+    if (engine::MainThread::IsMainThread()) {
+        run();
+    } else {
+        poster.Post(std::move(run));
+    }
+}
+
+bool NativeAdController::IsFree(const NativeComponentsContainer& container) const
+{
+    return std::any_of(_freeContainers.begin(), _freeContainers.end(),
+                       [&](const auto& ref) { return ref.Get() == &container; });
+}
+
+void NativeAdController::AddFreeNative(NativeComponentsContainer& nativeToRegister)
+{
+    _freeContainers.emplace_back(nativeToRegister);
+    SetFill();
+    LoadAd();
+}
+
+void NativeAdController::RemoveFreeNative(NativeComponentsContainer& nativeToRegister)
+{
+    _freeContainers.remove_if([&](const auto& ref) { return ref.Get() == &nativeToRegister || ref.IsNull(); });
+}
+
+void NativeAdController::LoadAd()
+{
+    if (_source.nativeAdId.empty()) {
+        return;
+    }
+    if (!_source.isInitialized || !_source.isInitialized()) {
+        return;
+    }
+    if (static_cast<std::int64_t>(_freeLoadedNative.size()) >= _source.nativePoolSize) {
+        return;
+    }
+    if (_isLoading || _isRecieveNoFill) {
+        return;
+    }
+    _isLoading = true;
+    std::shared_ptr<AdLoader> loader = AdLoader::ForNativeAd(_source.nativeAdId);
+    std::weak_ptr<Link> link = _link;
+    engine::MainThreadPoster poster = _poster;
+    // Raised on the SDK's thread: the handlers only hand over, and hold
+    // nothing of the pool but its weak link.
+    loader->OnNativeAdLoaded.Subscribe([link, poster](AdLoader& sender, std::shared_ptr<NativeAd> ad) {
+        OnMainThread(link, poster,
+                     [sender = sender.shared_from_this(), ad](NativeAdController& pool) { pool.OnLoaded(sender, ad); });
+    });
+    loader->OnAdFailedToLoad.Subscribe([link, poster](AdLoader&, LoadAdError error) {
+        OnMainThread(link, poster, [error](NativeAdController& pool) { pool.OnFailed(error); });
+    });
+    loader->LoadAd();
+}
+
+void NativeAdController::OnLoaded(std::shared_ptr<AdLoader> loader, std::shared_ptr<NativeAd> ad)
+{
+    _isLoading = false;
+    _retryDelayer.Reset();
+    _freeLoadedNative.push_back(std::make_shared<LoadedNative>(std::move(loader), std::move(ad)));
+    SetFill();
+    LoadAd();
+}
+
+void NativeAdController::OnFailed(const LoadAdError& error)
+{
+    _isLoading = false;
+    engine::Log::Info("Admob native ad LoadAdError message is " + error.message);
+    if (error.code == LoadAdError::NoFill) {
+        _isRecieveNoFill = true;
+        return;
+    }
+    RetryAfterWait().Forget();
+}
+
+engine::Task<> NativeAdController::RetryAfterWait()
+{
+    // Cancelled with the pool: the coroutine then ends inside the wait.
+    co_await _retryDelayer.Wait(_cancel.Token());
+    LoadAd();
+}
+
+void NativeAdController::SetFill()
+{
+    // Slots whose page has closed without unregistering are dropped here.
+    _freeContainers.remove_if([](const auto& ref) { return ref.IsNull(); });
+    if (_freeContainers.empty() || _freeLoadedNative.empty()) {
+        return;
+    }
+    engine::Ref<NativeComponentsContainer> slot = _freeContainers.front();
+    _freeContainers.pop_front();
+    std::shared_ptr<LoadedNative> native = std::move(_freeLoadedNative.front());
+    _freeLoadedNative.pop_front();
+    // NOTE: the clicked handler lives on the loader as long as the ad does,
+    // which may be longer than the slot's page. It holds the slot weakly: a
+    // click after the page has gone is ignored.
+    std::weak_ptr<Link> link = _link;
+    engine::MainThreadPoster poster = _poster;
+    native->AdLoader->OnNativeAdClicked.Subscribe([link, poster, slot](AdLoader&) {
+        OnMainThread(link, poster, [slot](NativeAdController& pool) { pool.OnNativeAdClicked(slot); });
+    });
+    slot->SetFill(native);
+}
+
+void NativeAdController::OnNativeAdClicked(engine::Ref<NativeComponentsContainer> container)
+{
+    NativeComponentsContainer* slot = container.Get();
+    if (slot == nullptr || IsFree(*slot)) {
+        return;
+    }
+    AddFreeNative(*slot);
+}
+
+}  // namespace app::ads::native

@@ -1,0 +1,160 @@
+#include "app/ads/native/NativeComponentsContainer.h"
+
+#include "app/ads/AdsController.h"
+#include "app/ads/native/NativeAdController.h"
+#include "app/ads/native/Texture2DConverterToSprite.h"
+#include "app/pages/RectTransformExtensions.h"
+#include "engine/core/GameObject.h"
+#include "engine/data/FieldVisitor.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/RectTransform.h"
+
+namespace app::ads::native {
+
+NativeComponentsContainer::NativeComponentsContainer() = default;
+
+void NativeComponentsContainer::Fields(engine::FieldVisitor& visitor)
+{
+    Component::Fields(visitor);
+    visitor.Field("_loadingState", _loadingState);
+    visitor.Field("_advertiserText", _advertiserText);
+    visitor.Field("_bodyText", _bodyText);
+    visitor.Field("_headlineText", _headlineText);
+    visitor.Field("_buttonText", _buttonText);
+    visitor.Field("_iconTexture", _iconTexture);
+    visitor.Field("_imageTexture", _imageTexture);
+}
+
+NativeAdController* NativeComponentsContainer::Pool()
+{
+    AdsController* controller = AdsController::Instance();
+    return controller != nullptr ? controller->NativeAdController() : nullptr;
+}
+
+void NativeComponentsContainer::Awake()
+{
+    engine::Component* views[] = {_advertiserText.Get(), _bodyText.Get(),    _headlineText.Get(),
+                                  _buttonText.Get(),     _iconTexture.Get(), _imageTexture.Get()};
+    for (engine::Component* view : views) {
+        if (view != nullptr) {
+            if (NativeAdBoxColliderDisabler* disabler = CreateDisabler(view->GetGameObject())) {
+                _disablers.emplace_back(*disabler);
+            }
+        }
+    }
+}
+
+void NativeComponentsContainer::Start()
+{
+    SetLoadingState(true);
+    if (NativeAdController* pool = Pool()) {
+        pool->AddFreeNative(*this);
+    }
+}
+
+void NativeComponentsContainer::OnDestroy()
+{
+    if (NativeAdController* pool = Pool()) {
+        pool->RemoveFreeNative(*this);
+    }
+}
+
+void NativeComponentsContainer::SetLoadingState(bool isLoading)
+{
+    if (engine::GameObject* loading = _loadingState.Get()) {
+        loading->SetActive(isLoading);
+    }
+}
+
+void NativeComponentsContainer::SetFill(std::shared_ptr<LoadedNative> native)
+{
+    if (native == nullptr || native->NativeAd == nullptr) {
+        return;
+    }
+    SetLoadingState(false);
+    sdk::network_a::NativeAd& ad = *native->NativeAd;
+    if (engine::GameObject* view = SetAdvertiserText(ad.GetAdvertiserText())) {
+        ad.RegisterAdvertiserTextGameObject(*view);
+    }
+    if (engine::GameObject* view = SetBodyText(ad.GetBodyText())) {
+        ad.RegisterBodyTextGameObject(*view);
+    }
+    if (engine::GameObject* view = SetHeadlineText(ad.GetHeadlineText())) {
+        ad.RegisterHeadlineTextGameObject(*view);
+    }
+    if (engine::GameObject* view = SetButtonText(ad.GetCallToActionText())) {
+        ad.RegisterCallToActionGameObject(*view);
+    }
+    if (engine::GameObject* view = SetIconTexture(ad.GetIconTexture())) {
+        ad.RegisterIconImageGameObject(*view);
+    }
+    const auto images = SetImageTexture(ad.GetImageTextures());
+    if (images && !images->empty() && images->front() != nullptr) {
+        ad.RegisterImageGameObjects(*images);
+    }
+    // The old ad goes once the new one is up.
+    _shown = std::move(native);
+}
+
+engine::GameObject* NativeComponentsContainer::SetText(const engine::Ref<engine::TextLabel>& label,
+                                                       const std::string& text)
+{
+    engine::TextLabel* view = label.Get();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    if (text.empty()) {
+        view->GetGameObject().SetActive(false);
+        return nullptr;
+    }
+    // The font size is fitted once to the label's box, then frozen.
+    view->SetAutoSizing(true);
+    view->SetText(text);
+    view->ForceMeshUpdate();
+    view->SetAutoSizing(false);
+    view->GetGameObject().SetActive(true);
+    return &view->GetGameObject();
+}
+
+engine::GameObject* NativeComponentsContainer::SetTexture(const engine::Ref<engine::Image>& image,
+                                                          const std::shared_ptr<engine::Texture2D>& texture)
+{
+    engine::Image* view = image.Get();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    if (texture == nullptr) {
+        view->GetGameObject().SetActive(false);
+        return nullptr;
+    }
+    view->SetSprite(Texture2DConverterToSprite::Convert(texture));
+    view->GetGameObject().SetActive(true);
+    return &view->GetGameObject();
+}
+
+std::optional<std::vector<engine::GameObject*>> NativeComponentsContainer::SetImageTexture(
+    const std::vector<std::shared_ptr<engine::Texture2D>>& textures)
+{
+    if (textures.empty()) {
+        return std::nullopt;
+    }
+    return std::vector<engine::GameObject*>{SetTexture(_imageTexture, textures.front())};
+}
+
+NativeAdBoxColliderDisabler* NativeComponentsContainer::CreateDisabler(engine::GameObject& toCreateDisabler)
+{
+    auto* targetRect = toCreateDisabler.GetComponent<engine::RectTransform>();
+    if (targetRect == nullptr) {
+        return nullptr;
+    }
+    engine::GameObject& object =
+        engine::GameObject::Create(toCreateDisabler.Name() + " BoxColliderDisabler", toCreateDisabler.Parent());
+    auto& rect = object.AddComponent<engine::RectTransform>();
+    RectTransformExtensions::CopySizeAndPosition(rect, *targetRect);
+    object.AddComponent<engine::BoxCollider>();
+    auto& disabler = object.AddComponent<NativeAdBoxColliderDisabler>();
+    disabler.DependentCollider = toCreateDisabler.GetComponent<engine::BoxCollider>();
+    return &disabler;
+}
+
+}  // namespace app::ads::native

@@ -1,0 +1,72 @@
+// One native ad slot on a page: it shows its loading state and registers
+// with the pool when it becomes active, fills its views from the ad it is
+// given and registers them with the ad, and leaves the pool when its page
+// closes. It keeps the ad it shows, so that clicks on it still count.
+#pragma once
+
+#include "app/ads/native/LoadedNative.h"
+#include "app/ads/native/NativeAdBoxColliderDisabler.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/TextLabel.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::ads::native {
+
+class NativeAdController;
+
+class NativeComponentsContainer final : public engine::Component {
+public:
+    NativeComponentsContainer();
+
+    // Main thread: the pool hands over an ad.
+    void SetFill(std::shared_ptr<LoadedNative> native);
+    void SetLoadingState(bool isLoading);
+
+    engine::GameObject* SetAdvertiserText(const std::string& text) { return SetText(_advertiserText, text); }
+    engine::GameObject* SetBodyText(const std::string& text) { return SetText(_bodyText, text); }
+    engine::GameObject* SetHeadlineText(const std::string& text) { return SetText(_headlineText, text); }
+    engine::GameObject* SetButtonText(const std::string& text) { return SetText(_buttonText, text); }
+    engine::GameObject* SetIconTexture(const std::shared_ptr<engine::Texture2D>& texture)
+    {
+        return SetTexture(_iconTexture, texture);
+    }
+    // Only the first texture is used. None for an empty list.
+    std::optional<std::vector<engine::GameObject*>> SetImageTexture(
+        const std::vector<std::shared_ptr<engine::Texture2D>>& textures);
+
+    static engine::GameObject* SetText(const engine::Ref<engine::TextLabel>& label, const std::string& text);
+    static engine::GameObject* SetTexture(const engine::Ref<engine::Image>& image,
+                                          const std::shared_ptr<engine::Texture2D>& texture);
+    static NativeAdBoxColliderDisabler* CreateDisabler(engine::GameObject& toCreateDisabler);
+
+    const std::vector<engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const { return _disablers; }
+    const LoadedNative* Shown() const { return _shown.get(); }
+
+    void Fields(engine::FieldVisitor& visitor) override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    static NativeAdController* Pool();
+
+    std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
+    engine::Ref<engine::GameObject> _loadingState;
+    engine::Ref<engine::TextLabel> _advertiserText;
+    engine::Ref<engine::TextLabel> _bodyText;
+    engine::Ref<engine::TextLabel> _headlineText;
+    engine::Ref<engine::TextLabel> _buttonText;
+    engine::Ref<engine::Image> _iconTexture;
+    engine::Ref<engine::Image> _imageTexture;
+    std::shared_ptr<LoadedNative> _shown;
+};
+
+}  // namespace app::ads::native

@@ -1,0 +1,14 @@
+// Turns a failure of a load (an exception) into a LoadStatus, by kind, and
+// logs it at exception level unless the kind is not worth a diagnostic
+// (cancellation, a full disk).
+#pragma once
+
+#include "app/delivery/LoadStatus.h"
+
+#include <exception>
+
+namespace app {
+
+LoadStatus ClassifyLoadFailure(std::exception_ptr failure);
+
+}  // namespace app

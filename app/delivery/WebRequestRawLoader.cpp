@@ -1,0 +1,171 @@
+#include "app/delivery/WebRequestRawLoader.h"
+
+#include "engine/async/Awaitables.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/WebRequest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <optional>
+
+namespace app {
+namespace fs = std::filesystem;
+
+// What a load shares with the coroutine that runs it, so that the coroutine
+// can outlive the loader.
+struct WebRequestRawLoader::State {
+    std::shared_ptr<engine::WebRequest> webRequest;
+    float preventProgress = -1.0f;
+    engine::Event<float> onProgressUpdate;
+    engine::TransferSettings settings;
+    bool isAbandoned = false;
+};
+
+namespace {
+
+bool Exists(const fs::path& path)
+{
+    // A link at the path counts as a file there, whether or not it leads
+    // anywhere.
+    return fs::exists(fs::symlink_status(path));
+}
+
+}  // namespace
+
+WebRequestRawLoader::WebRequestRawLoader(engine::TransferSettings settings) : _state(std::make_shared<State>())
+{
+    _state->settings = settings;
+}
+
+WebRequestRawLoader::~WebRequestRawLoader()
+{
+    _state->isAbandoned = true;
+    _state->onProgressUpdate.Clear();
+    if (_state->webRequest) {
+        _state->webRequest->Abort();
+    }
+}
+
+bool WebRequestRawLoader::IsLoading() const
+{
+    return _state->webRequest != nullptr;
+}
+
+engine::Event<float>& WebRequestRawLoader::OnProgressUpdate()
+{
+    return _state->onProgressUpdate;
+}
+
+engine::Task<LoadResult> WebRequestRawLoader::Load(std::string urlToDownloadFrom, std::string filePathToWrite,
+                                                   bool overwriteFile, engine::CancellationToken token)
+{
+    return LoadOn(_state, std::move(urlToDownloadFrom), std::move(filePathToWrite), overwriteFile, std::move(token));
+}
+
+engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> state, std::string urlToDownloadFrom,
+                                                     std::string filePathToWrite, bool overwriteFile,
+                                                     engine::CancellationToken token)
+{
+    const fs::path target(filePathToWrite);
+    if (overwriteFile && Exists(target)) {
+        fs::remove(target);
+    }
+    if (Exists(target)) {
+        co_return LoadResult(200, std::nullopt, urlToDownloadFrom);
+    }
+    const fs::path folder = target.parent_path();
+    const fs::path temporary = folder / (engine::FileSystem::RandomFileName() + ".temp");
+    if (!folder.empty()) {
+        fs::create_directories(folder);
+    }
+
+    std::optional<LoadResult> result;
+    std::exception_ptr failure;
+    try {
+        std::shared_ptr<engine::WebRequest> request =
+            co_await LoadInternal(state, urlToDownloadFrom, temporary.string(), token);
+        if (const auto& fileError = request->FileError()) {
+            throw fs::filesystem_error(fileError->message, fileError->path, fileError->code);
+        }
+        const auto& error = request->Error();
+        if (!error || error->empty()) {
+            engine::FileSystem::RenameNoReplace(temporary, target);
+        }
+        result.emplace(request->ResponseCode(), error, urlToDownloadFrom);
+        request.reset();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The temporary file goes in every case. A failure of this clean-up ends
+    // the load unless the load already failed.
+    std::error_code cleanupError;
+    if (Exists(temporary)) {
+        fs::remove(temporary, cleanupError);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    if (cleanupError) {
+        throw fs::filesystem_error("cannot remove the temporary file", temporary, cleanupError);
+    }
+    co_return std::move(*result);
+}
+
+engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInternal(std::shared_ptr<State> state,
+                                                                                    std::string urlToDownloadFrom,
+                                                                                    std::string filePathToWrite,
+                                                                                    engine::CancellationToken token)
+{
+    // Back to idle on every path, normal or not.
+    struct Idle {
+        State& state;
+        ~Idle()
+        {
+            state.webRequest.reset();
+            state.preventProgress = -1.0f;
+        }
+    };
+    std::shared_ptr<engine::WebRequest> request = engine::WebRequest::Get(urlToDownloadFrom);
+    state->webRequest = request;
+    const Idle idle{*state};
+    request->SetSettings(state->settings);
+    try {
+        engine::DownloadHandlerFile handler(filePathToWrite);
+        handler.SetRemoveFileOnAbort(true);
+        request->SetDownloadHandler(std::move(handler));
+        request->SendWebRequest();
+        while (!request->IsDone()) {
+            InvokeOnProgressUpdateIfProgressChanged(*state, request->DownloadProgress());
+            co_await engine::NextFrame();
+            if (state->isAbandoned) {
+                throw engine::OperationCanceled();
+            }
+            token.ThrowIfCancellationRequested();
+        }
+    } catch (const engine::OperationCanceled&) {
+        request->Abort();
+        throw;
+    }
+    co_return request;
+}
+
+bool WebRequestRawLoader::IsProgressChanged(float previous, float progress)
+{
+    const float largest = std::max(std::fabs(previous), std::fabs(progress));
+    return std::fabs(previous - progress) >=
+           std::max(0.000001f * largest, std::numeric_limits<float>::denorm_min() * 8.0f);
+}
+
+void WebRequestRawLoader::InvokeOnProgressUpdateIfProgressChanged(State& state, float progress)
+{
+    if (!IsProgressChanged(state.preventProgress, progress)) {
+        return;
+    }
+    state.onProgressUpdate.Invoke(progress);
+    state.preventProgress = progress;
+}
+
+}  // namespace app

@@ -1,0 +1,154 @@
+// Cost of the mods page with a generated catalogue of N records (not the
+// shipped one): building the page with its N buttons up to its first drawn
+// frame, and one frame of the list scrolled under a finger.
+#include "app/catalogue/ModsPage.h"
+#include "app/pages/PageType.h"
+#include "app/pages/StackPages.h"
+#include "bench/BenchScenes.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/data/ResourceCache.h"
+#include "engine/host/HostOptions.h"
+#include "engine/ui/ScrollRect.h"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::BenchWorld;
+
+// A resources folder with the app's templates and pictures and a catalogue
+// of `records` records, which cycle through the shipped records' pictures.
+class GeneratedCatalogue {
+public:
+    explicit GeneratedCatalogue(int records)
+    {
+        engine::HostOptions folders;
+        engine::ResolveFolders(folders, {});
+        const fs::path shipped = folders.contentDir / "Resources";
+        _root = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
+        std::error_code error;
+        fs::remove_all(_root, error);
+        fs::create_directories(_root);
+        for (const auto& entry : fs::directory_iterator(shipped, error)) {
+            if (entry.path().filename() != "ModsData") {
+                fs::copy(entry.path(), _root / entry.path().filename(), fs::copy_options::recursive, error);
+            }
+        }
+        fs::create_directories(_root / "ModsData");
+        const char* ids[] = {"FurniturePlus", "SkyIslands", "KnightsPack", "MoreOres"};
+        std::string list;
+        for (int i = 0; i < records; ++i) {
+            const char* id = ids[i % 4];
+            std::ofstream(_root / "ModsData" / fmt::format("R{}.json", i))
+                << fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}.Name"}},
+                    "_descriptionMod": {{"table": "Mods", "entry": "{0}.Description"}}, "ModPath": "Mods/R{1}.bin",
+                    "Version": "1.20.0", "Icon": "Catalogue/Icons/{0}", "Screenshots": []}})",
+                               id, i);
+            list += fmt::format("{}\"ModsData/R{}\"", i == 0 ? "" : ", ", i);
+        }
+        std::ofstream(_root / "ModsData" / "ModsContainer.json")
+            << R"({"type": "ModsContainer", "_modsData": [)" << list << "]}";
+    }
+    ~GeneratedCatalogue()
+    {
+        std::error_code error;
+        fs::remove_all(_root, error);
+    }
+    const fs::path& Root() const { return _root; }
+
+private:
+    fs::path _root;
+};
+
+// The main page of the app over the generated catalogue.
+app::StackPages* OpenMainPage(BenchWorld& world, const GeneratedCatalogue& catalogue)
+{
+    // A set-up that fails says why.
+    static const bool hasSink = [] {
+        engine::Log::AddSink(std::make_shared<engine::StderrLogSink>());
+        return true;
+    }();
+    benchmark::DoNotOptimize(hasSink);
+    engine::ResourceCache::Current()->SetRoot(catalogue.Root());
+    if (!world.LoadScene("Main")) {
+        return nullptr;
+    }
+
+    world.GetRuntime().RunFor(1.5);
+    return app::StackPages::Instance();
+}
+
+// From the tap on the main page's button to the mods page's first drawn
+// frame: the page with its N buttons is made, laid out and drawn.
+void ModsPageOpen(benchmark::State& state)
+{
+    const GeneratedCatalogue catalogue(static_cast<int>(state.range(0)));
+    BenchWorld world;
+    app::StackPages* stack = OpenMainPage(world, catalogue);
+    if (stack == nullptr) {
+        state.SkipWithError("the main page did not open");
+        return;
+    }
+    world.DrawFull();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        stack->PageShow(app::PageType::Mods);
+        world.GetRuntime().Frame();
+        benchmark::DoNotOptimize(world.DrawChanged());
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        world.GetRuntime().RunFor(0.6);
+        stack->PageHide();
+        world.GetRuntime().RunFor(0.6);
+        world.DrawChanged();
+    }
+    state.counters["records"] = static_cast<double>(state.range(0));
+}
+
+// The open mods page's list moves by 37 canvas units a frame, turning back
+// at either end, and the screen is brought up to date.
+void ModsPageScrollFrame(benchmark::State& state)
+{
+    const GeneratedCatalogue catalogue(static_cast<int>(state.range(0)));
+    BenchWorld world;
+    app::StackPages* stack = OpenMainPage(world, catalogue);
+    auto* page = stack != nullptr ? stack->PageShow<app::ModsPage>(app::PageType::Mods) : nullptr;
+    if (page == nullptr) {
+        state.SkipWithError("the mods page did not open");
+        return;
+    }
+    world.GetRuntime().RunFor(0.6);
+    engine::GameObject* viewport = page->GetGameObject().Find("Viewport");
+    auto* scroll = viewport != nullptr ? viewport->GetComponent<engine::ScrollRect>() : nullptr;
+    if (scroll == nullptr ||
+        scroll->Content()->GetGameObject().ChildCount() != static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError("the mods page has no list of every record");
+        return;
+    }
+    scroll->SetInertia(false);
+    world.DrawFull();
+    float step = 37.0f;
+    for (auto _ : state) {
+        const engine::Vector2 position = scroll->ContentPosition();
+        if (position.y + step < 0.0f || scroll->VerticalNormalizedPosition() + 0.001f < 0.0f) {
+            step = -step;
+        }
+        scroll->SetContentPosition({position.x, position.y + step});
+        world.GetRuntime().Frame();
+        benchmark::DoNotOptimize(world.DrawChanged());
+    }
+    state.counters["records"] = static_cast<double>(state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(ModsPageOpen)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModsPageScrollFrame)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,356 @@
+// The file loader against real failures of the file system: a full disk, a
+// read-only file system, a folder the process may not write, a source that
+// is missing or unreadable, and a process killed in the middle of a copy.
+// Rows that mount a file system need root and are skipped without it (CI
+// runs them as root); rows that need a user without the rights run a child
+// process as "nobody" when the tests run as root.
+#include "app/delivery/DeliveryTestSupport.h"
+#include "app/delivery/FileLoader.h"
+#include "app/delivery/FolderToSave.h"
+#include "app/delivery/WebRequestRawLoader.h"
+#include "engine/data/Enum.h"
+#include "support/LocalHttpServer.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::FileLoader;
+using app::LoadStatus;
+using engine::LogLevel;
+using enginetest::ListTree;
+using enginetest::PatternBytes;
+using enginetest::TemporaryFiles;
+using enginetest::WriteFile;
+
+constexpr uid_t kNobody = 65534;
+
+// The thread sanitizer cannot follow a child that starts threads after the
+// fork of a process with threads; the rows that fork are skipped under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kIsThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kIsThreadSanitized = true;
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+
+bool IsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+std::string Name(LoadStatus status)
+{
+    return std::string(engine::EnumName(status));
+}
+
+// What one load ended with: its status and the log lines it wrote.
+struct Outcome {
+    LoadStatus status = LoadStatus::InProgress;
+    std::vector<engine::LogLine> lines;
+
+    int CountAt(LogLevel level) const
+    {
+        int count = 0;
+        for (const auto& line : lines) {
+            count += line.level == level ? 1 : 0;
+        }
+        return count;
+    }
+    bool Has(LogLevel level, const std::string& text) const
+    {
+        for (const auto& line : lines) {
+            if (line.level == level && line.message.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+class FileLoaderFaultMatrix : public apptest::DeliveryFixture {
+protected:
+    ~FileLoaderFaultMatrix() override
+    {
+        for (auto it = _mounts.rbegin(); it != _mounts.rend(); ++it) {
+            ::umount2(it->c_str(), MNT_DETACH);
+        }
+    }
+
+    bool Mount(const char* source, const fs::path& at, const char* type, unsigned long flags, const char* options)
+    {
+        if (::mount(source, at.c_str(), type, flags, options) != 0) {
+            return false;
+        }
+        _mounts.push_back(at);
+        return true;
+    }
+
+    // The data folder as a tmpfs of `bytes`.
+    bool MountSmallDataFolder(std::size_t bytes)
+    {
+        return Mount("tmpfs", data, "tmpfs", 0, fmt::format("size={}", bytes).c_str());
+    }
+
+    // The data folder, read-only, bound over itself.
+    bool MountDataFolderReadOnly()
+    {
+        return Mount(data.c_str(), data, nullptr, MS_BIND, nullptr) &&
+               Mount("none", data, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+    }
+
+    Outcome Load(const std::string& key)
+    {
+        log->Clear();
+        FileLoader loader(key);
+        auto task = loader.Load();
+        Outcome outcome;
+        if (RunUntilDone(task)) {
+            outcome.status = task.Result();
+        }
+        outcome.lines = log->Lines();
+        return outcome;
+    }
+
+    // Runs the load in a child process as "nobody" (the parent is root) and
+    // hands back its status and how many lines it logged at each level.
+    Outcome LoadAsNobody(const std::string& key)
+    {
+        // The child must be able to reach the folders at all.
+        for (fs::path path = data; path != root.Path().parent_path(); path = path.parent_path()) {
+            fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        }
+        for (fs::path path = assets; path != root.Path(); path = path.parent_path()) {
+            fs::permissions(path, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                ::_exit(100);
+            }
+            const Outcome outcome = Load(key);
+            const int errors = std::min(outcome.CountAt(LogLevel::Error), 3);
+            const int exceptions = std::min(outcome.CountAt(LogLevel::Exception), 3);
+            ::_exit(static_cast<int>(outcome.status) * 16 + errors * 4 + exceptions);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        Outcome outcome;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) {
+            ADD_FAILURE() << "the child process failed";
+            return outcome;
+        }
+        const int code = WEXITSTATUS(status);
+        outcome.status = static_cast<LoadStatus>(code / 16);
+        for (int i = 0; i < (code / 4) % 4; ++i) {
+            outcome.lines.push_back({LogLevel::Error, {}});
+        }
+        for (int i = 0; i < code % 4; ++i) {
+            outcome.lines.push_back({LogLevel::Exception, {}});
+        }
+        return outcome;
+    }
+
+    // Nothing at the target, no temporary file, nothing outside the save
+    // folder changed.
+    void ExpectNothingLeft(const std::string& key, const std::vector<std::string>& outsideBefore)
+    {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(saveFolder / key)));
+        EXPECT_TRUE(TemporaryFiles(root.Path()).empty());
+        EXPECT_EQ(Outside(), outsideBefore);
+    }
+
+    // Every entry under the test's root that is not in the save folder.
+    std::vector<std::string> Outside()
+    {
+        std::vector<std::string> entries;
+        for (const auto& entry : ListTree(root.Path())) {
+            if (!entry.starts_with("data/FillData")) {
+                entries.push_back(entry);
+            }
+        }
+        return entries;
+    }
+
+private:
+    std::vector<fs::path> _mounts;
+};
+
+TEST_F(FileLoaderFaultMatrix, NoSpaceIsDiskFullWithTheBytesNeededAndFreeAndNoFileWritten)
+{
+    if (!IsRoot() || !MountSmallDataFolder(1024 * 1024)) {
+        GTEST_SKIP() << "needs root: mounts a small tmpfs";
+    }
+    WriteFile(assets / "big.mcaddon", PatternBytes(2 * 1024 * 1024));
+    const auto outside = Outside();
+    const Outcome outcome = Load("big.mcaddon");
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::DiskIsFull));
+    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
+    EXPECT_TRUE(outcome.Has(LogLevel::Error, "Disk full. "));
+    EXPECT_TRUE(outcome.Has(LogLevel::Error, "needs 2097152 bytes"));
+    EXPECT_TRUE(outcome.Has(LogLevel::Error, "bytes are free in " + saveFolder.string()));
+    ExpectNothingLeft("big.mcaddon", outside);
+}
+
+TEST_F(FileLoaderFaultMatrix, AFileThatFitsStillCopiesOntoTheSmallFileSystem)
+{
+    if (!IsRoot() || !MountSmallDataFolder(1024 * 1024)) {
+        GTEST_SKIP() << "needs root: mounts a small tmpfs";
+    }
+    WriteFile(assets / "small.mcaddon", PatternBytes(256 * 1024));
+    const Outcome outcome = Load("small.mcaddon");
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::Success));
+    EXPECT_EQ(fs::file_size(saveFolder / "small.mcaddon"), 256u * 1024u);
+    EXPECT_TRUE(TemporaryFiles(data).empty());
+}
+
+TEST_F(FileLoaderFaultMatrix, AReadOnlyFileSystemIsNoAccess)
+{
+    fs::create_directories(saveFolder);
+    if (!IsRoot() || !MountDataFolderReadOnly()) {
+        GTEST_SKIP() << "needs root: mounts the data folder read-only";
+    }
+    WriteFile(assets / "castle.mcaddon", PatternBytes(300000));
+    const auto outside = Outside();
+    const Outcome outcome = Load("castle.mcaddon");
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
+    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
+    EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Read-only file system"));
+    ExpectNothingLeft("castle.mcaddon", outside);
+}
+
+TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
+{
+    WriteFile(assets / "castle.mcaddon", PatternBytes(300000));
+    fs::create_directories(saveFolder);
+    const auto outside = Outside();
+    Outcome outcome;
+    if (IsRoot()) {
+        if (kIsThreadSanitized) {
+            GTEST_SKIP() << "forks a child that starts threads";
+        }
+        // Root may write anywhere: the load runs as a user who may not.
+        outcome = LoadAsNobody("castle.mcaddon");
+    } else {
+        fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
+        outcome = Load("castle.mcaddon");
+        EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Permission denied"));
+        fs::permissions(saveFolder, fs::perms::owner_all);
+    }
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
+    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
+    ExpectNothingLeft("castle.mcaddon", outside);
+}
+
+TEST_F(FileLoaderFaultMatrix, AMissingSourceIsAnInternalErrorThatIsNotLogged)
+{
+    const auto outside = Outside();
+    const Outcome outcome = Load("mods/missing.mcaddon");
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::InternalError));
+    EXPECT_TRUE(outcome.lines.empty());
+    ExpectNothingLeft("mods/missing.mcaddon", outside);
+}
+
+TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine)
+{
+    WriteFile(assets / "locked.mcaddon", PatternBytes(1000));
+    fs::permissions(assets / "locked.mcaddon", fs::perms::none);
+    // A save folder anyone may write: only the source is in the way.
+    fs::create_directories(saveFolder);
+    fs::permissions(saveFolder, fs::perms::all);
+    const auto outside = Outside();
+    Outcome outcome;
+    if (IsRoot()) {
+        if (kIsThreadSanitized) {
+            GTEST_SKIP() << "forks a child that starts threads";
+        }
+        outcome = LoadAsNobody("locked.mcaddon");
+    } else {
+        outcome = Load("locked.mcaddon");
+        EXPECT_TRUE(outcome.Has(LogLevel::Error, "403 Source file not readable: "));
+    }
+    // The source answers 403, which the decision table reports as an error.
+    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::UnknownError));
+    EXPECT_EQ(outcome.CountAt(LogLevel::Error), 1);
+    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
+    ExpectNothingLeft("locked.mcaddon", outside);
+}
+
+TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextStartRemoves)
+{
+    if (kIsThreadSanitized) {
+        GTEST_SKIP() << "forks a child that starts threads";
+    }
+    enginetest::LocalHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    server.Add("/castle.mcaddon",
+               {200, PatternBytes(1024 * 1024), enginetest::LocalHttpServer::Behaviour::StallInBody});
+    const fs::path target = saveFolder / "mods" / "castle.mcaddon";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        app::WebRequestRawLoader loader;
+        auto task = loader.Load(server.Url("/castle.mcaddon"), target.string());
+        for (;;) {
+            Rt().Frame();
+            ::usleep(1000);
+        }
+    }
+    // Until the child has written part of the body.
+    bool isWriting = false;
+    for (int i = 0; i < 30000 && !isWriting; ++i) {
+        for (const auto& entry : TemporaryFiles(saveFolder)) {
+            isWriting = isWriting || fs::file_size(saveFolder / entry) > 0;
+        }
+        ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ASSERT_TRUE(isWriting);
+    const auto leftovers = TemporaryFiles(saveFolder);
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_FALSE(fs::exists(target));
+
+    log->Clear();
+    EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 1);
+    EXPECT_TRUE(TemporaryFiles(saveFolder).empty());
+    const auto lines = log->Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::Information);
+    EXPECT_EQ(lines[0].message,
+              "Removed a temporary file left by an earlier run: " + (saveFolder / leftovers[0]).string());
+}
+
+TEST_F(FileLoaderFaultMatrix, TheStartUpSweepTouchesOnlyTemporaryFilesInsideTheSaveFolder)
+{
+    WriteFile(saveFolder / "castle.mcaddon", "stored");
+    WriteFile(saveFolder / "a.temp", "left");
+    WriteFile(saveFolder / "mods" / "b.temp", "left");
+    fs::create_directories(saveFolder / "folder.temp");
+    WriteFile(root / "outside" / "c.temp", "not ours");
+    fs::create_directory_symlink(root / "outside", saveFolder / "link");
+    fs::create_symlink(root / "outside" / "c.temp", saveFolder / "d.temp");
+    log->Clear();
+    EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 3);
+    EXPECT_EQ(ListTree(saveFolder), (std::vector<std::string>{"castle.mcaddon", "folder.temp", "link", "mods"}));
+    EXPECT_EQ(enginetest::ReadFile(root / "outside" / "c.temp"), "not ours");
+    EXPECT_EQ(log->Lines().size(), 3u);
+}
+
+}  // namespace

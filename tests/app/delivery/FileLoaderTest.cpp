@@ -1,0 +1,319 @@
+#include "app/delivery/DeliveryTestSupport.h"
+#include "app/delivery/FileLoader.h"
+#include "app/delivery/LoadFailure.h"
+#include "engine/async/CancellationToken.h"
+#include "engine/data/Enum.h"
+#include "engine/platform/TargetFile.h"
+#include "engine/platform/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::FileLoader;
+using app::LoadStatus;
+using engine::LogLevel;
+using enginetest::ListTree;
+using enginetest::PatternBytes;
+using enginetest::ReadFile;
+using enginetest::TemporaryFiles;
+using enginetest::WriteFile;
+
+std::string Name(LoadStatus status)
+{
+    return std::string(engine::EnumName(status));
+}
+
+class FileLoaderTest : public apptest::DeliveryFixture {
+protected:
+    std::vector<engine::LogLine> LinesAt(LogLevel level) const
+    {
+        std::vector<engine::LogLine> lines;
+        for (const auto& line : log->Lines()) {
+            if (line.level == level) {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
+};
+
+TEST_F(FileLoaderTest, CopiesTheFileOfItsKeyFromThePackageIntoTheSaveFolder)
+{
+    const std::string content = PatternBytes(4 * 1024 * 1024 + 3);
+    WriteFile(assets / "mods" / "castle.mcaddon", content);
+    FileLoader loader("mods/castle.mcaddon");
+    EXPECT_TRUE(loader.IsOverwriteFile());
+    EXPECT_EQ(loader.PathToFile(), (saveFolder / "mods" / "castle.mcaddon").string());
+    EXPECT_FALSE(loader.IsLoaded());
+    std::vector<float> progress;
+    loader.OnProgressUpdate().Subscribe([&](float value) { progress.push_back(value); });
+
+    auto task = loader.Load();
+    EXPECT_TRUE(loader.IsLoading());
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(loader.PathToFile()) == content);
+    EXPECT_TRUE(loader.IsLoaded());
+    EXPECT_FALSE(loader.IsLoading());
+    EXPECT_FALSE(progress.empty());
+    EXPECT_TRUE(TemporaryFiles(data).empty());
+    EXPECT_TRUE(log->Lines().empty());
+}
+
+// Compares two files in blocks, without holding either whole.
+bool HaveSameContent(const fs::path& a, const fs::path& b)
+{
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    std::vector<char> blockA(1 << 20), blockB(1 << 20);
+    while (first && second) {
+        first.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
+        second.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(blockA.begin(), blockA.begin() + first.gcount(), blockB.begin())) {
+            return false;
+        }
+    }
+    return first.eof() && second.eof();
+}
+
+TEST_F(FileLoaderTest, CopiesTheGeneratedSixtyFourMebibyteModByteForByte)
+{
+    fs::create_directories(assets / "mods");
+    fs::copy_file(ADDONSHELF_BIG_MOD_FILE, assets / "mods" / "BigMod.mcaddon");
+    FileLoader loader("mods/BigMod.mcaddon");
+    float lastProgress = -1.0f;
+    int progressCount = 0;
+    loader.OnProgressUpdate().Subscribe([&](float value) {
+        EXPECT_GT(value, lastProgress);
+        lastProgress = value;
+        ++progressCount;
+    });
+    auto task = loader.Load();
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(fs::file_size(loader.PathToFile()), 64u * 1024u * 1024u);
+    EXPECT_TRUE(HaveSameContent(ADDONSHELF_BIG_MOD_FILE, loader.PathToFile()));
+    EXPECT_GE(progressCount, 1);
+    EXPECT_TRUE(TemporaryFiles(data).empty());
+}
+
+TEST_F(FileLoaderTest, AStoredFileIsKeptWithoutOverwriteAndCopiedAgainWithIt)
+{
+    WriteFile(assets / "castle.mcaddon", "packaged");
+    WriteFile(saveFolder / "castle.mcaddon", "stored");
+    FileLoader loader("castle.mcaddon");
+    loader.SetOverwriteFile(false);
+    int progressCount = 0;
+    loader.OnProgressUpdate().Subscribe([&](float) { ++progressCount; });
+
+    auto kept = loader.Load();
+    ASSERT_TRUE(kept.IsDone());
+    EXPECT_EQ(Name(kept.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(ReadFile(saveFolder / "castle.mcaddon"), "stored");
+    EXPECT_EQ(progressCount, 0);
+
+    loader.SetOverwriteFile(true);
+    auto copied = loader.Load();
+    ASSERT_TRUE(RunUntilDone(copied));
+    EXPECT_EQ(Name(copied.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(ReadFile(saveFolder / "castle.mcaddon"), "packaged");
+}
+
+TEST_F(FileLoaderTest, AKeyThePackageDoesNotCarryIsAnInternalErrorAndLeavesNothing)
+{
+    FileLoader loader("mods/missing.mcaddon");
+    auto task = loader.Load();
+    ASSERT_TRUE(RunUntilDone(task));
+    // A missing source answers 404, which the decision table does not log.
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::InternalError));
+    EXPECT_TRUE(log->Lines().empty());
+    EXPECT_FALSE(fs::exists(loader.PathToFile()));
+    EXPECT_TRUE(TemporaryFiles(data).empty());
+}
+
+TEST_F(FileLoaderTest, ACancelledLoadIsACancelThatIsNotLogged)
+{
+    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
+    FileLoader loader("big.mcaddon");
+    engine::CancellationTokenSource source;
+    auto task = loader.Load(source.Token());
+    Rt().Frame();
+    ASSERT_FALSE(task.IsDone());
+    source.Cancel();
+    Rt().Frame();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Cancel));
+    EXPECT_TRUE(log->Lines().empty());
+    EXPECT_FALSE(fs::exists(loader.PathToFile()));
+    EXPECT_TRUE(TemporaryFiles(data).empty());
+    EXPECT_FALSE(loader.IsLoading());
+}
+
+TEST_F(FileLoaderTest, ABusyLoaderAnswersInProgressAndTheFirstLoadGoesOn)
+{
+    const std::string content = PatternBytes(16 * 1024 * 1024);
+    WriteFile(assets / "big.mcaddon", content);
+    FileLoader loader("big.mcaddon");
+    auto first = loader.Load();
+    auto second = loader.Load();
+    ASSERT_TRUE(second.IsDone());
+    EXPECT_EQ(Name(second.Result()), Name(LoadStatus::InProgress));
+    EXPECT_TRUE(loader.IsLoading());
+    ASSERT_TRUE(RunUntilDone(first));
+    EXPECT_EQ(Name(first.Result()), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(loader.PathToFile()) == content);
+}
+
+TEST_F(FileLoaderTest, ALoaderDestroyedDuringItsLoadEndsItAsCancelled)
+{
+    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
+    auto loader = std::make_unique<FileLoader>("big.mcaddon");
+    auto task = loader->Load();
+    Rt().Frame();
+    loader.reset();
+    Rt().Frame();
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Cancel));
+    EXPECT_TRUE(ListTree(saveFolder).empty());
+}
+
+struct BadKey {
+    const char* name;
+    std::string key;
+};
+
+class FileLoaderBadKey : public FileLoaderTest, public testing::WithParamInterface<BadKey> {
+protected:
+    FileLoaderBadKey()
+    {
+        // A file outside both folders that a bad key could reach, and links
+        // out of each folder.
+        WriteFile(root / "outside" / "secret.mcaddon", "outside");
+        WriteFile(assets / "castle.mcaddon", "packaged");
+        fs::create_directories(saveFolder);
+        fs::create_directory_symlink(root / "outside", saveFolder / "out");
+        fs::create_directory_symlink(root / "outside", assets / "away");
+        WriteFile(assets / "out" / "secret.mcaddon", "packaged");
+    }
+};
+
+TEST_P(FileLoaderBadKey, IsRefusedAsAnInvalidArgumentBeforeAnythingIsReadOrWritten)
+{
+    const auto saveBefore = ListTree(saveFolder);
+    const auto outsideBefore = ListTree(root / "outside");
+    FileLoader loader(GetParam().key);
+    EXPECT_FALSE(loader.IsLoaded());
+    auto task = loader.Load();
+    ASSERT_TRUE(task.IsDone()) << "a refused key starts no request";
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::InternalError));
+    const auto lines = LinesAt(LogLevel::Exception);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find("invalid file key"), std::string::npos) << lines[0].message;
+    EXPECT_EQ(ListTree(saveFolder), saveBefore);
+    EXPECT_EQ(ListTree(root / "outside"), outsideBefore);
+    EXPECT_EQ(ReadFile(root / "outside" / "secret.mcaddon"), "outside");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FileLoaderBadKey,
+                         testing::Values(BadKey{"Empty", ""}, BadKey{"Absolute", "/etc/hostname"},
+                                         BadKey{"Parent", "../outside/secret.mcaddon"},
+                                         BadKey{"ParentInside", "mods/../../outside/secret.mcaddon"},
+                                         BadKey{"Dot", "./castle.mcaddon"}, BadKey{"EmptyPart", "mods//castle.mcaddon"},
+                                         BadKey{"Nul", std::string("castle\0.mcaddon", 15)},
+                                         BadKey{"LinkOutOfSaveFolder", "out/secret.mcaddon"},
+                                         BadKey{"LinkOutOfPackage", "away/secret.mcaddon"}),
+                         [](const testing::TestParamInfo<BadKey>& row) { return std::string(row.param.name); });
+
+// The failure table of the file loader, over the kinds of failure that can
+// end a raw load.
+struct FailureRow {
+    const char* name;
+    std::exception_ptr failure;
+    LoadStatus status;
+    bool isLogged;
+};
+
+std::exception_ptr FileSystemFailure(int code)
+{
+    return std::make_exception_ptr(fs::filesystem_error(engine::DescribeFileError(code, "Cannot write /data/x.temp"),
+                                                        "/data/x.temp",
+                                                        std::error_code(code, std::generic_category())));
+}
+
+const std::vector<FailureRow>& FailureRows()
+{
+    static const std::vector<FailureRow> rows = {
+        {"Cancellation", std::make_exception_ptr(engine::OperationCanceled()), LoadStatus::Cancel, false},
+        {"HttpRequest", std::make_exception_ptr(engine::HttpRequestError("no download handler")),
+         LoadStatus::ConnectionError, true},
+        {"Network", std::make_exception_ptr(std::system_error(ECONNREFUSED, std::generic_category(), "connect")),
+         LoadStatus::ConnectionError, true},
+        {"FileNotFound", FileSystemFailure(ENOENT), LoadStatus::InternalError, true},
+        {"NotADirectory", FileSystemFailure(ENOTDIR), LoadStatus::InternalError, true},
+        {"InvalidArgument", std::make_exception_ptr(std::invalid_argument("invalid file key")),
+         LoadStatus::InternalError, true},
+        {"OutOfRange", std::make_exception_ptr(std::out_of_range("index")), LoadStatus::InternalError, true},
+        {"NameTooLong", FileSystemFailure(ENAMETOOLONG), LoadStatus::InternalError, true},
+        {"AccessDenied", FileSystemFailure(EACCES), LoadStatus::NoAccess, true},
+        {"NotPermitted", FileSystemFailure(EPERM), LoadStatus::NoAccess, true},
+        {"ReadOnly", FileSystemFailure(EROFS), LoadStatus::NoAccess, true},
+        {"NoSpace", FileSystemFailure(ENOSPC), LoadStatus::DiskIsFull, false},
+        {"Quota", FileSystemFailure(EDQUOT), LoadStatus::DiskIsFull, false},
+        {"DiskFullMessage", std::make_exception_ptr(std::runtime_error("write: Disk full. 10 bytes needed")),
+         LoadStatus::DiskIsFull, false},
+        {"DiskFullIsCaseSensitive", std::make_exception_ptr(std::runtime_error("disk full.")), LoadStatus::UnknownError,
+         true},
+        {"InputOutput", FileSystemFailure(EIO), LoadStatus::UnknownError, true},
+        {"Other", std::make_exception_ptr(std::runtime_error("something else")), LoadStatus::UnknownError, true},
+        {"NotAStandardException", std::make_exception_ptr(42), LoadStatus::UnknownError, true},
+    };
+    return rows;
+}
+
+class FileLoaderFailureTable : public testing::TestWithParam<FailureRow> {
+protected:
+    FileLoaderFailureTable() { engine::Log::AddSink(log); }
+    ~FileLoaderFailureTable() override { engine::Log::RemoveSink(log); }
+    std::shared_ptr<engine::MemoryLogSink> log = std::make_shared<engine::MemoryLogSink>();
+};
+
+TEST_P(FileLoaderFailureTable, ClassifiesEveryFailureAndLogsOnlyThoseWorthIt)
+{
+    EXPECT_EQ(Name(app::ClassifyLoadFailure(GetParam().failure)), Name(GetParam().status));
+    const auto lines = log->Lines();
+    if (GetParam().isLogged) {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Exception);
+    } else {
+        EXPECT_TRUE(lines.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FileLoaderFailureTable, testing::ValuesIn(FailureRows()),
+                         [](const testing::TestParamInfo<FailureRow>& row) { return std::string(row.param.name); });
+
+TEST(FileLoaderFailure, ALoggedFailureNamesItsKindAndMessage)
+{
+    auto log = std::make_shared<engine::MemoryLogSink>();
+    engine::Log::AddSink(log);
+    app::ClassifyLoadFailure(FileSystemFailure(EACCES));
+    engine::Log::RemoveSink(log);
+    const auto lines = log->Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].message.find("filesystem_error"), std::string::npos) << lines[0].message;
+    EXPECT_NE(lines[0].message.find("Cannot write /data/x.temp"), std::string::npos) << lines[0].message;
+}
+
+}  // namespace
