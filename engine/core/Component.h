@@ -66,6 +66,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled, on an object that is active in the hierarchy of a live scene.
     bool IsActiveAndEnabled() const;
+    // Destroy was called on it (or its object); lookups skip it.
+    bool IsDestroying() const { return _isDestroying; }
 
     // Cancelled when the component is destroyed. Async work that belongs to
     // the component awaits with it, so that none of it resumes on a

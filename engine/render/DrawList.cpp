@@ -204,13 +204,49 @@ void AddGraphics(const GameObject& object, const Inherited& in, DrawItem& item, 
     });
 }
 
+// What of an object's components the pass cares about, found in one look.
+struct Parts {
+    const Canvas* canvas = nullptr;
+    const RectMask* mask = nullptr;
+    bool hasGroups = false;
+    bool hasGraphics = false;
+    bool hasParticles = false;
+};
+
+Parts PartsOf(const GameObject& object)
+{
+    Parts parts;
+    for (const auto& component : object.Components()) {
+        if (component->IsDestroying()) {
+            continue;
+        }
+        if (component->Is<Graphic>()) {
+            parts.hasGraphics = true;
+        } else if (component->Is<Canvas>()) {
+            if (parts.canvas == nullptr) {
+                parts.canvas = static_cast<const Canvas*>(component.get());
+            }
+        } else if (component->Is<CanvasGroup>()) {
+            parts.hasGroups = true;
+        } else if (component->Is<RectMask>()) {
+            if (parts.mask == nullptr) {
+                parts.mask = static_cast<const RectMask*>(component.get());
+            }
+        } else if (component->Is<ParticleEffect>()) {
+            parts.hasParticles = true;
+        }
+    }
+    return parts;
+}
+
 void Visit(const GameObject& object, Inherited in, Pass& pass)
 {
     if (!object.ActiveSelf()) {
         return;
     }
     const int index = pass.index++;
-    if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+    const Parts parts = PartsOf(object);
+    if (const Canvas* canvas = parts.canvas) {
         if (!canvas->IsEnabled()) {
             in.isDrawing = false;
         } else if (!in.isUnderCanvas) {
@@ -224,46 +260,55 @@ void Visit(const GameObject& object, Inherited in, Pass& pass)
         in.canvasIndex = index;
         in.isUnderCanvas = true;
     }
-    float own = 1.0f;
-    bool ignoresParents = false;
-    object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
-        if (!group.IsEnabled() || ignoresParents) {
-            return;
-        }
-        own *= group.Alpha();
-        ignoresParents = group.IgnoreParentGroups();
-    });
-    in.alpha = ignoresParents ? own : in.alpha * own;
+    // Below a disabled canvas, or inside a mask that leaves nothing, no
+    // object draws: the subtree is not visited.
+    if (in.isUnderCanvas && (!in.isDrawing || in.camera == nullptr ||
+                             (in.isClipped && (in.clip.width <= 0.0f || in.clip.height <= 0.0f)))) {
+        return;
+    }
+    if (parts.hasGroups) {
+        float own = 1.0f;
+        bool ignoresParents = false;
+        object.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+            if (!group.IsEnabled() || ignoresParents) {
+                return;
+            }
+            own *= group.Alpha();
+            ignoresParents = group.IgnoreParentGroups();
+        });
+        in.alpha = ignoresParents ? own : in.alpha * own;
+    }
 
     if (!in.isUnderCanvas) {
-        if (pass.mainCamera != nullptr) {
+        if (pass.mainCamera != nullptr && parts.hasParticles) {
             DrawItem item;
             item.camera = pass.mainCamera;
             item.key = {std::numeric_limits<int>::max(), 0, index, 0};
             item.color = Color::White();
             AddParticles(object, item, pass);
         }
-    } else if (in.isDrawing && in.camera != nullptr && in.alpha > 0.0f &&
-               !(in.isClipped && (in.clip.width <= 0.0f || in.clip.height <= 0.0f))) {
+    } else if (in.alpha > 0.0f && (parts.hasGraphics || parts.hasParticles)) {
         DrawItem item;
         item.camera = in.camera;
         item.key = {in.sortingOrder, in.canvasIndex, index, 0};
         item.groupAlpha = in.alpha;
         item.isClipped = in.isClipped;
         item.clip = in.clip;
-        AddGraphics(object, in, item, pass);
-        item.color = Color{1.0f, 1.0f, 1.0f, in.alpha};
-        AddParticles(object, item, pass);
+        if (parts.hasGraphics) {
+            AddGraphics(object, in, item, pass);
+        }
+        if (parts.hasParticles) {
+            item.color = Color{1.0f, 1.0f, 1.0f, in.alpha};
+            AddParticles(object, item, pass);
+        }
     }
 
     if (object.ChildCount() == 0) {
         return;
     }
-    if (const RectMask* mask = object.GetComponent<RectMask>(); mask != nullptr && mask->IsEnabled()) {
+    if (const RectMask* mask = parts.mask; mask != nullptr && mask->IsEnabled() && in.isUnderCanvas) {
         const RectTransform* rect = RectTransform::Cast(&object.GetTransform());
-        const Rect r = rect != nullptr && in.camera != nullptr
-                           ? ScreenBox(rect->LocalToWorldMatrix(), *in.camera, rect->GetRect())
-                           : Rect{};
+        const Rect r = rect != nullptr ? ScreenBox(rect->LocalToWorldMatrix(), *in.camera, rect->GetRect()) : Rect{};
         in.clip = in.isClipped ? Intersect(in.clip, r) : r;
         in.isClipped = true;
     }
