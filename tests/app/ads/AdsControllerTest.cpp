@@ -95,11 +95,14 @@ public:
     std::shared_ptr<sdk::network_a::AdNetwork> networkA;
 };
 
-using Request = void (AdsController::*)(app::ads::AdsResultAction);
+// Plain functions rather than pointers to members: the undefined-behaviour
+// checker of some compilers misreads calls through those in a derived fixture.
+using Request = void (*)(AdsController&, app::ads::AdsResultAction);
+using UnitOf = FakeAd& (*)(AdsControllerTest&);
 struct FormatCase {
     std::string name;
     Request request;
-    FakeAd AdsControllerTest::*unit;
+    UnitOf unit;
 };
 void PrintTo(const FormatCase& format, std::ostream* out)
 {
@@ -108,8 +111,9 @@ void PrintTo(const FormatCase& format, std::ostream* out)
 
 class GateTest : public AdsControllerTest, public testing::WithParamInterface<FormatCase> {
 protected:
-    FakeAd& Unit() { return this->*GetParam().unit; }
-    void RequestAd(std::string name) { (controller->*GetParam().request)(Record(std::move(name))); }
+    FakeAd& Unit() { return GetParam().unit(*this); }
+    void RequestWith(app::ads::AdsResultAction action) { GetParam().request(*controller, std::move(action)); }
+    void RequestAd(std::string name) { RequestWith(Record(std::move(name))); }
 };
 
 TEST_P(GateTest, WhileAnAdShowsEveryRequestOfAnyFormatIsRefusedWithoutTouchingAWaterfall)
@@ -162,10 +166,9 @@ TEST_P(GateTest, TheCallerHearsBeforeTheGateOpensSoARequestFromTheCallbackIsRefu
     Frames();
     Unit().isLoaded = true;
     std::vector<std::string> inside;
-    (controller->*GetParam().request)([&](AdsResult result) {
+    RequestWith([&](AdsResult result) {
         inside.push_back(std::string(engine::EnumName(result)));
-        (controller->*GetParam().request)(
-            [&](AdsResult nested) { inside.push_back("nested " + std::string(engine::EnumName(nested))); });
+        RequestWith([&](AdsResult nested) { inside.push_back("nested " + std::string(engine::EnumName(nested))); });
     });
     Unit().isLoaded = true;
     Unit().Finish(AdsResult::NotReady);
@@ -175,9 +178,13 @@ TEST_P(GateTest, TheCallerHearsBeforeTheGateOpensSoARequestFromTheCallbackIsRefu
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, GateTest,
-    testing::Values(FormatCase{"AppOpen", &AdsController::ShowAppOpenAd, &AdsControllerTest::appOpen},
-                    FormatCase{"Inter", &AdsController::ShowInterAd, &AdsControllerTest::inter},
-                    FormatCase{"Reward", &AdsController::ShowRewardAd, &AdsControllerTest::reward}),
+    testing::Values(
+        FormatCase{"AppOpen", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowAppOpenAd(std::move(a)); },
+                   [](AdsControllerTest& t) -> FakeAd& { return t.appOpen; }},
+        FormatCase{"Inter", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowInterAd(std::move(a)); },
+                   [](AdsControllerTest& t) -> FakeAd& { return t.inter; }},
+        FormatCase{"Reward", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowRewardAd(std::move(a)); },
+                   [](AdsControllerTest& t) -> FakeAd& { return t.reward; }}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(AdsControllerTest, NothingLoadedIsNotReadyAndLeavesTheGateOpen)
