@@ -120,7 +120,10 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
         const auto entries = [&](const engine::Locale& locale) {
             std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
             std::set<std::string> names;
-            for (const auto& [name, text] : nlohmann::json::parse(in).at("entries").items()) {
+            // Kept in a local: a range over a member of a temporary would
+            // outlive the temporary.
+            const nlohmann::json document = nlohmann::json::parse(in);
+            for (const auto& [name, text] : document.at("entries").items()) {
                 EXPECT_FALSE(text.get<std::string>().empty()) << table << " " << locale.Code() << " " << name;
                 names.insert(name);
             }
