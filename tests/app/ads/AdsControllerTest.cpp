@@ -179,12 +179,15 @@ TEST_P(GateTest, TheCallerHearsBeforeTheGateOpensSoARequestFromTheCallbackIsRefu
 INSTANTIATE_TEST_SUITE_P(
     Formats, GateTest,
     testing::Values(
-        FormatCase{"AppOpen", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowAppOpenAd(std::move(a)); },
-                   [](AdsControllerTest& t) -> FakeAd& { return t.appOpen; }},
-        FormatCase{"Inter", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowInterAd(std::move(a)); },
-                   [](AdsControllerTest& t) -> FakeAd& { return t.inter; }},
-        FormatCase{"Reward", [](AdsController& c, app::ads::AdsResultAction a) { c.ShowRewardAd(std::move(a)); },
-                   [](AdsControllerTest& t) -> FakeAd& { return t.reward; }}),
+        FormatCase{"AppOpen",
+                   [](AdsController& ads, app::ads::AdsResultAction action) { ads.ShowAppOpenAd(std::move(action)); },
+                   [](AdsControllerTest& fixture) -> FakeAd& { return fixture.appOpen; }},
+        FormatCase{"Inter",
+                   [](AdsController& ads, app::ads::AdsResultAction action) { ads.ShowInterAd(std::move(action)); },
+                   [](AdsControllerTest& fixture) -> FakeAd& { return fixture.inter; }},
+        FormatCase{"Reward",
+                   [](AdsController& ads, app::ads::AdsResultAction action) { ads.ShowRewardAd(std::move(action)); },
+                   [](AdsControllerTest& fixture) -> FakeAd& { return fixture.reward; }}),
     [](const auto& testCase) { return testCase.param.name; });
 
 TEST_F(AdsControllerTest, NothingLoadedIsNotReadyAndLeavesTheGateOpen)
