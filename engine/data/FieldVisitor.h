@@ -84,8 +84,8 @@ public:
     // reader refuses a value outside it, or one that is not a number, with an
     // error naming the field and the value; the field keeps what it had.
     template <class N>
-    requires std::is_arithmetic_v<N> && (!std::is_same_v<N, bool>)
-    void Field(std::string_view name, N& value, N minimum, N maximum)
+    requires std::is_arithmetic_v<N> &&
+        (!std::is_same_v<N, bool>)void Field(std::string_view name, N& value, N minimum, N maximum)
     {
         const N before = value;
         Field(name, value);

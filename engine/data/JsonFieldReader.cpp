@@ -347,8 +347,8 @@ void JsonFieldReader::OutOfRange(std::string_view name, double value, double min
 {
     const Frame& frame = _frames.back();
     // Inside an array the element was the one just taken.
-    const std::string path = frame.value->is_array() ? JoinPath(frame.path, std::to_string(frame.next - 1))
-                                                     : JoinPath(frame.path, name);
+    const std::string path =
+        frame.value->is_array() ? JoinPath(frame.path, std::to_string(frame.next - 1)) : JoinPath(frame.path, name);
     Fail(path, fmt::format("{} is out of range ({} to {})", value, minimum, maximum));
 }
 

@@ -2,10 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CollisionHandler.h"
+#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 #include <array>
