@@ -119,14 +119,6 @@ std::string ErrorText(CURLcode result)
     }
 }
 
-// Records the outcome; the transfer is marked done once its target file is
-// settled (see Run).
-void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
-{
-    state.responseCode = code;
-    state.error = std::move(error);
-}
-
 bool Configure(CURL* curl, Request& request, const TransferState& state)
 {
     const long stall = std::max(1L, static_cast<long>(state.settings.stallTimeoutSeconds + 0.5));
@@ -209,12 +201,12 @@ void Fetch(TransferState& state)
 {
     TargetFile target(state);
     if (!target.Create()) {
-        Publish(state, 0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
+        state.SetOutcome(0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
         return;
     }
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
-        Publish(state, 0, "Cannot start the request");
+        state.SetOutcome(0, "Cannot start the request");
         return;
     }
     struct Cleanup {
@@ -225,24 +217,24 @@ void Fetch(TransferState& state)
     request.stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.001, state.settings.stallTimeoutSeconds)));
     if (!Configure(curl, request, state)) {
-        Publish(state, 0, "Cannot set up the request");
+        state.SetOutcome(0, "Cannot set up the request");
         return;
     }
     const CURLcode result = Perform(request);
     if (state.isAborted.load(std::memory_order_acquire)) {
-        Publish(state, 0, "Request aborted");
+        state.SetOutcome(0, "Request aborted");
         return;
     }
     if (state.fileError) {
-        Publish(state, 0, std::nullopt);
+        state.SetOutcome(0, std::nullopt);
         return;
     }
     if (request.isStalled) {
-        Publish(state, 0, "Request timeout");
+        state.SetOutcome(0, "Request timeout");
         return;
     }
     if (result != CURLE_OK) {
-        Publish(state, 0, ErrorText(result));
+        state.SetOutcome(0, ErrorText(result));
         return;
     }
     long code = 0;
@@ -250,19 +242,10 @@ void Fetch(TransferState& state)
     if (code != 200) {
         // Only a 200 keeps its body; every other status is an error, with
         // its status line as the text.
-        Publish(state, code, request.statusLine.empty() ? fmt::format("HTTP {}", code) : request.statusLine);
+        state.SetOutcome(code, request.statusLine.empty() ? fmt::format("HTTP {}", code) : request.statusLine);
         return;
     }
-    if (!target.Finish()) {
-        Publish(state, 0, std::nullopt);
-        return;
-    }
-    if (state.isAborted.load(std::memory_order_acquire)) {
-        state.RemoveFile();
-        Publish(state, 0, "Request aborted");
-        return;
-    }
-    Publish(state, 200, std::nullopt);
+    target.Complete();
 }
 
 }  // namespace

@@ -149,14 +149,6 @@ CopyEnd CopyWith(int method, int in, TargetFile& target, std::uint64_t size, std
     return CopyEnd::Done;
 }
 
-// Records the outcome; the transfer is marked done once its target file is
-// settled (see Run).
-void Publish(TransferState& state, std::int64_t code, std::optional<std::string> error)
-{
-    state.responseCode = code;
-    state.error = std::move(error);
-}
-
 }  // namespace
 
 std::optional<std::string> LocalFileTransfer::PathOf(std::string_view url)
@@ -190,17 +182,17 @@ void Copy(TransferState& state, const std::string& sourcePath)
     if (source.Descriptor() < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR) {
-            Publish(state, 404, fmt::format("Source file not found: {}", sourcePath));
+            state.SetOutcome(404, fmt::format("Source file not found: {}", sourcePath));
         } else if (code == EACCES || code == EPERM) {
-            Publish(state, 403, fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(403, fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
         } else {
-            Publish(state, 0, fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(0, fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
         }
         return;
     }
     struct stat info {};
     if (::fstat(source.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        Publish(state, 0, fmt::format("Source is not a regular file: {}", sourcePath));
+        state.SetOutcome(0, fmt::format("Source is not a regular file: {}", sourcePath));
         return;
     }
     const auto size = static_cast<std::uint64_t>(info.st_size);
@@ -209,7 +201,7 @@ void Copy(TransferState& state, const std::string& sourcePath)
 
     TargetFile target(state);
     if (!target.CheckSpace(size) || !target.Create()) {
-        Publish(state, 0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
+        state.SetOutcome(0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
         return;
     }
     std::uint64_t copied = 0;
@@ -221,34 +213,25 @@ void Copy(TransferState& state, const std::string& sourcePath)
     }
     switch (end) {
     case CopyEnd::Aborted:
-        Publish(state, 0, "Request aborted");
+        state.SetOutcome(0, "Request aborted");
         return;
     case CopyEnd::ReadFailed:
     case CopyEnd::Unsupported:
-        Publish(state, 0, fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
+        state.SetOutcome(0, fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
         return;
     case CopyEnd::WriteFailed:
         target.Fail(failure, fmt::format("Cannot write {}", state.filePath.string()));
-        Publish(state, 0, std::nullopt);
+        state.SetOutcome(0, std::nullopt);
         return;
     case CopyEnd::Done:
         break;
     }
     if (copied != size) {
-        Publish(state, 0,
-                fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
+        state.SetOutcome(
+            0, fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
         return;
     }
-    if (!target.Finish()) {
-        Publish(state, 0, std::nullopt);
-        return;
-    }
-    if (state.isAborted.load(std::memory_order_acquire)) {
-        state.RemoveFile();
-        Publish(state, 0, "Request aborted");
-        return;
-    }
-    Publish(state, 200, std::nullopt);
+    target.Complete();
 }
 
 }  // namespace

@@ -133,6 +133,20 @@ bool TargetFile::WroteUpTo(std::uint64_t size)
     return true;
 }
 
+void TargetFile::Complete()
+{
+    if (!Finish()) {
+        _state.SetOutcome(0, std::nullopt);
+        return;
+    }
+    if (_state.isAborted.load(std::memory_order_acquire)) {
+        _state.RemoveFile();
+        _state.SetOutcome(0, "Request aborted");
+        return;
+    }
+    _state.SetOutcome(200, std::nullopt);
+}
+
 bool TargetFile::Finish()
 {
     // Delayed allocation can report a full disk only here, at the flush or

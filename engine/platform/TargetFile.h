@@ -40,6 +40,10 @@ public:
     bool WroteUpTo(std::uint64_t size);
     // Flushes (when the transfer asks for it) and closes; the file is kept.
     bool Finish();
+    // The last step of a transfer whose bytes all arrived: finishes the file
+    // and records success, or the failure to finish it, or an abort that
+    // came meanwhile (the file is then removed).
+    void Complete();
     // Records a failure of the target's file system, from errno `code`.
     void Fail(int code, const std::string& action);
 

@@ -42,6 +42,12 @@ void TransferState::Abort()
     }
 }
 
+void TransferState::SetOutcome(std::int64_t code, std::optional<std::string> text)
+{
+    responseCode = code;
+    error = std::move(text);
+}
+
 void TransferState::Finish()
 {
     isDone.store(true, std::memory_order_release);

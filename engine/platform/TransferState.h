@@ -59,6 +59,9 @@ struct TransferState {
     void RemoveFile();
     // Marks the transfer aborted and, when asked to, removes its file.
     void Abort();
+    // Records the outcome (worker); the transfer is marked done once its
+    // target file is settled, by Finish.
+    void SetOutcome(std::int64_t code, std::optional<std::string> text);
     // Publishes the results (worker, last step).
     void Finish();
 
