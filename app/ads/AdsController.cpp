@@ -202,15 +202,6 @@ void AdsController::StartLoadingAds()
     _isLoadingAds = true;
     AddAdmobToWaterfall();
     _admobController->Initialize();
-    // FIXME: network A's native ads belong to its controller, which should
-    // start the pool's first load when its SDK reports ready; until the
-    // pool moves there it starts here, with the rest of network A.
-    if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
-        native->SetInitialized(true);
-    }
-    if (native::NativeAdController* pool = NativeAdController()) {
-        pool->LoadAd();
-    }
     AddVideoAdsToWaterfall();
     _videoAdsController->StartLoadingAds();
 }

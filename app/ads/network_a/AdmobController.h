@@ -37,7 +37,7 @@ public:
     // The SDK's completion callback, on its thread: sets IsInitialized and
     // queues the first LoadAd on the main thread.
     void OnInitializationComplete(const sdk::network_a::InitializationStatus& status);
-    // Starts a load on every unit. Main thread.
+    // Starts a load on every unit and the native ad pool. Main thread.
     void LoadAd();
 
     // Written by the SDK's thread, read by the units on the main thread.
