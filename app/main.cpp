@@ -21,6 +21,9 @@ int main(int argc, char** argv)
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
     };
+    hooks.checkOptions = [](const engine::HostOptions& options) {
+        return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);
+    };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
     hooks.onRuntimeReady = [](engine::Runtime& runtime) {
         sdk::InstallPlatformServices(runtime);

@@ -33,7 +33,6 @@ AdsController::AdsController(std::shared_ptr<GeneralAdSettings> settings) : adSe
 AdsController::~AdsController()
 {
     // Waterfalls first: they unsubscribe from the units they refer to.
-    _nativeAdController.reset();
     _appOpenAd.reset();
     _bannerAd.reset();
     _interAd.reset();
@@ -79,8 +78,8 @@ void AdsController::Awake()
     const bool isTest = AdsLaunchOptions::Current().TestMode(adSettings->IsTestAds());
     _isUsable = true;
     StartNetworkAService();
+    StartNativeAdService();
     _admobController = std::make_unique<network_a::AdmobController>(*adSettings->AdmobSettings(), isTest);
-    StartNativeAds(isTest);
     StartNetworkBService();
     _videoAdsController = std::make_unique<network_b::VideoAdsController>(adSettings->VideoAdsSettings(), isTest);
 }
@@ -136,32 +135,29 @@ void AdsController::StartNetworkAService()
     _networkAService = std::move(launch.network);
 }
 
-void AdsController::StartNativeAds(bool isTest)
+void AdsController::StartNativeAdService()
 {
-    if (sdk::network_a::NativeAdNetwork::Current() == nullptr) {
-        sdk::network_a::NativeAdOptions options;
-        const std::string& profile = AdsLaunchOptions::Current().profile;
-        if (profile == "offline") {
-            options.failure = 1.0;
-        } else if (profile == "no-fill") {
-            options.noFill = 1.0;
-        } else if (profile == "flaky") {
-            options.failure = 0.4;
-        } else if (profile == "slow") {
-            options.latency = 6.0;
-        }
-        _nativeAdService = std::make_unique<sdk::network_a::NativeAdNetwork>(options);
+    // A service already running (a test's) is the one to use.
+    if (sdk::network_a::NativeAdNetwork::Current() != nullptr) {
+        return;
     }
-    const AdmobParameters& admob = *adSettings->AdmobSettings();
-    const AdmobKeys& keys = isTest ? AdmobKeys::TestKeys() : admob.Keys();
-    native::NativeAdController::Source source;
-    source.nativeAdId = keys.NativeAdId;
-    source.nativePoolSize = admob.NativePoolSize();
-    source.isInitialized = [] {
-        const auto* network = sdk::network_a::NativeAdNetwork::Current();
-        return network != nullptr && network->IsInitialized();
-    };
-    _nativeAdController = std::make_unique<native::NativeAdController>(std::move(source));
+    sdk::network_a::NativeAdOptions options;
+    const std::string& profile = AdsLaunchOptions::Current().profile;
+    if (profile == "offline") {
+        options.failure = 1.0;
+    } else if (profile == "no-fill") {
+        options.noFill = 1.0;
+    } else if (profile == "flaky") {
+        options.failure = 0.4;
+    } else if (profile == "slow") {
+        options.latency = 6.0;
+    }
+    _nativeAdService = std::make_unique<sdk::network_a::NativeAdNetwork>(options);
+}
+
+native::NativeAdController* AdsController::NativeAdController() const
+{
+    return _admobController != nullptr ? _admobController->NativeAdController.get() : nullptr;
 }
 
 void AdsController::Start()
@@ -206,15 +202,6 @@ void AdsController::StartLoadingAds()
     _isLoadingAds = true;
     AddAdmobToWaterfall();
     _admobController->Initialize();
-    // FIXME: network A's native ads belong to its controller, which should
-    // start the pool's first load when its SDK reports ready; until the
-    // pool moves there it starts here, with the rest of network A.
-    if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
-        native->SetInitialized(true);
-    }
-    if (_nativeAdController) {
-        _nativeAdController->LoadAd();
-    }
     AddVideoAdsToWaterfall();
     _videoAdsController->StartLoadingAds();
 }

@@ -61,8 +61,9 @@ public:
     // be read (the app then runs without ads).
     network_a::AdmobController* AdmobController() const { return _admobController.get(); }
     network_b::VideoAdsController* VideoAdsController() const { return _videoAdsController.get(); }
-    // The pool that fills native ad slots; null without usable settings.
-    native::NativeAdController* NativeAdController() const { return _nativeAdController.get(); }
+    // Network A's native ad pool (its controller owns it); null without
+    // usable settings.
+    native::NativeAdController* NativeAdController() const;
     const AdmobParameters* AdmobSettings() const { return _isUsable ? adSettings->AdmobSettings().get() : nullptr; }
 
     // Whether a full-screen request would pass the gate now.
@@ -94,7 +95,7 @@ private:
     void SetAdNotShowing() { _isAdShowing = false; }
     void StartNetworkBService();
     void StartNetworkAService();
-    void StartNativeAds(bool isTest);
+    void StartNativeAdService();
 
     std::shared_ptr<GeneralAdSettings> adSettings;
     engine::Ref<engine::CanvasGroup> blockingImage;
@@ -108,7 +109,6 @@ private:
     std::unique_ptr<sdk::network_a::NativeAdNetwork> _nativeAdService;
     std::unique_ptr<network_a::AdmobController> _admobController;
     std::unique_ptr<network_b::VideoAdsController> _videoAdsController;
-    std::unique_ptr<native::NativeAdController> _nativeAdController;
     // The waterfalls refer to the networks' units and go first.
     std::unique_ptr<AppOpenAdWaterfall> _appOpenAd;
     std::unique_ptr<BannerAdWaterfall> _bannerAd;

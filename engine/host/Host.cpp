@@ -329,6 +329,15 @@ int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
         return 0;
     }
     ResolveFolders(parsed.options, ExecutablePath());
+    if (hooks.checkOptions) {
+        if (std::string error = hooks.checkOptions(parsed.options); !error.empty()) {
+            std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), error.c_str());
+            RotatingFileLogSink file(parsed.options.stateDir / kLogFileName);
+            file.Write({LogLevel::Information, RunHeader(hooks, args)});
+            file.Write({LogLevel::Error, error});
+            return 2;
+        }
+    }
     Host host(std::move(parsed.options), hooks);
     return host.Run(RunHeader(hooks, args));
 }

@@ -25,6 +25,10 @@ struct HostHooks {
     std::function<void(ScriptCommandTable&)> registerCommands;
     // Hands the app the parsed command line, after its types are registered.
     std::function<void(const HostOptions&)> onOptions;
+    // Checks the parsed command line against the app's own data once the
+    // folders are known: empty when it is good, else one line naming what is
+    // wrong; the program then stops as for a bad option (status 2).
+    std::function<std::string(const HostOptions&)> checkOptions;
     // Runs once the runtime exists, before the scene loads.
     std::function<void(Runtime&)> onRuntimeReady;
 };

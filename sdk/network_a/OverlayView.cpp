@@ -8,10 +8,13 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/TextLabel.h"
+#include "sdk/network_a/BannerStrip.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -80,6 +83,22 @@ Color PictureColor(const std::string& advertiser)
 }
 
 }  // namespace
+
+engine::Vector2 OverlayView::BannerPixels(int screenWidth)
+{
+    const BannerSize size = BannerSize::Standard();
+    const float density =
+        std::min(kBannerDensity, static_cast<float>(std::max(screenWidth, 1)) / static_cast<float>(size.Width));
+    return {static_cast<float>(size.Width) * density, static_cast<float>(size.Height) * density};
+}
+
+float OverlayView::BannerScale(int screenWidth, float canvasScale)
+{
+    if (canvasScale <= 0.0f) {
+        return 1.0f;
+    }
+    return BannerPixels(screenWidth).y / (kBannerDesign.y * canvasScale);
+}
 
 OverlayView::OverlayView()
 {
@@ -153,10 +172,12 @@ void OverlayView::Build()
     form.SetActive(false);
     _consentForm = form;
 
-    // 320 x 50 density-independent pixels on a phone of density 3.
-    GameObject& banner = Panel("Banner", root, {0.5f, 0.0f}, {0.5f, 0.0f}, {960, 150}, {0, 75});
+    // Drawn at kBannerDesign and scaled to its size on the screen when shown
+    // (BannerScale): the banner is a view of the device, not of the canvas.
+    GameObject& banner = Panel("Banner", root, {0.5f, 0.0f}, {0.5f, 0.0f}, kBannerDesign, {0, 0});
+    banner.GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
     _bannerImage = Fill(banner, {1, 1, 1, 1}, true);
-    _bannerText = Label("Text", banner, {0.5f, 0.5f}, {940, 140}, {0, 0}, 44.0f, "");
+    _bannerText = Label("Text", banner, {0.5f, 0.5f}, {kBannerDesign.x - 20, kBannerDesign.y - 10}, {0, 0}, 36.0f, "");
     banner.SetActive(false);
     _banner = banner;
 }
@@ -235,6 +256,15 @@ void OverlayView::ShowBanners(const std::vector<BannerFrame>& banners)
     banner->SetActive(!banners.empty());
     if (banners.empty()) {
         return;
+    }
+    if (auto* rect = banner->GetComponent<RectTransform>(); rect != nullptr && Root() != nullptr) {
+        const auto* scaler = Root()->GetComponent<engine::CanvasScaler>();
+        const float canvasScale = scaler != nullptr
+                                      ? scaler->ScaleFactorFor(static_cast<float>(engine::Screen::Width()),
+                                                               static_cast<float>(engine::Screen::Height()))
+                                      : 1.0f;
+        const float scale = BannerScale(engine::Screen::Width(), canvasScale);
+        rect->SetLocalScale({scale, scale, 1.0f});
     }
     const BannerFrame& frame = banners.front();
     if (auto* image = _bannerImage.Get()) {

@@ -6,6 +6,7 @@
 // thread.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "sdk/network_a/PresentationView.h"
 
@@ -26,6 +27,17 @@ public:
     static constexpr const char* RootName = "NetworkAOverlay";
     // Above every page canvas of the app.
     static constexpr int SortingOrder = 1000;
+
+    // The banner on the screen: the standard banner size (320 x 50
+    // density-independent pixels) at kBannerDensity pixels each, fewer on a
+    // screen too narrow for that, so that it is never taller than the
+    // 100-pixel strip the app's pages leave free at the bottom.
+    static constexpr float kBannerDensity = 2.0f;
+    static engine::Vector2 BannerPixels(int screenWidth);
+    // The banner's scale on a canvas of `canvasScale` pixels per unit, where
+    // it is drawn at kBannerDesign units.
+    static constexpr engine::Vector2 kBannerDesign{640.0f, 100.0f};
+    static float BannerScale(int screenWidth, float canvasScale);
 
     OverlayView();
     ~OverlayView() override;

@@ -9,8 +9,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/ui/TextLabel.h"
 #include "sdk/network_b/NetworkBTypes.h"
+
+#include <algorithm>
 
 namespace sdk::network_b {
 namespace {
@@ -76,6 +79,12 @@ GameObject& TapArea(GameObject& parent, const std::string& name, Vector2 anchor,
 
 }  // namespace
 
+engine::Vector2 NetworkBOverlay::BannerPixels(int screenWidth)
+{
+    const float density = std::min(kBannerDensity, static_cast<float>(std::max(screenWidth, 1)) / kBannerPoints.x);
+    return {kBannerPoints.x * density, kBannerPoints.y * density};
+}
+
 NetworkBOverlay& NetworkBOverlay::Create()
 {
     GameObject& root = GameObject::Create("NetworkB Overlay");
@@ -131,8 +140,11 @@ void NetworkBOverlay::Build()
     ad.SetActive(false);
     _ad = ad;
 
-    // The banner stays inside the strip that the pages keep free for it.
-    GameObject& banner = TapArea(root, "Banner", {0.5f, 0.0f}, {0, 50}, {840, 100}, kViolet, "", kPale, OnBannerClick);
+    // Drawn at kBannerDesign units and scaled to its size on the screen when
+    // shown: it stays inside the strip that the pages keep free for it.
+    GameObject& banner =
+        TapArea(root, "Banner", {0.5f, 0.0f}, {0, 0}, kBannerDesign, kViolet, "", kPale, OnBannerClick);
+    banner.GetComponent<RectTransform>()->SetPivot({0.5f, 0.0f});
     GameObject& mark = GameObject::Create("Badge", &banner);
     Place(mark, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80});
     Fill(mark, kAmber).SetRaycastTarget(false);
@@ -176,7 +188,15 @@ void NetworkBOverlay::ShowBanner(BannerPosition position, const std::string& tex
     const bool isTop = position == BannerPosition::TopCenter;
     rect->SetAnchorMin({0.5f, isTop ? 1.0f : 0.0f});
     rect->SetAnchorMax({0.5f, isTop ? 1.0f : 0.0f});
-    rect->SetAnchoredPosition({0, isTop ? -50.0f : 50.0f});
+    rect->SetPivot({0.5f, isTop ? 1.0f : 0.0f});
+    rect->SetAnchoredPosition({0, 0});
+    const auto* scaler = GetGameObject().GetComponent<engine::CanvasScaler>();
+    const float canvasScale = scaler != nullptr ? scaler->ScaleFactorFor(static_cast<float>(engine::Screen::Width()),
+                                                                         static_cast<float>(engine::Screen::Height()))
+                                                : 1.0f;
+    const float scale =
+        canvasScale > 0.0f ? BannerPixels(engine::Screen::Width()).y / (kBannerDesign.y * canvasScale) : 1.0f;
+    rect->SetLocalScale({scale, scale, 1.0f});
     _bannerText->SetText(text);
     _banner->SetActive(true);
 }

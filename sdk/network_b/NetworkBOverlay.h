@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 #include <string>
@@ -28,6 +29,15 @@ class NetworkBOverlay : public engine::Component {
 public:
     // Drawn above every page (and above a canvas of order 0 to 999).
     static constexpr int kSortingOrder = 1100;
+
+    // The banner on the screen: 420 x 50 density-independent pixels at
+    // kBannerDensity pixels each, fewer on a screen too narrow for that, so
+    // that it is never taller than the 100-pixel strip the app's pages leave
+    // free at the bottom. It is drawn at kBannerDesign units and scaled.
+    static constexpr engine::Vector2 kBannerPoints{420.0f, 50.0f};
+    static constexpr float kBannerDensity = 2.0f;
+    static constexpr engine::Vector2 kBannerDesign{840.0f, 100.0f};
+    static engine::Vector2 BannerPixels(int screenWidth);
 
     // Builds the overlay as a root of the current scene, kept across scenes.
     static NetworkBOverlay& Create();

@@ -3,6 +3,7 @@
 #include "app/ads/AdsController.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ads/native/Texture2DConverterToSprite.h"
+#include "app/ads/network_a/AdmobController.h"
 #include "app/pages/RectTransformExtensions.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/FieldVisitor.h"
@@ -28,7 +29,8 @@ void NativeComponentsContainer::Fields(engine::FieldVisitor& visitor)
 NativeAdController* NativeComponentsContainer::Pool()
 {
     AdsController* controller = AdsController::Instance();
-    return controller != nullptr ? controller->NativeAdController() : nullptr;
+    network_a::AdmobController* admob = controller != nullptr ? controller->AdmobController() : nullptr;
+    return admob != nullptr ? admob->NativeAdController.get() : nullptr;
 }
 
 void NativeComponentsContainer::Awake()

@@ -1,15 +1,29 @@
 #include "app/ads/network_a/AdmobController.h"
 
+#include "app/ads/native/NativeAdController.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "sdk/network_a/AdNetwork.h"
+#include "sdk/network_a/native/NativeAds.h"
+
+#include <functional>
 
 namespace app::ads::network_a {
 namespace {
 
 AdmobController* g_current = nullptr;
+
+std::unique_ptr<native::NativeAdController> MakeNativePool(const AdmobKeys& keys, const AdmobParameters& parameters,
+                                                           std::function<bool()> isInitialized)
+{
+    native::NativeAdController::Source source;
+    source.nativeAdId = keys.NativeAdId;
+    source.nativePoolSize = parameters.NativePoolSize();
+    source.isInitialized = std::move(isInitialized);
+    return std::make_unique<native::NativeAdController>(std::move(source));
+}
 
 }  // namespace
 
@@ -26,6 +40,11 @@ AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
       InterAd(std::make_unique<network_a::InterAd>(*this)),
       RewardAd(std::make_unique<network_a::RewardAd>(*this))
 {
+    // In the body: the pool reads `_state`, which is made after the units.
+    NativeAdController = MakeNativePool(Keys, parameters, [state = _state] {
+        const auto* native = sdk::network_a::NativeAdNetwork::Current();
+        return state->isInitialized.load() && native != nullptr && native->IsInitialized();
+    });
     _state->owner = this;
     g_current = this;
 }
@@ -54,6 +73,10 @@ void AdmobController::Complete(const std::shared_ptr<State>& state)
     state->isInitialized = true;
     sdk::network_a::AdNetwork::RunOnMainThread([state] {
         if (state->owner != nullptr) {
+            // The native ad service is the same SDK's: it is ready with it.
+            if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
+                native->SetInitialized(true);
+            }
             state->owner->LoadAd();
         }
     });
@@ -65,6 +88,7 @@ void AdmobController::LoadAd()
     BannerAd->LoadAd();
     InterAd->LoadAd();
     RewardAd->LoadAd();
+    NativeAdController->LoadAd();
 }
 
 }  // namespace app::ads::network_a

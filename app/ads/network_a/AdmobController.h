@@ -1,5 +1,5 @@
 // Network A's controller: picks the test or production identifiers, owns the
-// network's units, initializes the SDK and starts every unit's first load on
+// network's units and its native ad pool, initializes the SDK and starts every unit's first load on
 // the main thread once the SDK reports that it is ready.
 #pragma once
 
@@ -9,6 +9,10 @@
 
 #include <atomic>
 #include <memory>
+
+namespace app::ads::native {
+class NativeAdController;
+}
 
 namespace app::ads::network_a {
 
@@ -33,7 +37,7 @@ public:
     // The SDK's completion callback, on its thread: sets IsInitialized and
     // queues the first LoadAd on the main thread.
     void OnInitializationComplete(const sdk::network_a::InitializationStatus& status);
-    // Starts a load on every unit. Main thread.
+    // Starts a load on every unit and the native ad pool. Main thread.
     void LoadAd();
 
     // Written by the SDK's thread, read by the units on the main thread.
@@ -46,6 +50,9 @@ public:
     std::unique_ptr<network_a::BannerAd> BannerAd;
     std::unique_ptr<network_a::InterAd> InterAd;
     std::unique_ptr<network_a::RewardAd> RewardAd;
+    // The pool that fills the app's native ad slots, with this network's
+    // native ad unit and pool size.
+    std::unique_ptr<native::NativeAdController> NativeAdController;
 
 private:
     // What the SDK's thread touches, shared so that it may outlive the

@@ -12,10 +12,11 @@
 namespace adstest {
 
 inline std::shared_ptr<sdk::network_a::AdNetwork> StartQuietNetworkA(const std::filesystem::path& dataFolder,
-                                                                     double consentSeconds = 0.0)
+                                                                     double consentSeconds = 0.0,
+                                                                     double initSeconds = 0.0)
 {
     sdk::network_a::SimulationProfile profile;
-    profile.initSeconds = 0.0;
+    profile.initSeconds = initSeconds;
     profile.loadMinSeconds = 0.0;
     profile.loadMaxSeconds = 0.0;
     profile.consentSeconds = consentSeconds;

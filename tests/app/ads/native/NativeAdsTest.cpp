@@ -1,6 +1,7 @@
 #include "app/ads/AdsController.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ads/native/NativeComponentsContainer.h"
+#include "app/ads/network_a/AdmobController.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
@@ -79,11 +80,18 @@ protected:
         sdk::network_a::NativeAdOptions options;
         options.isManual = true;
         native = std::make_unique<NativeAdNetwork>(options);
-        networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA");
+        networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA", 0.0, networkAInitSeconds);
         GameObject::Create("Ads").AddComponent<AdsController>(Settings(poolSize, std::move(nativeAdId)));
         ASSERT_TRUE(Rt().RunUntil([] { return AdsController::Instance()->IsLoadingAds(); }, 600));
         pool = AdsController::Instance()->NativeAdController();
         ASSERT_NE(pool, nullptr);
+        if (!isWaitingForNetworkA) {
+            return;
+        }
+        // The pool's first load follows network A's initialization, on the
+        // main thread in the frame after it.
+        ASSERT_TRUE(Rt().RunUntil([] { return AdsController::Instance()->AdmobController()->IsInitialized(); }, 600));
+        Rt().Frame();
     }
     ~NativeAdsTest() override
     {
@@ -122,7 +130,25 @@ protected:
     std::unique_ptr<sdk::network_b::NetworkB> networkB;
     std::unique_ptr<NativeAdNetwork> native;
     NativeAdController* pool = nullptr;
+    double networkAInitSeconds = 0.0;
+    bool isWaitingForNetworkA = true;
 };
+
+TEST_F(NativeAdsTest, ThePoolsFirstLoadWaitsForNetworkAsInitialization)
+{
+    networkAInitSeconds = 2.0;
+    isWaitingForNetworkA = false;
+    Create(2);
+    auto* admob = AdsController::Instance()->AdmobController();
+    Slot();
+    Rt().RunFrames(60);
+    EXPECT_FALSE(admob->IsInitialized());
+    EXPECT_EQ(native->LoadCount(), 0) << "neither the consent step's end nor a waiting slot loads before then";
+    ASSERT_TRUE(Rt().RunUntil([admob] { return admob->IsInitialized(); }, 600));
+    Rt().Frame();
+    EXPECT_EQ(native->LoadCount(), 1);
+    EXPECT_TRUE(pool->IsLoading());
+}
 
 TEST_F(NativeAdsTest, WithNoSlotsThePoolLoadsUpToItsSizeAndEachTakenAdMakesRoomForOneMore)
 {
