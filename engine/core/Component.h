@@ -58,6 +58,8 @@ public:
     ~Component() override;
 
     GameObject& GetGameObject() const { return *_gameObject; }
+    // False only while a component is built and read before it is added.
+    bool HasGameObject() const { return _gameObject != nullptr; }
     Transform& GetTransform() const;
     const std::string& Name() const;
 

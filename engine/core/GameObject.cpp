@@ -58,6 +58,7 @@ GameObject& GameObject::Adopt(std::unique_ptr<GameObject> detached, GameObject* 
         object.SetSceneRecursive(scene);
     }
     SceneRevision::Bump();
+    object._transform->MarkShapeChanged();
     if (object.IsInLiveScene() && object.ActiveInHierarchy()) {
         Lifecycle::Activate(object);
     }
@@ -88,6 +89,7 @@ void GameObject::SetActive(bool active)
     const bool wasActive = ActiveInHierarchy();
     _isActiveSelf = active;
     SceneRevision::Bump();
+    _transform->InvalidateBounds();
     const bool isActive = ActiveInHierarchy();
     if (!IsInLiveScene() || wasActive == isActive || _isBeingDestroyed) {
         return;
@@ -261,6 +263,9 @@ void GameObject::Attach(std::unique_ptr<Component> component)
         _transform = transform;
     } else {
         _components.push_back(std::move(component));
+    }
+    if (_transform != nullptr) {
+        _transform->InvalidateBounds();
     }
     Lifecycle::ComponentAdded(ref);
 }

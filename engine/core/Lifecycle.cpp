@@ -322,6 +322,9 @@ void Lifecycle::DestroyNow(GameObject& object)
             component->Unregister();
         }
     }
+    if (GameObject* parent = object.Parent()) {
+        parent->GetTransform().InvalidateBounds();
+    }
     std::unique_ptr<GameObject> owned = object.DetachFromOwner();
     owned.reset();
     SceneRevision::Bump();
@@ -358,6 +361,7 @@ void Lifecycle::DestroyNow(Component& component)
     if (it != list.end()) {
         list.erase(it);
     }
+    object.GetTransform().InvalidateBounds();
 }
 
 }  // namespace engine

@@ -5,6 +5,13 @@
 #include "engine/data/FieldVisitor.h"
 
 namespace engine {
+namespace {
+
+// Main thread only, like every scene change.
+std::uint64_t g_boundsClock = 1;
+std::uint64_t g_allBoundsStamp = 0;
+
+}  // namespace
 
 void Transform::SetLocalPosition(Vector3 position)
 {
@@ -101,11 +108,58 @@ void Transform::CopyPlacementFrom(const Transform& other)
 void Transform::OnPlacementChanged()
 {
     SceneRevision::Bump();
+    InvalidateBounds();
 }
 
-void Transform::OnHierarchyMoved(GameObject* /*previousParent*/)
+void Transform::OnHierarchyMoved(GameObject* previousParent)
 {
     SceneRevision::Bump();
+    // Under another parent the rect and place may differ; the previous
+    // parent's subtree lost a child.
+    MarkShapeChanged();
+    if (previousParent != nullptr && HasGameObject() && previousParent != GetGameObject().Parent()) {
+        previousParent->GetTransform().InvalidateBounds();
+    }
+}
+
+void Transform::InvalidateBounds()
+{
+    // A kept box above an object holds the boxes of all its active children,
+    // so the walk ends at the first box above that is already dropped. This
+    // object's own box may be missing while its parent's is kept (it was
+    // inactive, or it is new here), so the walk always takes the next step.
+    _bounds.isKept = false;
+    if (!HasGameObject()) {
+        return;
+    }
+    for (GameObject* o = GetGameObject().Parent(); o != nullptr; o = o->Parent()) {
+        SubtreeBounds& bounds = o->GetTransform()._bounds;
+        if (!bounds.isKept) {
+            break;
+        }
+        bounds.isKept = false;
+    }
+}
+
+void Transform::MarkShapeChanged()
+{
+    _shapeStamp = ++g_boundsClock;
+    InvalidateBounds();
+}
+
+std::uint64_t Transform::BoundsClock()
+{
+    return g_boundsClock;
+}
+
+std::uint64_t Transform::AllBoundsStamp()
+{
+    return g_allBoundsStamp;
+}
+
+void Transform::InvalidateAllBounds()
+{
+    g_allBoundsStamp = ++g_boundsClock;
 }
 
 }  // namespace engine

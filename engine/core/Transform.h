@@ -44,6 +44,33 @@ public:
     // Whether this is a rect transform (RectTransform::Cast turns it into one).
     bool IsRectTransform() const { return _isRect; }
 
+    // What the draw pass keeps about this object and everything below it:
+    // boxes around all that they may draw, in the object's own space and in
+    // its parent's. The boxes stay valid until something in the subtree
+    // changes or moves (which drops them here and above, see
+    // InvalidateBounds), or an object above changes shape: then its
+    // ShapeStamp is newer than `at`. A scroll moves one content object, so
+    // the kept boxes of its rows stay valid.
+    struct SubtreeBounds {
+        Rect own;
+        Rect inParent;
+        bool isEmpty = true;       // nothing in the subtree draws
+        bool isUnbounded = false;  // something may draw anywhere (particles)
+        bool isKept = false;
+        std::uint64_t at = 0;  // BoundsClock() when computed
+    };
+    SubtreeBounds& KeptBounds() const { return _bounds; }
+    // BoundsClock() when this object last changed in a way that can move or
+    // resize its children (its own rect, its parent).
+    std::uint64_t ShapeStamp() const { return _shapeStamp; }
+    // Drops the kept bounds of this object and of the objects above it.
+    void InvalidateBounds();
+    // Ticks with every change of shape.
+    static std::uint64_t BoundsClock();
+    // Kept bounds computed before this are stale everywhere (fonts changed).
+    static std::uint64_t AllBoundsStamp();
+    static void InvalidateAllBounds();
+
 protected:
     friend class GameObject;
 
@@ -55,6 +82,9 @@ protected:
     // its siblings (then `previousParent` is the current parent). The base
     // version counts the move as visible, since sibling order is draw order.
     virtual void OnHierarchyMoved(GameObject* previousParent);
+    // A change that can move or resize the children: stamped, and the kept
+    // bounds from here up dropped.
+    void MarkShapeChanged();
 
     bool _isRect = false;
     Vector3 _localPosition;
@@ -65,6 +95,8 @@ protected:
     mutable std::uint64_t _worldRevision = 0;
     float _localRotationZ = 0.0f;
     Vector3 _localScale = Vector3::One();
+    mutable SubtreeBounds _bounds;
+    std::uint64_t _shapeStamp = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,8 @@
 namespace engine {
 namespace {
 
+DrawListStats g_lastStats;
+
 void Number(const GameObject& object, std::unordered_map<const GameObject*, int>& index)
 {
     index.emplace(&object, static_cast<int>(index.size()));
@@ -85,6 +87,8 @@ struct Inherited {
     float alpha = 1.0f;
     bool isClipped = false;
     Rect clip;
+    // The newest shape stamp above (see Transform::SubtreeBounds).
+    std::uint64_t shapeStamp = 0;
 };
 
 struct Pass {
@@ -92,6 +96,7 @@ struct Pass {
     Rect screen;
     const Camera* mainCamera = nullptr;
     int index = 0;
+    DrawListStats stats;
 };
 
 Rect Intersect(Rect a, Rect b)
@@ -148,6 +153,105 @@ Rect LocalExtent(const Graphic& graphic, Rect rect)
         }
     }
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Local space to screen pixels for one object under an orthographic camera:
+// an affine map, found once for all of the object's children.
+struct ScreenMap {
+    Vector2 origin;
+    Vector2 xAxis;
+    Vector2 yAxis;
+
+    ScreenMap(const Matrix4& toWorld, const Camera& camera)
+    {
+        origin = camera.WorldToScreenPoint(toWorld.MultiplyPoint({0.0f, 0.0f, 0.0f})).XY();
+        xAxis = camera.WorldToScreenPoint(toWorld.MultiplyPoint({1.0f, 0.0f, 0.0f})).XY() - origin;
+        yAxis = camera.WorldToScreenPoint(toWorld.MultiplyPoint({0.0f, 1.0f, 0.0f})).XY() - origin;
+    }
+
+    Rect Box(Rect r) const
+    {
+        const Vector2 base = origin + xAxis * r.XMin() + yAxis * r.YMin();
+        const Vector2 across = xAxis * r.width;
+        const Vector2 up = yAxis * r.height;
+        const float x0 = base.x + std::min(0.0f, across.x) + std::min(0.0f, up.x);
+        const float x1 = base.x + std::max(0.0f, across.x) + std::max(0.0f, up.x);
+        const float y0 = base.y + std::min(0.0f, across.y) + std::min(0.0f, up.y);
+        const float y1 = base.y + std::max(0.0f, across.y) + std::max(0.0f, up.y);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+};
+
+Rect Union(Rect a, Rect b)
+{
+    const float x0 = std::min(a.XMin(), b.XMin());
+    const float y0 = std::min(a.YMin(), b.YMin());
+    const float x1 = std::max(a.XMax(), b.XMax());
+    const float y1 = std::max(a.YMax(), b.YMax());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The box around rect `r` through matrix `m`.
+Rect BoxThrough(const Matrix4& m, Rect r)
+{
+    const Vector3 corners[4] = {
+        {r.XMin(), r.YMin(), 0.0f}, {r.XMin(), r.YMax(), 0.0f}, {r.XMax(), r.YMax(), 0.0f}, {r.XMax(), r.YMin(), 0.0f}};
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector3& corner : corners) {
+        const Vector3 p = m.MultiplyPoint(corner);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Grow(Transform::SubtreeBounds& bounds, Rect r)
+{
+    bounds.own = bounds.isEmpty ? r : Union(bounds.own, r);
+    bounds.isEmpty = false;
+}
+
+// The kept bounds of an object's subtree, computed again where stale.
+// `above` is the newest shape stamp of the objects above it. Inactive
+// children draw nothing and are left out; disabled graphics count, so
+// that enabling one needs no notice.
+const Transform::SubtreeBounds& BoundsOf(const GameObject& object, std::uint64_t above, Pass& pass)
+{
+    const Transform& transform = object.GetTransform();
+    Transform::SubtreeBounds& kept = transform.KeptBounds();
+    if (kept.isKept && kept.at >= above) {
+        return kept;
+    }
+    ++pass.stats.boundsComputed;
+    Transform::SubtreeBounds fresh;
+    if (const RectTransform* rect = RectTransform::Cast(&transform)) {
+        const Rect local = rect->GetRect();
+        object.ForEachComponent<Graphic>([&](const Graphic& graphic) { Grow(fresh, LocalExtent(graphic, local)); });
+    }
+    object.ForEachComponent<ParticleEffect>([&](const ParticleEffect&) { fresh.isUnbounded = true; });
+    const std::uint64_t below = std::max(above, transform.ShapeStamp());
+    for (const auto& child : object.Children()) {
+        if (!child->ActiveSelf()) {
+            continue;
+        }
+        const Transform::SubtreeBounds& inner = BoundsOf(*child, below, pass);
+        if (inner.isUnbounded) {
+            fresh.isUnbounded = true;
+        } else if (!inner.isEmpty) {
+            Grow(fresh, inner.inParent);
+        }
+    }
+    if (!fresh.isEmpty) {
+        const Matrix4 local =
+            Matrix4::TRS(transform.LocalPosition(), transform.LocalRotationZ(), transform.LocalScale());
+        fresh.inParent = BoxThrough(local, fresh.own);
+    }
+    fresh.isKept = true;
+    fresh.at = Transform::BoundsClock();
+    kept = fresh;
+    return kept;
 }
 
 void AddParticles(const GameObject& object, const DrawItem& base, Pass& pass)
@@ -245,6 +349,7 @@ void Visit(const GameObject& object, Inherited in, Pass& pass)
         return;
     }
     const int index = pass.index++;
+    ++pass.stats.visited;
     const Parts parts = PartsOf(object);
     if (const Canvas* canvas = parts.canvas) {
         if (!canvas->IsEnabled()) {
@@ -312,7 +417,37 @@ void Visit(const GameObject& object, Inherited in, Pass& pass)
         in.clip = in.isClipped ? Intersect(in.clip, r) : r;
         in.isClipped = true;
     }
+    in.shapeStamp = std::max(in.shapeStamp, object.GetTransform().ShapeStamp());
+    if (!in.isUnderCanvas) {
+        for (const auto& child : object.Children()) {
+            Visit(*child, in, pass);
+        }
+        return;
+    }
+    // A child whose whole subtree lies outside the screen and the clip is
+    // skipped without visiting it: a long list visits only the rows that
+    // show. The margin covers rounding between this box and the exact one
+    // each graphic gets.
+    const Rect visible = in.isClipped ? Intersect(pass.screen, in.clip) : pass.screen;
+    const ScreenMap map(object.GetTransform().LocalToWorldMatrix(), *in.camera);
     for (const auto& child : object.Children()) {
+        if (!child->ActiveSelf()) {
+            continue;
+        }
+        const Transform::SubtreeBounds& bounds = BoundsOf(*child, in.shapeStamp, pass);
+        if (bounds.isEmpty && !bounds.isUnbounded) {
+            ++pass.stats.skipped;
+            continue;
+        }
+        if (!bounds.isUnbounded) {
+            const Rect box = PixelBox(map.Box(bounds.inParent));
+            const Rect near{box.x - 2.0f, box.y - 2.0f, box.width + 4.0f, box.height + 4.0f};
+            const Rect shown = Intersect(near, visible);
+            if (shown.width <= 0.0f || shown.height <= 0.0f) {
+                ++pass.stats.skipped;
+                continue;
+            }
+        }
         Visit(*child, in, pass);
     }
 }
@@ -330,16 +465,24 @@ void DrawList::CollectInto(const Scene& scene, int screenWidth, int screenHeight
 {
     items.clear();
     Pass pass{items, Rect{0.0f, 0.0f, static_cast<float>(screenWidth), static_cast<float>(screenHeight)},
-              Camera::Main()};
+              Camera::Main(), 0, DrawListStats{}};
+    Inherited top;
+    top.shapeStamp = Transform::AllBoundsStamp();
     for (const auto& root : scene.Roots()) {
-        Visit(*root, Inherited{}, pass);
+        Visit(*root, top, pass);
     }
+    g_lastStats = pass.stats;
     // Visiting order is hierarchy order; only canvases of different sorting
     // orders (and loose particles) need moving.
     const auto byKey = [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; };
     if (!std::is_sorted(items.begin(), items.end(), byKey)) {
         std::stable_sort(items.begin(), items.end(), byKey);
     }
+}
+
+DrawListStats DrawList::LastStats()
+{
+    return g_lastStats;
 }
 
 }  // namespace engine

@@ -12,7 +12,9 @@
 // The list is built in one top-down pass over the tree that carries what
 // children inherit (canvas, camera, sorting order, clip rectangle, group
 // alpha) and culls as it goes: a graphic that its masks or the screen hide
-// entirely is not listed, so it is neither meshed nor rasterized.
+// entirely is not listed, so it is neither meshed nor rasterized. Whole
+// subtrees that lie outside are not visited: each transform keeps a box
+// around what its subtree may draw (Transform::SubtreeBounds).
 #pragma once
 
 #include "engine/core/Math.h"
@@ -66,6 +68,13 @@ struct DrawItem {
     std::uint64_t version = 0;
 };
 
+// What the last collection of a draw list did (for tests and benchmarks).
+struct DrawListStats {
+    int visited = 0;         // objects whose components were looked at
+    int skipped = 0;         // subtrees left out whole by their kept bounds
+    int boundsComputed = 0;  // subtree bounds computed again
+};
+
 // Numbers every object of the scene in hierarchy order.
 class HierarchyIndex {
 public:
@@ -94,6 +103,9 @@ public:
     // The nearest canvas of an object when it and every canvas above it are
     // enabled, else null.
     static const Canvas* DrawingCanvasFor(const GameObject& object);
+
+    // Counts of the last CollectInto.
+    static DrawListStats LastStats();
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneRevision.h"
+#include "engine/core/Transform.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/ui/NullFontBackend.h"
 
@@ -93,6 +94,7 @@ void Font::SetDefault(std::shared_ptr<Font> font)
 {
     DefaultFont() = std::move(font);
     SceneRevision::Bump();
+    Transform::InvalidateAllBounds();
 }
 
 void Font::Fields(FieldVisitor& visitor)

@@ -1,6 +1,7 @@
 #include "engine/ui/FontBackend.h"
 
 #include "engine/core/SceneRevision.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/NullFontBackend.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ void FontBackend::Install(std::unique_ptr<FontBackend> backend)
     ++Installed().generation;
     // Every label measures differently now.
     SceneRevision::Bump();
+    Transform::InvalidateAllBounds();
 }
 
 std::uint64_t FontBackend::Generation()

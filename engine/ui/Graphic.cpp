@@ -46,6 +46,9 @@ void Graphic::SetDirty()
 {
     ++_version;
     SceneRevision::Bump();
+    if (HasGameObject()) {
+        GetTransform().InvalidateBounds();
+    }
 }
 
 void Graphic::Fields(FieldVisitor& visitor)

@@ -238,6 +238,7 @@ void RectTransform::CopyPlacementFrom(const Transform& other)
 
 void RectTransform::OnShapeChanged()
 {
+    MarkShapeChanged();
     Transform::OnPlacementChanged();
     LayoutRebuilder::MarkDirty(*this);
 }
