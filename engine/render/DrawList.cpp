@@ -209,6 +209,14 @@ Rect BoxThrough(const Matrix4& m, Rect r)
 
 void Grow(Transform::SubtreeBounds& bounds, Rect r)
 {
+    // A rect of negative size (flipped by its size delta) still covers
+    // its corners.
+    if (r.width < 0.0f) {
+        r = {r.x + r.width, r.y, -r.width, r.height};
+    }
+    if (r.height < 0.0f) {
+        r = {r.x, r.y + r.height, r.width, -r.height};
+    }
     bounds.own = bounds.isEmpty ? r : Union(bounds.own, r);
     bounds.isEmpty = false;
 }
