@@ -1,9 +1,9 @@
 #include "app/AppScriptCommands.h"
 
 #include "app/PlatformScriptCommands.h"
+#include "app/ads/AdsScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
-#include "app/ads/AdsScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
