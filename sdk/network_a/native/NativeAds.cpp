@@ -2,6 +2,7 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/CancellationToken.h"
+#include "engine/async/SerialWorker.h"
 #include "engine/async/Task.h"
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
@@ -13,10 +14,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <functional>
 #include <random>
-#include <thread>
 
 namespace sdk::network_a {
 namespace {
@@ -62,52 +61,6 @@ engine::Task<> AfterDelay(double seconds, engine::CancellationToken token, std::
 }
 
 }  // namespace
-
-// The service's thread: raises the loaders' events, in order.
-class NativeAdNetwork::Worker {
-public:
-    Worker() : _thread([this] { Run(); }) {}
-    ~Worker()
-    {
-        {
-            std::lock_guard lock(_mutex);
-            _isStopping = true;
-        }
-        _wake.notify_one();
-        _thread.join();
-    }
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(_mutex);
-            _jobs.push_back(std::move(job));
-        }
-        _wake.notify_one();
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock lock(_mutex);
-        while (true) {
-            _wake.wait(lock, [this] { return _isStopping || !_jobs.empty(); });
-            if (_jobs.empty()) {
-                return;
-            }
-            auto job = std::move(_jobs.front());
-            _jobs.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<std::function<void()>> _jobs;
-    bool _isStopping = false;
-    std::thread _thread;
-};
 
 NativeAd::NativeAd(NativeAdContent content, std::weak_ptr<AdLoader> loader)
     : _content(std::move(content)), _loader(std::move(loader))
@@ -190,7 +143,7 @@ NativeAdNetwork::NativeAdNetwork(NativeAdOptions options)
     // Manual answers come from the test's own threads; on the simulated
     // clock answers are raised inline so that runs repeat exactly.
     if (!_options.isManual && !isSimulated) {
-        _worker = std::make_unique<Worker>();
+        _worker = std::make_unique<engine::SerialWorker>();
     }
     _previous = gCurrent;
     gCurrent = this;
@@ -260,7 +213,7 @@ void NativeAdNetwork::Request(std::shared_ptr<AdLoader> loader)
     const NativeAnswer answer = roll < _options.noFill                      ? NativeAnswer::NoFill
                                 : roll < _options.noFill + _options.failure ? NativeAnswer::NetworkError
                                                                             : NativeAnswer::Fill;
-    Worker* worker = _worker.get();
+    engine::SerialWorker* worker = _worker.get();
     AfterDelay(_options.latency, _cancel->Token(), [loader, answer, serial, worker] {
         if (worker != nullptr) {
             worker->Post([loader, answer, serial] { Answer(*loader, answer, serial); });

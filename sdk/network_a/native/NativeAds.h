@@ -25,6 +25,7 @@
 
 namespace engine {
 class CancellationTokenSource;
+class SerialWorker;
 class GameObject;
 class Texture2D;
 }  // namespace engine
@@ -138,7 +139,6 @@ public:
 private:
     friend class AdLoader;
     friend class NativeAd;
-    class Worker;
     void Request(std::shared_ptr<AdLoader> loader);
     static void Answer(AdLoader& loader, NativeAnswer answer, int serial);
 
@@ -148,7 +148,8 @@ private:
     mutable std::mutex _mutex;
     std::deque<std::shared_ptr<AdLoader>> _pending;
     std::uint32_t _random;
-    std::unique_ptr<Worker> _worker;
+    // The service's thread: raises the loaders' events, in order.
+    std::unique_ptr<engine::SerialWorker> _worker;
     // Cancels the answers still waiting for their latency.
     std::unique_ptr<engine::CancellationTokenSource> _cancel;
     NativeAdNetwork* _previous = nullptr;

@@ -3,17 +3,14 @@
 // Bounded by the number of requests, not by time.
 #include "app/ads/AdsController.h"
 #include "engine/async/MainThreadExecutor.h"
+#include "engine/async/SerialWorker.h"
 #include "engine/core/MainThread.h"
 #include "support/AppFixture.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -21,71 +18,11 @@ namespace {
 using app::ads::AdsResult;
 using app::ads::AdsResultAction;
 
-// One worker thread that runs what the units hand it, in order, as an ad
-// network's callback thread would.
-class SdkThread {
-public:
-    SdkThread() : _worker([this] { Run(); }) {}
-    ~SdkThread()
-    {
-        {
-            std::lock_guard lock(_mutex);
-            _isStopping = true;
-        }
-        _wake.notify_one();
-        _worker.join();
-    }
-    void Post(std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(_mutex);
-            _jobs.push_back(std::move(job));
-        }
-        _wake.notify_one();
-    }
-    bool IsIdle()
-    {
-        std::lock_guard lock(_mutex);
-        return _jobs.empty() && !_isBusy;
-    }
-    // Lets the thread catch up with what was posted so far. Without it the
-    // main loop would outrun the thread and hardly any ad would be shown.
-    void WaitUntilIdle()
-    {
-        std::unique_lock lock(_mutex);
-        _idle.wait(lock, [this] { return _jobs.empty() && !_isBusy; });
-    }
-
-private:
-    void Run()
-    {
-        std::unique_lock lock(_mutex);
-        while (true) {
-            _wake.wait(lock, [this] { return _isStopping || !_jobs.empty(); });
-            if (_jobs.empty()) {
-                return;
-            }
-            auto job = std::move(_jobs.front());
-            _jobs.pop_front();
-            _isBusy = true;
-            lock.unlock();
-            job();
-            lock.lock();
-            _isBusy = false;
-            if (_jobs.empty()) {
-                _idle.notify_all();
-            }
-        }
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _idle;
-    std::deque<std::function<void()>> _jobs;
-    bool _isStopping = false;
-    bool _isBusy = false;
-    std::thread _worker;
-};
+// The units' SDK thread: runs what they hand it, in order, as an ad
+// network's callback thread would. Its WaitUntilIdle lets the thread catch up
+// with what was posted so far; without it the main loop would outrun the
+// thread and hardly any ad would be shown.
+using SdkThread = engine::SerialWorker;
 
 // A unit whose loads and results happen on the SDK thread. It counts the
 // full-screen ads on screen across all units.

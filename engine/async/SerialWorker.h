@@ -1,0 +1,40 @@
+// One thread of its own that runs posted jobs one after another, in posting
+// order: the callback thread of a service stand-in. Going away, the worker
+// runs what was posted before, then joins its thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+class SerialWorker {
+public:
+    SerialWorker();
+    ~SerialWorker();
+    SerialWorker(const SerialWorker&) = delete;
+    SerialWorker& operator=(const SerialWorker&) = delete;
+
+    // Any thread.
+    void Post(std::function<void()> job);
+    // Nothing waits and nothing runs.
+    bool IsIdle() const;
+    // Blocks until the worker is idle.
+    void WaitUntilIdle();
+
+private:
+    void Run();
+
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<std::function<void()>> _jobs;
+    bool _isStopping = false;
+    bool _isBusy = false;
+    std::thread _thread;  // last: starts once the rest is made
+};
+
+}  // namespace engine
