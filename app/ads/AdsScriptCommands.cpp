@@ -323,65 +323,59 @@ ScriptCommand BannerCommand(const char* name, bool isShow)
     });
 }
 
-ScriptCommand ExpectBanner()
+// An expectation of one yes-or-no state of the running network, given the
+// network time to come true: `NAME ONWORD|OFFWORD`.
+struct NetworkFlag {
+    const char* name;
+    const char* onWord;
+    const char* offWord;
+    bool (*isOn)(const AdNetwork&);
+    const char* onText;   // the failure when the state is on but off is wanted
+    const char* offText;  // and the other way round
+};
+
+ScriptCommand ExpectNetworkFlag(NetworkFlag flag)
 {
-    return {"expect-banner", "expect-banner VISIBLE|HIDDEN",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+    return {flag.name, fmt::format("{} {}|{}", flag.name, flag.onWord, flag.offWord),
+            [flag](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 const auto choice = args.size() == 1
-                                        ? ParseChoice("expect-banner", args[0], {"VISIBLE", "HIDDEN"}, error)
+                                        ? ParseChoice(flag.name, args[0], {flag.onWord, flag.offWord}, error)
                                         : std::nullopt;
                 if (!choice) {
                     if (error.empty()) {
-                        error = "expect-banner takes VISIBLE or HIDDEN";
+                        error = fmt::format("{} takes {} or {}", flag.name, flag.onWord, flag.offWord);
                     }
                     return std::nullopt;
                 }
-                return [isWanted = *choice == 0](ScriptContext& context) {
+                return [flag, isWanted = *choice == 0](ScriptContext& context) {
                     return Eventually(context, [=]() -> ScriptOutcome {
                         std::string failure;
                         auto network = RunningNetwork(failure);
                         if (network == nullptr) {
                             return ScriptOutcome::Fail(failure);
                         }
-                        const bool isVisible = network->IsBannerVisible();
-                        if (isVisible == isWanted) {
+                        const bool isOn = flag.isOn(*network);
+                        if (isOn == isWanted) {
                             return ScriptOutcome::Ok();
                         }
-                        return ScriptOutcome::Fail(isVisible ? "a banner is visible" : "no banner is visible");
+                        return ScriptOutcome::Fail(isOn ? flag.onText : flag.offText);
                     });
                 };
             }};
 }
 
+ScriptCommand ExpectBanner()
+{
+    return ExpectNetworkFlag({"expect-banner", "VISIBLE", "HIDDEN",
+                              [](const AdNetwork& network) { return network.IsBannerVisible(); }, "a banner is visible",
+                              "no banner is visible"});
+}
+
 ScriptCommand ExpectConsentForm()
 {
-    return {"expect-consent-form", "expect-consent-form SHOWING|HIDDEN",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                const auto choice = args.size() == 1
-                                        ? ParseChoice("expect-consent-form", args[0], {"SHOWING", "HIDDEN"}, error)
-                                        : std::nullopt;
-                if (!choice) {
-                    if (error.empty()) {
-                        error = "expect-consent-form takes SHOWING or HIDDEN";
-                    }
-                    return std::nullopt;
-                }
-                return [isWanted = *choice == 0](ScriptContext& context) {
-                    return Eventually(context, [=]() -> ScriptOutcome {
-                        std::string failure;
-                        auto network = RunningNetwork(failure);
-                        if (network == nullptr) {
-                            return ScriptOutcome::Fail(failure);
-                        }
-                        const bool isShowing = network->IsConsentFormShowing();
-                        if (isShowing == isWanted) {
-                            return ScriptOutcome::Ok();
-                        }
-                        return ScriptOutcome::Fail(isShowing ? "the consent form is showing"
-                                                             : "the consent form is not showing");
-                    });
-                };
-            }};
+    return ExpectNetworkFlag({"expect-consent-form", "SHOWING", "HIDDEN",
+                              [](const AdNetwork& network) { return network.IsConsentFormShowing(); },
+                              "the consent form is showing", "the consent form is not showing"});
 }
 
 ScriptCommand AnswerConsent()
