@@ -14,6 +14,16 @@ std::string ModData::GetDescription() const
     return _descriptionMod.GetLocalizedString();
 }
 
+std::string ModData::Id() const
+{
+    if (!_id.empty()) {
+        return _id;
+    }
+    const std::string& path = ResourcePath();
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 void ModData::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("_modName", _modName);
@@ -24,6 +34,13 @@ void ModData::Fields(engine::FieldVisitor& visitor)
     visitor.Field("Icon", Icon);
     visitor.Field("Screenshots", Screenshots);
     visitor.Field("Kind", Kind);
+    visitor.Field("Id", _id);
+    visitor.Field("Tags", Tags);
+    visitor.Field("Updated", Updated);
+    visitor.Field("Revision", Revision, std::int64_t{1}, std::int64_t{1} << 53);
+    visitor.Field("FileUrl", FileUrl);
+    visitor.Field("FileSize", FileSize, std::int64_t{0}, std::int64_t{1} << 53);
+    visitor.Field("FileSha256", FileSha256);
 }
 
 }  // namespace app

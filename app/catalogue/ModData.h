@@ -9,6 +9,7 @@
 #include "engine/localization/LocalizedString.h"
 #include "engine/ui/Sprite.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,27 @@ public:
     // Which manual the mod's page offers; 0 offers none.
     ManualType Kind = ManualType::Mods;
 
+    // The record's stable id: the same across catalogue versions, the key
+    // under which favourites and installed files are remembered. Records
+    // that name none take the last part of their resource path.
+    std::string Id() const;
+    void SetId(std::string id) { _id = std::move(id); }
+    // Words a search also matches, in no particular language.
+    std::vector<std::string> Tags;
+    // When the record last changed, in UTC as "YYYY-MM-DD" (or a full
+    // ISO 8601 time); empty when unknown.
+    std::string Updated;
+    // The record's own revision: grows whenever its file changes.
+    std::int64_t Revision = 1;
+    // Where the mod's file comes from when it is not in the package: an
+    // address relative to the catalogue it came from, or absolute. Empty:
+    // the file is the package's, under ModPath.
+    std::string FileUrl;
+    // The file's size in bytes and its SHA-256 (lowercase hex), when the
+    // record names them; 0 and empty when unknown.
+    std::int64_t FileSize = 0;
+    std::string FileSha256;
+
     void Fields(engine::FieldVisitor& visitor) override;
 
 private:
@@ -47,6 +69,7 @@ private:
     engine::LocalizedString _descriptionMod;
     std::string _modPath;
     bool _isShowRewardAdAfterOpenMod = false;
+    std::string _id;
 };
 
 }  // namespace app

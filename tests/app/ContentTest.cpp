@@ -97,8 +97,13 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
     const auto& records = catalogue->GetModDatas();
     EXPECT_GE(records.size(), 12u);
     std::size_t rewarded = 0;
+    std::set<std::string> ids;
     for (const auto& record : records) {
         ASSERT_NE(record, nullptr);
+        // Favourites and installed files are remembered by id: one per record.
+        EXPECT_TRUE(ids.insert(record->Id()).second) << record->ResourcePath() << " repeats id " << record->Id();
+        EXPECT_FALSE(record->Tags.empty()) << record->ResourcePath();
+        EXPECT_EQ(record->Updated.size(), 10u) << record->ResourcePath() << ": " << record->Updated;
         rewarded += record->IsShowRewardAdAfterOpenMod() ? 1 : 0;
         EXPECT_NE(record->Icon, nullptr) << record->ResourcePath();
         EXPECT_LE(record->Screenshots.size(), 5u) << record->ResourcePath();
