@@ -2,7 +2,7 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/core/Log.h"
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/localization/AtomicFile.h"
 #include "engine/runtime/Runtime.h"
 
@@ -47,7 +47,7 @@ std::vector<std::string> NameList(const nlohmann::json& document, const char* ke
     }
     for (const auto& item : *found) {
         if (!item.is_string() || item.get_ref<const std::string&>().empty()) {
-            Log::ErrorFormat("{}: '{}' holds {}, not a name", label, key, item.dump());
+            Log::ErrorFormat("{}: '{}' holds {}, not a name", label, key, JsonExcerpt(item));
             continue;
         }
         names.push_back(item.get<std::string>());

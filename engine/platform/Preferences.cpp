@@ -1,6 +1,7 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -11,16 +12,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "preferences.json";
-// Bigger files are not ours; they are not read into memory.
-constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+// Bigger or deeper files are not ours; they are not read into memory. What
+// is written is held to the same bounds.
+constexpr JsonLimits kLimits{16, 1024 * 1024};
 
 struct Store {
     std::optional<std::filesystem::path> loadedFrom;
@@ -38,28 +38,20 @@ void LoadFrom(Store& store, const std::filesystem::path& file)
     store.loadedFrom = file;
     store.values = nlohmann::json::object();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         return;
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        Log::ErrorFormat("{}: not a preference file ({}); it will be replaced", file.string(),
-                         ec ? ec.message() : "larger than 1 MiB");
+    JsonFileResult read = ReadJsonFile(file, file.string(), kLimits);
+    if (!read.value) {
+        Log::ErrorFormat("{}; the preferences start empty and the file will be replaced", read.error);
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            Log::ErrorFormat("{}: expected a JSON object of preferences; the file will be replaced", file.string());
-            return;
-        }
-        store.values = std::move(parsed);
-    } catch (const nlohmann::json::exception& error) {
-        Log::ErrorFormat("{}: broken preference file ({}); it will be replaced", file.string(), error.what());
+    if (!read.value->is_object()) {
+        Log::ErrorFormat("{}: expected a JSON object of preferences, not {}; the file will be replaced", file.string(),
+                         JsonExcerpt(*read.value));
+        return;
     }
+    store.values = std::move(*read.value);
 }
 
 Store& Loaded()
@@ -95,6 +87,13 @@ void Save(const Store& store)
         Log::Error("preferences are not saved: the data folder is not set");
         return;
     }
+    std::string why;
+    const std::optional<std::string> text = DumpWithinJsonLimits(store.values, kLimits, why);
+    if (!text) {
+        Log::ErrorFormat("{}: preferences are not saved: the file would be {}, which the next start refuses",
+                         file.string(), why);
+        return;
+    }
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // mkstemp creates the file exclusively, so it never follows a link
@@ -105,7 +104,7 @@ void Save(const Store& store)
         Log::ErrorFormat("{}: cannot save preferences ({})", file.string(), std::strerror(errno));
         return;
     }
-    const bool isWritten = WriteAll(fd, store.values.dump(2) + "\n") && ::fsync(fd) == 0;
+    const bool isWritten = WriteAll(fd, *text) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ::close(fd);
     if (!isWritten || std::rename(temporary.c_str(), file.c_str()) != 0) {

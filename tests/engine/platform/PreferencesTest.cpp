@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +88,56 @@ TEST_P(BrokenPreferencesTest, ABrokenFileIsLoggedAndReplacedAtTheNextWrite)
     Preferences::Reload();
     EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+}
+
+TEST_F(PreferencesTest, ADeepOrNonRegularFileIsRefusedAtOnceAndReplacedByOneTheNextStartReads)
+{
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a FIFO in the file's place
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"40 KB of nested arrays", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+         "nested deeper than 16 levels"},
+        {"a million and one bytes", "{\"a\": \"" + std::string(1024 * 1024, 'x') + "\"}", "larger than 1 MiB"},
+        {"a FIFO", "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        std::filesystem::remove(Preferences::FilePath());
+        if (c.text.empty()) {
+            ASSERT_EQ(::mkfifo(Preferences::FilePath().c_str(), 0600), 0);
+        } else {
+            WriteFile(c.text);
+        }
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("UserRatedUs", 7), 7);
+        const auto errors = log->Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(Preferences::FilePath().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_LT(errors[0].size(), 300u) << "the message quotes none of the file";
+
+        Preferences::SetInt("UserRatedUs", 1);
+        EXPECT_LT(std::filesystem::file_size(Preferences::FilePath()), 100u);
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
+        EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+    }
+}
+
+TEST_F(PreferencesTest, AValueThatWouldMakeTheFileTooLargeIsNotSavedAndTheFileStaysAsItWas)
+{
+    Preferences::SetString("a", std::string(600 * 1024, 'x'));
+    const std::string before = ReadFile();
+    Preferences::SetString("b", std::string(600 * 1024, 'y'));
+    EXPECT_EQ(ReadFile(), before);
+    EXPECT_TRUE(log->Contains("larger than 1 MiB"));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetString("a").size(), 600u * 1024u);
+    EXPECT_FALSE(Preferences::HasKey("b"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenPreferencesTest,
