@@ -2,8 +2,8 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/JsonFile.h"
-#include "engine/localization/AtomicFile.h"
 #include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
