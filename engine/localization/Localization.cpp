@@ -367,11 +367,17 @@ void Localization::StoreChoice() const
 std::optional<std::string> Localization::ReadStoredChoice() const
 {
     const auto file = StoredChoiceFile();
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) {
+    if (file.empty()) {
         return std::nullopt;
     }
-    JsonFileResult read = ReadJsonFile(file, file.string());
+    // Read once, at start: what an interrupted write left goes first.
+    RemoveAtomicLeftover(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    // The file holds one language tag; anything near this size is not ours.
+    JsonFileResult read = ReadJsonFile(file, file.string(), JsonLimits{4, 64 * 1024});
     if (!read.value) {
         Log::Error(read.error);
         return std::nullopt;

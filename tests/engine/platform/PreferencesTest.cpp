@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -138,6 +140,31 @@ TEST_F(PreferencesTest, AValueThatWouldMakeTheFileTooLargeIsNotSavedAndTheFileSt
     Preferences::Reload();
     EXPECT_EQ(Preferences::GetString("a").size(), 600u * 1024u);
     EXPECT_FALSE(Preferences::HasKey("b"));
+}
+
+TEST_F(PreferencesTest, TheFirstReadRemovesWhatInterruptedWritesLeftAndNoWriteFollowsAPlantedLink)
+{
+    const auto at = [this](const std::string& name) { return folder / name; };
+    std::ofstream(at("victim.txt")) << "keep me";
+    std::filesystem::create_symlink(at("victim.txt"), at("preferences.json.temp"));
+    // Names of the six-letter temporaries earlier builds wrote through.
+    for (const char* left : {"preferences.json.Ab3xY9", "preferences.json.000000"}) {
+        std::ofstream(at(left)) << "{}";
+    }
+    std::ofstream(at("preferences.json.keep")) << "not a leftover";
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("UserRatedUs"));
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"preferences.json.keep", "victim.txt"}));
+
+    std::filesystem::create_symlink(at("victim.txt"), at("preferences.json.temp"));
+    Preferences::SetInt("UserRatedUs", 1);
+    std::ifstream victim(at("victim.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at("preferences.json.temp"))));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenPreferencesTest,
