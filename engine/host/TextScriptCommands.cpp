@@ -1,5 +1,6 @@
 #include "engine/host/TextScriptCommands.h"
 
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Desktop.h"
@@ -35,23 +36,11 @@ ScriptOutcome FrameOutcome(ScriptContext& context)
     return context.Frame() ? ScriptOutcome::Ok() : ScriptOutcome{ScriptStatus::Closed, {}};
 }
 
-bool CountIs(const Args& args, std::size_t low, std::size_t high, std::string& error)
-{
-    if (args.size() < low || args.size() > high) {
-        error = low == high ? fmt::format("takes {} argument{}, not {}", low, low == 1 ? "" : "s", args.size())
-                            : fmt::format("takes {} to {} arguments, not {}", low, high, args.size());
-        return false;
-    }
-    return true;
-}
-
 ScriptCommand Type()
 {
     return {"type", "type \"TEXT\"", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto text = ScriptArgs::Text(args[0], error);
+                ScriptArgReader words(args, error);
+                const auto text = words.Count(1, 1) ? words.Text(0) : std::nullopt;
                 if (!text) {
                     return std::nullopt;
                 }
@@ -66,22 +55,14 @@ ScriptCommand Compose()
 {
     return {"compose", "compose \"TEXT\" [CURSOR]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 2, error)) {
+                ScriptArgReader words(args, error);
+                const auto text = words.Count(1, 2) ? words.Text(0) : std::nullopt;
+                const auto cursor =
+                    words.Size() == 2 ? words.Integer(1, 0, kMaxCompositionCursor) : std::optional<std::int64_t>{0};
+                if (!text || !cursor || words.HasFailed()) {
                     return std::nullopt;
                 }
-                auto text = ScriptArgs::Text(args[0], error);
-                if (!text) {
-                    return std::nullopt;
-                }
-                std::int64_t cursor = 0;
-                if (args.size() == 2) {
-                    const auto value = ScriptArgs::Integer(args[1], 0, kMaxCompositionCursor, error);
-                    if (!value) {
-                        return std::nullopt;
-                    }
-                    cursor = *value;
-                }
-                return [text = *text, cursor = static_cast<int>(cursor)](ScriptContext& context) {
+                return [text = *text, cursor = static_cast<int>(*cursor)](ScriptContext& context) {
                     context.GetRuntime().GetInput().QueueComposition(text, cursor);
                     return FrameOutcome(context);
                 };
@@ -92,12 +73,12 @@ ScriptCommand Key()
 {
     return {"key", "key back | key EDITKEY [shift] [word]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 3, error)) {
+                ScriptArgReader words(args, error);
+                if (!words.Count(1, 3)) {
                     return std::nullopt;
                 }
-                if (args[0] == "back") {
-                    if (args.size() != 1) {
-                        error = "the back key takes no modifiers";
+                if (words.Is(0, "back")) {
+                    if (!words.Count(1, 1, "the back key takes no modifiers")) {
                         return std::nullopt;
                     }
                     return [](ScriptContext& context) {
@@ -108,19 +89,20 @@ ScriptCommand Key()
                 const auto* found = std::find_if(kEditKeys.begin(), kEditKeys.end(),
                                                  [&](const auto& entry) { return entry.first == args[0]; });
                 if (found == kEditKeys.end()) {
-                    error = fmt::format("unknown key '{}' (known: back, left, right, home, end, backspace, "
-                                        "delete, enter, select-all, copy, cut, paste)",
-                                        args[0].substr(0, 40));
+                    words.Fail(fmt::format("unknown key '{}' (known: back, left, right, home, end, backspace, "
+                                           "delete, enter, select-all, copy, cut, paste)",
+                                           args[0].substr(0, 40)));
                     return std::nullopt;
                 }
                 int modifiers = EditModifier::None;
-                for (std::size_t i = 1; i < args.size(); ++i) {
-                    const int modifier = args[i] == "shift" ? EditModifier::Shift
-                                         : args[i] == "word" ? EditModifier::Word
-                                                             : -1;
-                    if (modifier < 0 || (modifiers & modifier) != 0) {
-                        error = fmt::format("wants the modifiers 'shift' and 'word' at most once each, not '{}'",
-                                            args[i].substr(0, 40));
+                for (std::size_t i = 1; i < words.Size(); ++i) {
+                    const auto choice = words.Choice(i, "a key's modifier", {"shift", "word"});
+                    if (!choice) {
+                        return std::nullopt;
+                    }
+                    const int modifier = *choice == 0 ? EditModifier::Shift : EditModifier::Word;
+                    if ((modifiers & modifier) != 0) {
+                        words.Fail(fmt::format("'{}' is given twice", args[i]));
                         return std::nullopt;
                     }
                     modifiers |= modifier;
@@ -135,10 +117,8 @@ ScriptCommand Key()
 ScriptCommand Clipboard()
 {
     return {"clipboard", "clipboard \"TEXT\"", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto text = ScriptArgs::Text(args[0], error);
+                ScriptArgReader words(args, error);
+                const auto text = words.Count(1, 1) ? words.Text(0) : std::nullopt;
                 if (!text) {
                     return std::nullopt;
                 }
@@ -156,14 +136,13 @@ ScriptCommand ExpectKeyboard()
 {
     return {"expect-keyboard", "expect-keyboard shown|hidden",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
+                ScriptArgReader words(args, error);
+                const auto choice = words.Count(1, 1) ? words.Choice(0, "expect-keyboard", {"shown", "hidden"})
+                                                      : std::nullopt;
+                if (!choice) {
                     return std::nullopt;
                 }
-                if (args[0] != "shown" && args[0] != "hidden") {
-                    error = fmt::format("wants 'shown' or 'hidden', not '{}'", args[0].substr(0, 40));
-                    return std::nullopt;
-                }
-                return [wantsShown = args[0] == "shown"](ScriptContext& context) {
+                return [wantsShown = *choice == 0](ScriptContext& context) {
                     const bool isShown = context.GetRuntime().GetInput().IsTextInputActive();
                     if (isShown == wantsShown) {
                         return ScriptOutcome::Ok();
