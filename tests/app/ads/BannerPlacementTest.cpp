@@ -120,10 +120,11 @@ TEST_P(BannerOnSelectedModPageTest, TheBannerStaysInTheFreeStripBelowTheGetItBut
     ASSERT_TRUE(button.has_value()) << "the page's \"Get it\" button";
     const double slack = 0.5;
     EXPECT_NEAR(banner->y, 0.0, slack) << "the banner sits on the bottom edge";
-    EXPECT_LE(banner->y + banner->height, app::SaveZoneFitter::kBannerStrip + slack)
+    const float strip = app::SaveZoneFitter::BannerStrip(fit.width);
+    EXPECT_LE(banner->y + banner->height, strip + slack)
         << "the banner is taller than the strip the pages leave free";
     EXPECT_LE(banner->width, fit.width + slack) << "the banner is wider than the screen";
-    EXPECT_GE(button->y, app::SaveZoneFitter::kBannerStrip - slack) << "the button reaches into the strip";
+    EXPECT_GE(button->y, strip - slack) << "the button reaches into the strip";
     EXPECT_FALSE(Overlaps(*banner, *button)) << "the banner (" << banner->y << " to " << banner->y + banner->height
                                              << ") covers the button (from " << button->y << ")";
 }
@@ -219,6 +220,7 @@ TEST_P(PagesAboveTheBannerTest, NothingOfAnyPageReachesIntoTheStripOrOverlapsAno
                               hooks),
               0);
     const double slack = 0.5;
+    const float strip = app::SaveZoneFitter::BannerStrip(engine::ScreenFit::For(size.width, size.height).width);
     for (const char* page :
          {"Main", "Politics", "Mods", "SelectedMod", "Versions", "ShortManual", "LongManual", "LoadMod", "Setting"}) {
         SCOPED_TRACE(page);
@@ -234,7 +236,7 @@ TEST_P(PagesAboveTheBannerTest, NothingOfAnyPageReachesIntoTheStripOrOverlapsAno
         Collect(*root, true, shown, tappable);
         ASSERT_FALSE(tappable.empty());
         for (const Placed& item : shown) {
-            EXPECT_GE(item.box.y, app::SaveZoneFitter::kBannerStrip - slack)
+            EXPECT_GE(item.box.y, strip - slack)
                 << item.path << " reaches into the banner's strip (its bottom is at " << item.box.y << ")";
         }
         for (std::size_t i = 0; i < tappable.size(); ++i) {
@@ -260,8 +262,9 @@ protected:
     {
         const float slack = 0.5f;
         EXPECT_NEAR(onScreen.y, 0.0f, slack) << network << " sits on the bottom edge";
-        EXPECT_LE(onScreen.height, app::SaveZoneFitter::kBannerStrip + slack) << network;
-        EXPECT_GT(onScreen.height, app::SaveZoneFitter::kBannerStrip / 2) << network;
+        const float strip = app::SaveZoneFitter::BannerStrip(GetParam().width);
+        EXPECT_LE(onScreen.height, strip + slack) << network;
+        EXPECT_GT(onScreen.height, strip / 2) << network;
         EXPECT_LE(onScreen.width, static_cast<float>(GetParam().width) + slack) << network;
         EXPECT_NEAR(onScreen.width / onScreen.height, shape, 0.01f) << network << " keeps its banner's shape";
     }
