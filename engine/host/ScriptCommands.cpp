@@ -2,7 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/host/FocusScriptCommands.h"
 #include "engine/host/SceneDump.h"
+#include "engine/input/Input.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"
 #include "engine/runtime/Runtime.h"
@@ -348,19 +350,52 @@ ScriptCommand Drag()
             }};
 }
 
+// The keys a script can press, as the window host sends them.
+struct NamedKey {
+    std::string_view name;
+    int code;
+    KeyModifiers modifiers;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"back", KeyCode::Back, KeyModifiers::None},          {"tab", KeyCode::Tab, KeyModifiers::None},
+    {"shift+tab", KeyCode::Tab, KeyModifiers::Shift},     {"enter", KeyCode::Return, KeyModifiers::None},
+    {"space", KeyCode::Space, KeyModifiers::None},        {"up", KeyCode::UpArrow, KeyModifiers::None},
+    {"down", KeyCode::DownArrow, KeyModifiers::None},     {"left", KeyCode::LeftArrow, KeyModifiers::None},
+    {"right", KeyCode::RightArrow, KeyModifiers::None},
+};
+
 ScriptCommand Key()
 {
-    return {"key", "key back", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
+    return {"key", "key back|tab|shift+tab|enter|space|up|down|left|right [COUNT]",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (!CountIs(args, 1, 2, error)) {
                     return std::nullopt;
                 }
-                if (args[0] != "back") {
-                    error = fmt::format("unknown key '{}' (known: back)", args[0]);
+                const auto* named = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
+                                                 [&](const NamedKey& key) { return key.name == args[0]; });
+                if (named == std::end(kNamedKeys)) {
+                    error = fmt::format("unknown key '{}' (known: back, tab, shift+tab, enter, space, up, down, "
+                                        "left, right)",
+                                        args[0].substr(0, 40));
                     return std::nullopt;
                 }
-                return [](ScriptContext& context) {
-                    context.GetRuntime().GetInput().QueueKeyDown(KeyCode::Back);
-                    return context.Frame() ? ScriptOutcome::Ok() : Closed();
+                std::int64_t count = 1;
+                if (args.size() == 2) {
+                    const auto parsed = ScriptArgs::Integer(args[1], 1, 100, error);
+                    if (!parsed) {
+                        return std::nullopt;
+                    }
+                    count = *parsed;
+                }
+                // One press a frame, as a person (or a held key) presses them.
+                return [key = *named, count](ScriptContext& context) {
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        context.GetRuntime().GetInput().QueueKeyDown(key.code, key.modifiers);
+                        if (!context.Frame()) {
+                            return Closed();
+                        }
+                    }
+                    return ScriptOutcome::Ok();
                 };
             }};
 }
@@ -601,6 +636,7 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
           ExpectText(), ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
         table.Register(std::move(command));
     }
+    RegisterFocusScriptCommands(table);
     return table;
 }
 

@@ -8,7 +8,10 @@
 //   frames N                     N frames
 //   tap TARGET                   press on its visible centre, release next frame
 //   drag TARGET DX DY [SECONDS]  press, move one step a frame (0.3 s), release
-//   key back                     the back key goes down in the next frame
+//   key KEY [COUNT]              the key goes down in the next frame (COUNT
+//                                times, one a frame): back, tab, shift+tab,
+//                                enter, space, up, down, left, right
+//   (and the focus and accessibility commands of FocusScriptCommands.h)
 //   focus lost|gained            the app loses or gains focus
 //   screenshot FILE              the whole screen as PNG
 //   dump FILE                    the scene as JSON (SceneDump.h)

@@ -6,26 +6,26 @@
 
 namespace engine {
 
-void InputState::QueueKeyDown(int key)
+void InputState::QueueKeyDown(int key, KeyModifiers modifiers)
 {
-    _queue.push_back({RawEvent::Kind::Key, key, {}});
+    _queue.push_back({RawEvent::Kind::Key, key, modifiers, {}});
 }
 void InputState::QueuePointerDown(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Down, 0, position});
+    _queue.push_back({RawEvent::Kind::Down, 0, KeyModifiers::None, position});
 }
 void InputState::QueuePointerMove(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Move, 0, position});
+    _queue.push_back({RawEvent::Kind::Move, 0, KeyModifiers::None, position});
 }
 void InputState::QueuePointerUp(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Up, 0, position});
+    _queue.push_back({RawEvent::Kind::Up, 0, KeyModifiers::None, position});
 }
 
 void InputState::QueueScroll(Vector2 notches)
 {
-    _queue.push_back({RawEvent::Kind::Scroll, 0, notches});
+    _queue.push_back({RawEvent::Kind::Scroll, 0, KeyModifiers::None, notches});
 }
 
 void InputState::TakeSnapshot()
@@ -39,7 +39,7 @@ void InputState::TakeSnapshot()
     for (const RawEvent& event : _queue) {
         switch (event.kind) {
         case RawEvent::Kind::Key:
-            _keysDown.push_back(event.key);
+            _keysDown.push_back({event.key, event.modifiers});
             break;
         case RawEvent::Kind::Down:
             _pointerWentDown = true;
@@ -68,12 +68,13 @@ void InputState::TakeSnapshot()
 
 bool InputState::GetKeyDown(int key) const
 {
-    return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
+    return std::any_of(_keysDown.begin(), _keysDown.end(), [key](const KeyPress& press) { return press.key == key; });
 }
 
 bool InputState::ConsumeKeyDown(int key)
 {
-    const auto found = std::find(_keysDown.begin(), _keysDown.end(), key);
+    const auto found =
+        std::find_if(_keysDown.begin(), _keysDown.end(), [key](const KeyPress& press) { return press.key == key; });
     if (found == _keysDown.end()) {
         return false;
     }
