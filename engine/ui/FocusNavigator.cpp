@@ -71,38 +71,90 @@ void CollectControls(const GameObject& object, const GameObject* scopeRoot, std:
     }
 }
 
-// Rows from the top of the screen, each row from the left. A control joins
-// the row of the first control of that row when its centre lies within
-// that control's height.
-void SortInReadingOrder(std::vector<GameObject*>& controls)
+// Rows from the top of the screen, each row from the left. A rect joins
+// the row of the first rect of that row when its centre lies within that
+// rect's height. Returns the indices of `rects` in that order.
+std::vector<std::size_t> ReadingOrder(const std::vector<Rect>& rects)
 {
-    struct Entry {
-        GameObject* object;
-        Rect rect;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(controls.size());
-    for (GameObject* control : controls) {
-        entries.push_back({control, ScreenRectOf(*control)});
+    std::vector<std::size_t> byTop(rects.size());
+    for (std::size_t i = 0; i < byTop.size(); ++i) {
+        byTop[i] = i;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.rect.YMax() > b.rect.YMax(); });
-    controls.clear();
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](std::size_t a, std::size_t b) { return rects[a].YMax() > rects[b].YMax(); });
+    std::vector<std::size_t> order;
+    order.reserve(rects.size());
     std::size_t rowStart = 0;
-    while (rowStart < entries.size()) {
-        const Rect& first = entries[rowStart].rect;
+    while (rowStart < byTop.size()) {
+        const Rect& first = rects[byTop[rowStart]];
         std::size_t rowEnd = rowStart + 1;
-        while (rowEnd < entries.size() && entries[rowEnd].rect.Center().y >= first.YMin() &&
-               entries[rowEnd].rect.Center().y <= first.YMax()) {
+        while (rowEnd < byTop.size() && rects[byTop[rowEnd]].Center().y >= first.YMin() &&
+               rects[byTop[rowEnd]].Center().y <= first.YMax()) {
             ++rowEnd;
         }
-        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                         entries.begin() + static_cast<std::ptrdiff_t>(rowEnd),
-                         [](const Entry& a, const Entry& b) { return a.rect.x < b.rect.x; });
-        for (std::size_t i = rowStart; i < rowEnd; ++i) {
-            controls.push_back(entries[i].object);
-        }
+        std::stable_sort(byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                         byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+                         [&](std::size_t a, std::size_t b) { return rects[a].x < rects[b].x; });
+        order.insert(order.end(), byTop.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                     byTop.begin() + static_cast<std::ptrdiff_t>(rowEnd));
         rowStart = rowEnd;
+    }
+    return order;
+}
+
+// The outermost scroll view below `within` whose content holds `control`.
+const ScrollRect* OutermostScroll(const GameObject& control, const GameObject* within)
+{
+    const ScrollRect* outermost = nullptr;
+    for (const GameObject* o = control.Parent(); o != nullptr && o != within; o = o->Parent()) {
+        const ScrollRect* scroll = o->GetComponent<ScrollRect>();
+        if (scroll != nullptr && scroll->IsActiveAndEnabled() && scroll->Content() != nullptr &&
+            IsDescendant(control, scroll->Content()->GetGameObject())) {
+            outermost = scroll;
+        }
+    }
+    return outermost;
+}
+
+// Reading order, in which the controls of a scroll view's content keep
+// together where the view is, ordered among themselves as laid out: a
+// list scrolled past the top of the screen still reads after the title
+// above it.
+void SortInReadingOrder(std::vector<GameObject*>& controls, const GameObject* within = nullptr)
+{
+    struct Unit {
+        Rect rect;
+        const ScrollRect* scroll = nullptr;
+        std::vector<GameObject*> members;
+    };
+    std::vector<Unit> units;
+    for (GameObject* control : controls) {
+        const ScrollRect* scroll = OutermostScroll(*control, within);
+        if (scroll == nullptr) {
+            units.push_back({ScreenRectOf(*control), nullptr, {control}});
+            continue;
+        }
+        const auto unit = std::find_if(units.begin(), units.end(), [&](const Unit& u) { return u.scroll == scroll; });
+        if (unit != units.end()) {
+            unit->members.push_back(control);
+            continue;
+        }
+        const RectTransform* viewport = scroll->Viewport();
+        units.push_back({viewport != nullptr ? viewport->ScreenRect() : ScreenRectOf(scroll->GetGameObject()), scroll,
+                         {control}});
+    }
+    std::vector<Rect> rects;
+    rects.reserve(units.size());
+    for (const Unit& unit : units) {
+        rects.push_back(unit.rect);
+    }
+    controls.clear();
+    for (std::size_t index : ReadingOrder(rects)) {
+        Unit& unit = units[index];
+        if (unit.scroll != nullptr) {
+            SortInReadingOrder(unit.members, &unit.scroll->Content()->GetGameObject());
+        }
+        controls.insert(controls.end(), unit.members.begin(), unit.members.end());
     }
 }
 

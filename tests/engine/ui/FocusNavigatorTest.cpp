@@ -197,8 +197,9 @@ TEST_F(FocusNavigatorTest, TheRingShowsAroundTheFocusedControlUntilATouchThatMov
     EXPECT_TRUE(Navigator().IsRingVisible());
 }
 
-TEST_F(FocusNavigatorTest, FocusScrollsARowOfAScrollViewIntoSight)
+TEST_F(FocusNavigatorTest, FocusScrollsARowOfAScrollViewIntoSightAndTheListKeepsItsPlaceInTheOrder)
 {
+    MakeButton("Title", *page, {0, 300});
     GameObject& view = Box("View", *page, {0, 0}, {600, 400});
     view.AddComponent<RectMask>();
     auto& scroll = view.AddComponent<ScrollRect>();
@@ -221,6 +222,7 @@ TEST_F(FocusNavigatorTest, FocusScrollsARowOfAScrollViewIntoSight)
     }
     Rt().Frame();
     const Rect viewRect = RectOf(view).ScreenRect();
+    EXPECT_EQ(Walk(KeyCode::Tab, 1), std::vector<std::string>{"Title"});
     for (int i = 0; i < 10; ++i) {
         Press(KeyCode::DownArrow);
         ASSERT_EQ(FocusedName(), "Row" + std::to_string(i));
@@ -228,6 +230,11 @@ TEST_F(FocusNavigatorTest, FocusScrollsARowOfAScrollViewIntoSight)
         EXPECT_GE(row.YMin(), viewRect.YMin() - 0.5f) << i;
         EXPECT_LE(row.YMax(), viewRect.YMax() + 0.5f) << i;
     }
+    // Scrolled to its end, the list has moved its first rows above the
+    // title; it still reads after the title, in its own order.
+    EXPECT_EQ(Walk(KeyCode::Tab, 3), (std::vector<std::string>{"Title", "Row0", "Row1"}));
+    Walk(KeyCode::Tab, 8);
+    ASSERT_EQ(FocusedName(), "Row9");
     // And back up to the first.
     Walk(KeyCode::UpArrow, 9);
     EXPECT_EQ(FocusedName(), "Row0");
