@@ -1,6 +1,7 @@
 #include "engine/host/FocusScriptCommands.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/ui/AccessibilityTree.h"
 #include "engine/ui/FocusNavigator.h"
@@ -15,16 +16,6 @@ namespace engine {
 namespace {
 
 using Args = std::vector<std::string>;
-
-bool CountIn(const Args& args, std::size_t low, std::size_t high, std::string& error)
-{
-    if (args.size() < low || args.size() > high) {
-        error = low == high ? fmt::format("takes {} argument{}, not {}", low, low == 1 ? "" : "s", args.size())
-                            : fmt::format("takes {} to {} arguments, not {}", low, high, args.size());
-        return false;
-    }
-    return true;
-}
 
 std::string NameOfFocus()
 {
@@ -52,16 +43,17 @@ ScriptCommand ExpectFocus()
 {
     return {"expect-focus", "expect-focus TARGET|none",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIn(args, 1, 1, error)) {
+                ScriptArgReader words(args, error);
+                if (!words.Count(1, 1)) {
                     return std::nullopt;
                 }
-                if (args[0] == "none") {
+                if (words.Is(0, "none")) {
                     return [](ScriptContext&) {
                         return FocusNavigator::FocusedObject() == nullptr ? ScriptOutcome::Ok()
                                                                           : ScriptOutcome::Fail(DescribeFocus());
                     };
                 }
-                auto target = ScriptArgs::Target(args[0], error);
+                auto target = words.Target(0);
                 if (!target) {
                     return std::nullopt;
                 }
@@ -82,10 +74,8 @@ ScriptCommand ExpectFocusName()
 {
     return {"expect-focus-name", "expect-focus-name \"NAME\"",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIn(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto name = ScriptArgs::Text(args[0], error);
+                ScriptArgReader words(args, error);
+                auto name = words.Count(1, 1) ? words.Text(0) : std::nullopt;
                 if (!name) {
                     return std::nullopt;
                 }
@@ -101,10 +91,8 @@ ScriptCommand ExpectFocusName()
 ScriptCommand Dump()
 {
     return {"a11y-dump", "a11y-dump FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIn(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto file = ScriptArgs::Text(args[0], error);
+                ScriptArgReader words(args, error);
+                auto file = words.Count(1, 1) ? words.Text(0) : std::nullopt;
                 if (!file) {
                     return std::nullopt;
                 }
@@ -180,22 +168,17 @@ ScriptCommand ExpectA11y()
 {
     return {"expect-a11y", "expect-a11y TARGET ROLE \"NAME\" [STATE...]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIn(args, 3, 7, error)) {
+                ScriptArgReader words(args, error);
+                auto target = words.Count(3, 7) ? words.Target(0) : std::nullopt;
+                const auto roleIndex =
+                    words.Choice(1, "expect-a11y", {"button", "toggle", "text", "image", "list", "item", "slider"});
+                auto name = words.Text(2);
+                if (!target || !roleIndex || !name) {
                     return std::nullopt;
                 }
-                auto target = ScriptArgs::Target(args[0], error);
-                if (!target) {
-                    return std::nullopt;
-                }
-                const auto role = RoleFromWord(args[1]);
-                if (!role) {
-                    error = fmt::format("unknown role '{}' (known: button, toggle, text, image, list, item, slider)",
-                                        args[1].substr(0, 40));
-                    return std::nullopt;
-                }
-                auto name = ScriptArgs::Text(args[2], error);
-                auto states = name ? ParseStates(args, 3, error) : std::nullopt;
-                if (!states) {
+                const auto role = RoleFromWord(words.Word(1));
+                auto states = ParseStates(args, 3, error);
+                if (!states || !role) {
                     return std::nullopt;
                 }
                 return [target = *target, role = *role, name = *name, states = *states](ScriptContext& context) {
