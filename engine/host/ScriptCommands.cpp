@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/host/FocusScriptCommands.h"
 #include "engine/host/SceneDump.h"
-#include "engine/input/Input.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"
+#include "engine/host/TextScriptCommands.h"
 #include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
@@ -278,53 +278,6 @@ ScriptCommand Drag()
             }};
 }
 
-// The keys a script can press, as the window host sends them.
-struct NamedKey {
-    std::string_view name;
-    int code;
-    KeyModifiers modifiers;
-};
-constexpr NamedKey kNamedKeys[] = {
-    {"back", KeyCode::Back, KeyModifiers::None},          {"tab", KeyCode::Tab, KeyModifiers::None},
-    {"shift+tab", KeyCode::Tab, KeyModifiers::Shift},     {"enter", KeyCode::Return, KeyModifiers::None},
-    {"space", KeyCode::Space, KeyModifiers::None},        {"up", KeyCode::UpArrow, KeyModifiers::None},
-    {"down", KeyCode::DownArrow, KeyModifiers::None},     {"left", KeyCode::LeftArrow, KeyModifiers::None},
-    {"right", KeyCode::RightArrow, KeyModifiers::None},
-};
-
-ScriptCommand Key()
-{
-    return {"key", "key back|tab|shift+tab|enter|space|up|down|left|right [COUNT]",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                ScriptArgReader words(args, error);
-                if (!words.Count(1, 2)) {
-                    return std::nullopt;
-                }
-                const auto* named = std::find_if(std::begin(kNamedKeys), std::end(kNamedKeys),
-                                                 [&](const NamedKey& key) { return key.name == args[0]; });
-                if (named == std::end(kNamedKeys)) {
-                    error = fmt::format("unknown key '{}' (known: back, tab, shift+tab, enter, space, up, down, "
-                                        "left, right)",
-                                        args[0].substr(0, 40));
-                    return std::nullopt;
-                }
-                const auto count = words.Size() == 2 ? words.Integer(1, 1, 100) : std::optional<std::int64_t>(1);
-                if (!count) {
-                    return std::nullopt;
-                }
-                // One press a frame, as a person (or a held key) presses them.
-                return [key = *named, count = *count](ScriptContext& context) {
-                    for (std::int64_t i = 0; i < count; ++i) {
-                        context.GetRuntime().GetInput().QueueKeyDown(key.code, key.modifiers);
-                        if (!context.Frame()) {
-                            return Closed();
-                        }
-                    }
-                    return ScriptOutcome::Ok();
-                };
-            }};
-}
-
 ScriptCommand Focus()
 {
     return {"focus", "focus lost|gained", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
@@ -540,10 +493,11 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
 {
     ScriptCommandTable table;
     for (ScriptCommand command :
-         {Wait(), Frames(), Tap(), Drag(), Key(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false),
+         {Wait(), Frames(), Tap(), Drag(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false),
           ExpectText(), ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
         table.Register(std::move(command));
     }
+    RegisterTextScriptCommands(table);
     RegisterFocusScriptCommands(table);
     return table;
 }

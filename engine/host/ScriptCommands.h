@@ -8,10 +8,10 @@
 //   frames N                     N frames
 //   tap TARGET                   press on its visible centre, release next frame
 //   drag TARGET DX DY [SECONDS]  press, move one step a frame (0.3 s), release
-//   key KEY [COUNT]              the key goes down in the next frame (COUNT
-//                                times, one a frame): back, tab, shift+tab,
-//                                enter, space, up, down, left, right
-//   (and the focus and accessibility commands of FocusScriptCommands.h)
+//   key KEY [shift] [word] [COUNT]   KEY goes down in the next frame, COUNT
+//                                times one a frame (TextScriptCommands.h)
+//   type, compose, clipboard, expect-keyboard: TextScriptCommands.h
+//   expect-focus, a11y-dump, expect-a11y: FocusScriptCommands.h
 //   focus lost|gained            the app loses or gains focus
 //   screenshot FILE              the whole screen as PNG
 //   dump FILE                    the scene as JSON (SceneDump.h)

@@ -120,12 +120,14 @@ TEST_F(ScriptLoadTest, GoodScriptsLoadEveryLine)
                         "expect-log \"loaded\"\nexpect-no-log \"error\"\nexpect type:Canvas[sortingOrder=0]\n"
                         "expect-pixel 10 20 FF8000 4\n"
                         "key tab\nkey shift+tab 3\nkey enter\nkey space\nkey up\nkey down 2\nkey left\nkey right\n"
-                        "expect-focus name:Ok\nexpect-focus none\nexpect-focus-name \"Browse mods\"\n"
+                        "key tab shift\nexpect-focus name:Ok\nexpect-focus none\nexpect-focus-name \"Browse mods\"\n"
                         "a11y-dump a11y.json\nexpect-a11y name:Mute toggle \"Click sound\" on focused\n"
-                        "expect-a11y name:Row item \"Forest\" selected disabled\n\nquit\n",
+                        "expect-a11y name:Row item \"Forest\" selected disabled\n"
+                        "type \"caf\u00e9\"\ncompose \"ni\" 2\nkey left shift word\nkey select-all\n"
+                        "clipboard \"a b\"\nexpect-keyboard shown\n\nquit\n",
                         "tour.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 32u);
+    EXPECT_EQ(runner.LineCount(), 39u);
 }
 
 TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
@@ -140,7 +142,14 @@ TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
         {"tap name:Ok name:Other", "takes 1 argument"},
         {"drag name:List 10", "takes 3 to 4 arguments"},
         {"drag name:List 10 up", "not a number"},
-        {"key home", "unknown key 'home'"},
+        {"key launch", "unknown key 'launch'"},
+        {"key back shift", "the back key takes no modifiers"},
+        {"key left ctrl", "a key's modifier takes one of shift, word, not 'ctrl'"},
+        {"key left shift shift", "'shift' is given twice"},
+        {"type", "takes 1 argument"},
+        {"compose \"ni\" -1", "-1 is out of range (0 to 4096)"},
+        {"compose \"ni\" 1.5", "'1.5' is not a whole number"},
+        {"expect-keyboard up", "expect-keyboard takes one of shown, hidden, not 'up'"},
         {"focus maybe", "'lost' or 'gained'"},
         {"key tab 0", "0 is out of range (1 to 100)"},
         {"key shift+enter", "unknown key 'shift+enter'"},
