@@ -25,8 +25,8 @@ namespace {
 // Above every overlay of the app and its platform stand-ins.
 constexpr int kRingSortingOrder = 32000;
 // Canvas units: the ring's line, and its gap to the control.
-constexpr float kRingThickness = 6.0f;
-constexpr float kRingGap = 4.0f;
+constexpr float kRingThickness = 8.0f;
+constexpr float kRingGap = 6.0f;
 const Color kRingColor{1.0f, 0.82f, 0.29f, 1.0f};
 
 Rect ScreenRectOf(const GameObject& object)
