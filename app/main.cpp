@@ -4,8 +4,10 @@
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/delivery/FolderToSave.h"
+#include "app/webcatalogue/WebCatalogue.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
+#include "engine/platform/Settings.h"
 #include "sdk/Sdk.h"
 
 #include <string>
@@ -20,6 +22,9 @@ int main(int argc, char** argv)
         app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
+        if (!options.catalogueUrl.empty()) {
+            engine::Settings::OverrideString("catalogueUrl", options.catalogueUrl);
+        }
     };
     hooks.checkOptions = [](const engine::HostOptions& options) {
         return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);
@@ -30,6 +35,7 @@ int main(int argc, char** argv)
         // The data folder is known by now; copies that a killed run left
         // unfinished go before anything loads.
         app::FolderToSave::RemoveLeftoverTemporaryFiles();
+        app::webcatalogue::InstallWebCatalogue(runtime);
     };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

@@ -1,6 +1,7 @@
 #include "app/catalogue/ModsPage.h"
 
 #include "app/catalogue/ModsContainer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
@@ -20,6 +21,31 @@ void ModsPage::Awake()
 {
     BasePage::Awake();
     CreateModButtons();
+    _catalogueChanged = engine::ScopedSubscription(ModsContainer::OnChanged(), [this] { RebuildModButtons(); });
+}
+
+void ModsPage::RebuildModButtons()
+{
+    engine::Transform* parent = _parent.Get();
+    if (parent == nullptr) {
+        return;
+    }
+    auto* content = engine::RectTransform::Cast(parent);
+    const engine::Vector2 scrolled = content != nullptr ? content->AnchoredPosition() : engine::Vector2{};
+    std::vector<engine::GameObject*> buttons;
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+        engine::GameObject& child = parent->Child(i).GetGameObject();
+        if (child.GetComponent<OpenSelectedModPageButton>() != nullptr) {
+            buttons.push_back(&child);
+        }
+    }
+    for (engine::GameObject* button : buttons) {
+        engine::DestroyImmediate(*button);
+    }
+    CreateModButtons();
+    if (content != nullptr) {
+        content->SetAnchoredPosition(scrolled);
+    }
 }
 
 void ModsPage::CreateModButtons()

@@ -63,7 +63,8 @@ bool IsSceneName(std::string_view text)
 bool TakesValue(std::string_view name)
 {
     return name == "--script" || name == "--scene" || name == "--size" || name == "--safe-area" ||
-           name == "--content" || name == "--data-dir" || name == "--step" || name == "--ads" || name == "--locale";
+           name == "--content" || name == "--data-dir" || name == "--step" || name == "--ads" || name == "--locale" ||
+           name == "--catalogue";
 }
 
 class Parser {
@@ -140,6 +141,15 @@ public:
                 return Fail(fmt::format("--locale wants a language tag such as en or pt-BR, not '{}'", text));
             }
             _options.locale = text;
+            return true;
+        }
+        if (name == "--catalogue") {
+            const bool isWeb = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+            if (!isWeb || text.size() > 2048 || text.find_first_of(" \t\r\n") != std::string::npos) {
+                return Fail(fmt::format("--catalogue wants an http:// or https:// address, not '{}'",
+                                        text.substr(0, 60)));
+            }
+            _options.catalogueUrl = text;
             return true;
         }
         return Fail(fmt::format("unknown option '{}'", name));
@@ -292,6 +302,7 @@ std::string HostUsage()
         "  --ads-test            show test ads, whatever the app's settings say\n"
         "  --ads-production      use the production ad identifiers of the settings\n"
         "  --locale CODE         start in this language (a tag such as en or de)\n"
+        "  --catalogue URL       check this published catalogue (its catalogue.json) for updates\n"
         "  -h, --help            show this text\n"
         "  --version             show the version\n"
         "Options take their value as --name VALUE or --name=VALUE.\n"

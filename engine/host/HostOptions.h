@@ -52,6 +52,8 @@ struct HostOptions {
     std::optional<bool> adsTestMode;
     // A language tag to start in (--locale); empty when not given.
     std::string locale;
+    // The published catalogue's address (--catalogue); empty when not given.
+    std::string catalogueUrl;
 };
 
 struct HostOptionsResult {
