@@ -77,6 +77,7 @@ public:
     // Another address; the next frame starts a check of it.
     void SetUrl(std::string url);
     const std::string& Url() const { return _options.url; }
+    void SetPublicKey(std::string publicKeyHex) { _options.publicKeyHex = std::move(publicKeyHex); }
     // A check on the next frame, whatever the interval says.
     void RequestCheck() { _isCheckWanted = true; }
     // Once a frame, with the unscaled seconds since start.

@@ -1,6 +1,7 @@
 // THE TEST KEY PAIR for published catalogues: it signs the catalogues that
-// tests publish into temporary folders and nothing else. It is public (it is
-// in the source tree), so no app trusts it unless a test says so.
+// tests publish into temporary folders and nothing else (its private half is
+// also tests/support/TEST-ONLY-catalogue-key.pem, for the scenario). It is
+// public, being in the source tree, so no app trusts it unless a test says so.
 #pragma once
 
 namespace apptest {
