@@ -1,10 +1,12 @@
 #include "app/webcatalogue/CatalogueFormat.h"
 
 #include "engine/data/JsonFieldReader.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Settings.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -154,26 +156,13 @@ bool IsSha256Hex(std::string_view text)
 
 Parsed<nlohmann::json> ParseBoundedJson(std::string_view text, std::string_view label)
 {
-    Parsed<nlohmann::json> result;
-    bool isTooDeep = false;
-    const nlohmann::json::parser_callback_t limitDepth = [&isTooDeep](int depth, nlohmann::json::parse_event_t,
-                                                                      nlohmann::json&) {
-        if (depth > kMaxDepth) {
-            isTooDeep = true;
-        }
-        return !isTooDeep;
-    };
-    try {
-        auto value = nlohmann::json::parse(text.begin(), text.end(), limitDepth, true, false);
-        if (isTooDeep) {
-            result.error = fmt::format("{}: nested deeper than {} levels", label, kMaxDepth);
-            return result;
-        }
-        result.value = std::move(value);
-    } catch (const nlohmann::json::exception& error) {
-        result.error = fmt::format("{}: malformed JSON ({})", label, Cut(error.what()));
-    }
-    return result;
+    engine::JsonLimits limits;
+    limits.maxDepth = kMaxDepth;
+    // The bound on bytes is the caller's (entry file, shard); this one only
+    // keeps the reader's own from refusing a shard the settings allow.
+    limits.maxBytes = std::max<std::uintmax_t>(text.size(), 1);
+    auto read = engine::ParseJsonText(text, label, limits);
+    return Parsed<nlohmann::json>{std::move(read.value), std::move(read.error)};
 }
 
 std::optional<std::int64_t> ParseUtcTime(std::string_view text)

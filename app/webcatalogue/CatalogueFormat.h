@@ -87,8 +87,8 @@ struct CatalogueContent {
     std::map<std::string, std::map<std::string, std::string, std::less<>>> strings;
 };
 
-// JSON text with a depth bound, for every file of a catalogue; the error
-// names `label`.
+// JSON text through the app's one JSON reader, with the catalogue's depth
+// bound; the error names `label`.
 Parsed<nlohmann::json> ParseBoundedJson(std::string_view text, std::string_view label);
 
 Parsed<EntryFile> ParseEntryFile(std::string_view bytes, std::string_view label, const CatalogueLimits& limits);

@@ -223,10 +223,10 @@ void WebCatalogue::StartCheck()
     }
     _stage = Stage::Entry;
     const auto folder = _cache.IncomingFolder();
+    // The signature is asked for once the entry file has changed: a check
+    // that ends in 304 is one request.
     _entryRequest = Fetch(EntryUrl(), folder / fmt::format("entry-{}.download", _checkNumber),
                           _options.limits.entryBytes, std::move(headers));
-    _signatureRequest =
-        Fetch(EntryUrl() + ".sig", folder / fmt::format("signature-{}.download", _checkNumber), kMaxSignatureBytes, {});
 }
 
 void WebCatalogue::PollEntry()
@@ -242,6 +242,11 @@ void WebCatalogue::PollEntry()
     if (_entryRequest->Error() || _entryRequest->FileError()) {
         Fail(_entryRequest->Error().value_or(_entryRequest->FileError() ? _entryRequest->FileError()->message : ""));
         return;
+    }
+    if (_signatureRequest == nullptr) {
+        _signatureRequest = Fetch(EntryUrl() + ".sig",
+                                  _cache.IncomingFolder() / fmt::format("signature-{}.download", _checkNumber),
+                                  kMaxSignatureBytes, {});
     }
     if (!_signatureRequest->IsDone()) {
         return;

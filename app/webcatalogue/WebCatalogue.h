@@ -3,7 +3,7 @@
 // web for a newer one at start and then at most once per refresh interval.
 //
 // A check, step by step: the entry file is fetched with the validators of
-// the last answer (a 304 ends it), then its signature; a worker checks the
+// the last answer (a 304 ends it: one request), then its signature; a worker checks the
 // signature against the trusted key, refuses a lower version (rollback) and
 // an expired entry file (freeze), and names the shards the cache lacks;
 // those are fetched (a few at a time), and the worker checks each one's size

@@ -17,7 +17,7 @@ TEST_F(CataloguePublisherTest, RefusesARecordThatDoesNotReadNamingTheFileAndTheR
         const char* reason;
     };
     const Case cases[] = {
-        {"{\"type\": \"ModData\", \"Revision\": \"two\"", "Beta.json: malformed JSON"},
+        {"{\"type\": \"ModData\", \"Revision\": \"two\"", "Beta.json: invalid JSON"},
         {"{\"type\": \"ModData\", \"_modName\": {\"table\": \"Mods\", \"entry\": \"Beta.Name\"}, \"_descriptionMod\": "
          "{\"table\": \"Mods\", \"entry\": \"Beta.Description\"}, \"Revision\": \"two\"}",
          "Beta.json: field \"Revision\""},
@@ -74,7 +74,7 @@ TEST(CatalogueFormatTest, TheEntryFileRefusesWhatWouldLeadOutsideOrPastItsBounds
         {entry(shard("shards/a.json"), "\"format\": 1, \"version\": 3, \"expires\": \"soon\""),
          "\"expires\" must be a UTC time"},
         {std::string(40, '[') + std::string(40, ']'), "nested deeper than 16 levels"},
-        {"{\"format\": 1,", "malformed JSON"},
+        {"{\"format\": 1,", "invalid JSON"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.bytes);

@@ -82,18 +82,12 @@ TEST_F(WebCatalogueTest, RevalidatesWithOneRequestAndFetchesOnlyTheShardsThatCha
 
     server.ClearRequests();
     ASSERT_TRUE(RunCheck());
-    // The entry file answers 304; the signature, asked for alongside, is dropped.
+    // One request, answered 304 (a second one would be logged within the wait).
     const auto revalidation = server.Requests(2, std::chrono::milliseconds(300));
-    int entries = 0;
-    for (const auto& request : revalidation) {
-        EXPECT_TRUE(request.uri == "/catalogue.json" || request.uri == "/catalogue.json.sig") << request.uri;
-        if (request.uri == "/catalogue.json") {
-            ++entries;
-            EXPECT_EQ(request.status, 304);
-            EXPECT_FALSE(request.ifNoneMatch.empty());
-        }
-    }
-    EXPECT_EQ(entries, 1);
+    ASSERT_EQ(revalidation.size(), 1u);
+    EXPECT_EQ(revalidation[0].uri, "/catalogue.json");
+    EXPECT_EQ(revalidation[0].status, 304);
+    EXPECT_FALSE(revalidation[0].ifNoneMatch.empty());
 
     WriteText(source / "Localization" / "Mods" / "en.json",
               "{\"entries\": {\"Alpha.Name\": \"Alpha in English\", \"Alpha.Description\": \"first Alpha\", "
@@ -260,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"ShardSizeDiffers", "Response larger than"},
                     Failure{"TruncatedShard", "Failed to receive data"},
                     Failure{"LyingShardLength", "Response larger than"},
-                    Failure{"MalformedJson", "malformed JSON"},
+                    Failure{"MalformedJson", "invalid JSON"},
                     Failure{"GarbageEntry", "the signature is not 128 hex digits"},
                     Failure{"EntryPastItsBound", "Response larger than 2048 bytes"},
                     Failure{"ServerDown", "Cannot connect to destination host"},
