@@ -1,11 +1,11 @@
 #include "app/catalogue/SelectedModPage.h"
 
 #include "app/catalogue/ModsContainer.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Resources.h"
 #include "engine/ui/RectTransform.h"
 
 namespace app {

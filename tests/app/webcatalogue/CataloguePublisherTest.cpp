@@ -1,5 +1,5 @@
 #include "app/webcatalogue/CatalogueFormat.h"
-#include "app/webcatalogue/WebCatalogueFixture.h"
+#include "tests/app/webcatalogue/WebCatalogueFixture.h"
 
 #include <gtest/gtest.h>
 

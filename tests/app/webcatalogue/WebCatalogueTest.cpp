@@ -1,4 +1,4 @@
-#include "app/webcatalogue/WebCatalogueFixture.h"
+#include "tests/app/webcatalogue/WebCatalogueFixture.h"
 
 #include "engine/platform/Ed25519.h"
 #include "support/LocalHttpServer.h"
