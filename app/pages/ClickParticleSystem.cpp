@@ -1,5 +1,6 @@
 #include "app/pages/ClickParticleSystem.h"
 
+#include "app/settings/UserSettings.h"
 #include "engine/async/DelayedDestroy.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/FieldVisitor.h"
@@ -15,7 +16,7 @@ void ClickParticleSystem::Awake()
 
 void ClickParticleSystem::Update()
 {
-    if (!engine::Input::GetPointerDown()) {
+    if (!engine::Input::GetPointerDown() || settings::UserSettings::Current().IsReducedMotion()) {
         return;
     }
     engine::Camera* camera = _camera.Get();
