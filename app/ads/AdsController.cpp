@@ -1,5 +1,6 @@
 #include "app/ads/AdsController.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/native/NativeAdController.h"
@@ -76,6 +77,7 @@ void AdsController::Awake()
         return;
     }
     const bool isTest = AdsLaunchOptions::Current().TestMode(adSettings->IsTestAds());
+    AdPrivacy::SetChildDirected(adSettings->IsChildDirected());
     _isUsable = true;
     StartNetworkAService();
     StartNativeAdService();
@@ -209,7 +211,10 @@ void AdsController::StartLoadingAds()
 void AdsController::AddAdmobToWaterfall()
 {
     _admobController->InterAd->BlockingImage = blockingImage;
-    _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    // Child-directed apps show no app-open ads: the waterfall stays empty.
+    if (!AdPrivacy::IsChildDirected()) {
+        _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    }
     _bannerAd->AddLastToWaterfall(*_admobController->BannerAd);
     _interAd->AddLastToWaterfall(*_admobController->InterAd);
     _rewardAd->AddLastToWaterfall(*_admobController->RewardAd);
@@ -224,6 +229,12 @@ void AdsController::AddVideoAdsToWaterfall()
 
 void AdsController::ShowAppOpenAd(AdsResultAction resultAction)
 {
+    if (AdPrivacy::IsChildDirected()) {
+        if (resultAction) {
+            resultAction(AdsResult::NotReady);
+        }
+        return;
+    }
     ShowThroughGate(*_appOpenAd, std::move(resultAction));
 }
 

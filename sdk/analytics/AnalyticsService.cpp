@@ -35,6 +35,11 @@ void AnalyticsService::ReportError(std::string_view condition, std::string_view 
     Append(nlohmann::json{{"kind", "error"}, {"condition", condition}, {"stackTrace", stackTrace}}.dump());
 }
 
+void AnalyticsService::ReportEvent(std::string_view name, bool value)
+{
+    Append(nlohmann::json{{"kind", "event"}, {"name", name}, {"value", value}}.dump());
+}
+
 void AnalyticsService::Append(const std::string& line)
 {
     const std::filesystem::path file = ReportFile();

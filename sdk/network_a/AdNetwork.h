@@ -77,7 +77,7 @@ public:
     void PostToMain(std::function<void()> action);
     // The frame clock, any thread.
     double Now() const { return _now.load(); }
-    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId);
+    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request);
     bool DrawShowFailure();
     SimulationProfile Profile() const;
     // Main thread: later requests follow `profile`.
@@ -104,6 +104,8 @@ public:
     // What was asked of the network, for tests: every load request's unit
     // identifier by format, in order.
     std::vector<std::string> RequestedUnits(AdFormat format) const;
+    // The same with each request's privacy marks.
+    std::vector<RequestRecord> Requests(AdFormat format) const;
     // Any thread: the next load requests of `format` end as queued (empty:
     // filled), in order, before the profile decides again. For tests and
     // scripts that need one unit to behave differently from the others.
@@ -131,7 +133,7 @@ private:
     SimulationProfile _profile;
     std::mt19937 _random;
     std::uint64_t _adCount = 0;
-    std::map<AdFormat, std::vector<std::string>> _requests;
+    std::map<AdFormat, std::vector<RequestRecord>> _requests;
     struct QueuedOutcome {
         std::optional<LoadFailure> failure;
         bool isEmpty = false;

@@ -1,6 +1,7 @@
 #include "sdk/network_a/ConsentService.h"
 
 #include "engine/core/Log.h"
+#include "engine/localization/AtomicFile.h"
 #include "sdk/network_a/AdNetwork.h"
 
 #include <fstream>
@@ -33,6 +34,8 @@ void ConsentService::Update(const ConsentParameters&, Completion onComplete)
                              2});
             return;
         }
+        self._privacyOptions = profile.isConsentRequired ? PrivacyOptionsRequirementStatus::Required
+                                                         : PrivacyOptionsRequirementStatus::NotRequired;
         const ConsentChoice choice = self.StoredChoice();
         if (choice != ConsentChoice::None) {
             self._status = ConsentStatus::Obtained;
@@ -77,6 +80,47 @@ void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
         n->PostToMain([weak, onComplete] {
             auto showing = weak.lock();
             if (showing == nullptr) {
+                return;
+            }
+            showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
+                auto answered = weak.lock();
+                if (answered == nullptr) {
+                    return;
+                }
+                answered->Consent().StoreChoice(isAgreed);
+                answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
+            });
+        });
+    });
+}
+
+void ConsentService::ShowPrivacyOptionsForm(Completion onComplete)
+{
+    auto network = AdNetwork::Current();
+    if (network == nullptr) {
+        if (onComplete) {
+            onComplete(ConsentError{"The privacy options form could not be shown: network A is not running.", 0});
+        }
+        return;
+    }
+    const SimulationProfile profile = network->Profile();
+    std::weak_ptr<AdNetwork> weak = network;
+    network->Dispatch(0.05, [weak, profile, onComplete = std::move(onComplete)] {
+        auto n = weak.lock();
+        if (n == nullptr) {
+            return;
+        }
+        if (n->Consent().PrivacyOptionsStatus() != PrivacyOptionsRequirementStatus::Required) {
+            onComplete(ConsentError{"The privacy options are not required here.", 6});
+            return;
+        }
+        if (profile.isConsentFormFailing) {
+            onComplete(ConsentError{"The consent form could not be loaded: its page failed to open.", 5});
+            return;
+        }
+        n->PostToMain([weak, onComplete] {
+            auto showing = weak.lock();
+            if (showing == nullptr || showing->IsConsentFormShowing()) {
                 return;
             }
             showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
@@ -136,23 +180,10 @@ void ConsentService::StoreChoice(bool isAgreed)
     if (_network.DataFolder().empty()) {
         return;
     }
-    // Written whole: a temporary file beside it, then a rename.
-    std::error_code ec;
     const std::filesystem::path file = ChoiceFile();
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".temp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << (isAgreed ? "agreed" : "declined") << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::ErrorFormat("network A: cannot store the consent choice in {}", file.string());
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        engine::Log::ErrorFormat("network A: cannot store the consent choice in {}: {}", file.string(), ec.message());
+    std::string error;
+    if (!engine::WriteFileAtomically(file, isAgreed ? "agreed\n" : "declined\n", error)) {
+        engine::Log::ErrorFormat("network A: cannot store the consent choice in {}: {}", file.string(), error);
     }
 }
 
