@@ -5,6 +5,7 @@
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
 #include "app/pages/StackPages.h"
+#include "app/settings/SettingsScriptCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
@@ -245,6 +246,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(SetLocale());
     table.Register(ExpectCarousel());
     ads::RegisterAdsScriptCommands(table);
+    settings::RegisterSettingsScriptCommands(table);
 }
 
 }  // namespace app

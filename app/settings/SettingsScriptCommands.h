@@ -1,0 +1,20 @@
+// Script commands for the user's settings and the layout they change:
+//   expect-fits                  the top page passes the layout audit
+//                                (app/ui/LayoutAudit.h): nothing cut, nothing
+//                                overlapping
+//   text-size PERCENT            stores a text size, as the settings page does
+//   expect-requests MARK...      the last ad request of each network that made
+//                                one carries exactly these marks: npa
+//                                (not personalised), child (child-directed),
+//                                or none
+#pragma once
+
+namespace engine {
+class ScriptCommandTable;
+}
+
+namespace app::settings {
+
+void RegisterSettingsScriptCommands(engine::ScriptCommandTable& table);
+
+}  // namespace app::settings
