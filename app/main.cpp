@@ -9,41 +9,26 @@
 #include "engine/host/HostOptions.h"
 #include "sdk/Sdk.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    // The run's overrides of the user's settings, applied once the data
-    // folder is known.
-    std::optional<int> textScale;
-    std::optional<bool> isReducedMotion;
-    bool isScripted = false;
     engine::HostHooks hooks;
     hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
-    hooks.onOptions = [&](const engine::HostOptions& options) {
+    hooks.onOptions = [](const engine::HostOptions& options) {
         app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
-        textScale = options.textScalePercent;
-        if (options.isReducedMotion) {
-            isReducedMotion = true;
-        }
-        isScripted = !options.script.empty();
+        app::settings::UserSettings::Current().UseHostOptions(options);
     };
     hooks.checkOptions = [](const engine::HostOptions& options) {
         return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);
     };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
-    hooks.onRuntimeReady = [&](engine::Runtime& runtime) {
+    hooks.onRuntimeReady = [](engine::Runtime& runtime) {
         sdk::InstallPlatformServices(runtime);
-        app::settings::UserSettings& settings = app::settings::UserSettings::Current();
-        if (isScripted) {
-            settings.StartFromDefaults();
-        }
-        settings.SetRunOverrides(textScale, isReducedMotion);
         // The data folder is known by now; copies that a killed run left
         // unfinished go before anything loads.
         app::FolderToSave::RemoveLeftoverTemporaryFiles();

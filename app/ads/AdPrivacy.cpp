@@ -3,6 +3,7 @@
 #include "app/settings/UserSettings.h"
 #include "sdk/network_a/AdNetwork.h"
 #include "sdk/network_a/ConsentService.h"
+#include "sdk/network_b/NetworkB.h"
 
 namespace app::ads {
 namespace {
@@ -31,6 +32,16 @@ AdPrivacy AdPrivacy::Current()
     }
     privacy.isNonPersonalized = isDeclined || !settings::UserSettings::Current().IsPersonalisedAds();
     return privacy;
+}
+
+void AdPrivacy::Publish()
+{
+    if (const auto network = sdk::network_a::AdNetwork::Current()) {
+        network->SetRequestConfiguration(RequestForNetworkA());
+    }
+    if (sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current()) {
+        network->SetPrivacy(ForNetworkB());
+    }
 }
 
 sdk::network_a::AdRequest AdPrivacy::RequestForNetworkA()

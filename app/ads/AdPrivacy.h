@@ -21,6 +21,10 @@ struct AdPrivacy {
     static void SetChildDirected(bool value);
     static bool IsChildDirected();
 
+    // Hands the current marks to both networks for their later requests
+    // (banner refreshes included); called whenever a choice changed.
+    static void Publish();
+
     static sdk::network_a::AdRequest RequestForNetworkA();
     static sdk::network_b::RequestPrivacy ForNetworkB();
 };

@@ -10,6 +10,7 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
+#include "app/settings/UserSettings.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/data/FieldVisitor.h"
@@ -202,6 +203,10 @@ void AdsController::StartLoadingAds()
         return;
     }
     _isLoadingAds = true;
+    // The consent step is over: its answer and the user's settings hold
+    // from the first request on, and again after every change.
+    AdPrivacy::Publish();
+    _privacyChanged = engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
     AddAdmobToWaterfall();
     _admobController->Initialize();
     AddVideoAdsToWaterfall();

@@ -17,6 +17,7 @@
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
 #include "app/pages/Singleton.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -115,6 +116,8 @@ private:
     std::unique_ptr<InterAdWaterfall> _interAd;
     std::unique_ptr<RewardAdWaterfall> _rewardAd;
     std::unique_ptr<AdsTimer> _timer;
+    // A changed choice on the settings page holds for every later request.
+    engine::ScopedSubscription _privacyChanged;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
     bool _isUsable = false;

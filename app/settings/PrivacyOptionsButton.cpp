@@ -1,5 +1,6 @@
 #include "app/settings/PrivacyOptionsButton.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/FieldVisitor.h"
@@ -17,6 +18,10 @@ bool PrivacyOptionsButton::IsRequired()
 
 void PrivacyOptionsButton::Update()
 {
+    // A new consent answer holds for the networks' later requests.
+    if (_state->isAnswered.exchange(false)) {
+        ads::AdPrivacy::Publish();
+    }
     // One form at a time: the button rests while the form is up.
     if (engine::Button* button = _button.Get()) {
         button->SetInteractable(!_state->isFormOpen.load());
@@ -34,6 +39,8 @@ void PrivacyOptionsButton::OnClick()
         [state](const std::optional<sdk::network_a::ConsentError>& error) {
             if (error) {
                 engine::Log::ErrorFormat("privacy options: {} (code {})", error->Message, error->Code);
+            } else {
+                state->isAnswered = true;
             }
             state->isFormOpen = false;
         });

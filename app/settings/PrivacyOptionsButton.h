@@ -26,6 +26,7 @@ private:
     // What the service's thread touches when the form has been answered.
     struct State {
         std::atomic<bool> isFormOpen{false};
+        std::atomic<bool> isAnswered{false};
     };
     std::shared_ptr<State> _state = std::make_shared<State>();
 };

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,18 @@ struct Marks {
     bool isChildDirected = false;
 };
 
+// How many requests of each network earlier expectations looked at.
+struct RequestsSeen {
+    std::size_t networkA[4] = {0, 0, 0, 0};
+    std::size_t networkB = 0;
+};
+
+RequestsSeen& Seen()
+{
+    static RequestsSeen seen;
+    return seen;
+}
+
 std::string Describe(Marks marks)
 {
     if (!marks.isNonPersonalized && !marks.isChildDirected) {
@@ -109,43 +122,48 @@ ScriptCommand ExpectRequests()
                 }
                 return [wanted](ScriptContext&) {
                     std::vector<std::string> wrong;
-                    int checked = 0;
+                    auto check = [&](const std::string& what, Marks got) {
+                        if (got.isNonPersonalized != wanted.isNonPersonalized ||
+                            got.isChildDirected != wanted.isChildDirected) {
+                            wrong.push_back(fmt::format("{}: {}", what, Describe(got)));
+                        }
+                    };
+                    RequestsSeen& seen = Seen();
+                    std::size_t newA = 0;
                     if (const auto network = sdk::network_a::AdNetwork::Current()) {
                         for (auto format : {sdk::network_a::AdFormat::AppOpen, sdk::network_a::AdFormat::Interstitial,
                                             sdk::network_a::AdFormat::Rewarded, sdk::network_a::AdFormat::Banner}) {
                             const auto records = network->Requests(format);
-                            if (records.empty()) {
-                                continue;
+                            std::size_t& from = seen.networkA[static_cast<int>(format)];
+                            for (std::size_t i = std::min(from, records.size()); i < records.size(); ++i) {
+                                check(fmt::format("network A's {} request {}", sdk::network_a::FormatName(format),
+                                                  i + 1),
+                                      {records[i].IsNonPersonalized, records[i].IsChildDirected});
+                                ++newA;
                             }
-                            ++checked;
-                            const Marks got{records.back().IsNonPersonalized, records.back().IsChildDirected};
-                            if (got.isNonPersonalized != wanted.isNonPersonalized ||
-                                got.isChildDirected != wanted.isChildDirected) {
-                                wrong.push_back(fmt::format("network A's last {} request: {}",
-                                                            sdk::network_a::FormatName(format), Describe(got)));
-                            }
+                            from = records.size();
                         }
                     }
-                    if (const sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current();
-                        network != nullptr && !network->Requests().empty()) {
-                        ++checked;
-                        const auto& last = network->Requests().back();
-                        const Marks got{last.privacy.isNonPersonalized, last.privacy.isChildDirected};
-                        if (got.isNonPersonalized != wanted.isNonPersonalized ||
-                            got.isChildDirected != wanted.isChildDirected) {
-                            wrong.push_back(fmt::format("network B's last request ({}): {}", last.placementId,
-                                                        Describe(got)));
+                    std::size_t newB = 0;
+                    if (const sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current()) {
+                        const auto& records = network->Requests();
+                        for (std::size_t i = std::min(seen.networkB, records.size()); i < records.size(); ++i) {
+                            check(fmt::format("network B's request {} ({})", i + 1, records[i].placementId),
+                                  {records[i].privacy.isNonPersonalized, records[i].privacy.isChildDirected});
+                            ++newB;
                         }
+                        seen.networkB = records.size();
                     }
-                    if (checked == 0) {
-                        return ScriptOutcome::Fail("expect-requests: no network has made a request");
+                    if (newA == 0 || newB == 0) {
+                        wrong.push_back(fmt::format("network A made {} and network B {} requests since the last look",
+                                                    newA, newB));
                     }
                     if (wrong.empty()) {
                         return ScriptOutcome::Ok();
                     }
                     std::string message = fmt::format("requests should be marked {}:", Describe(wanted));
-                    for (const std::string& line : wrong) {
-                        message += "\n  " + line;
+                    for (std::size_t i = 0; i < wrong.size() && i < kShownProblems; ++i) {
+                        message += "\n  " + wrong[i];
                     }
                     return ScriptOutcome::Fail(message);
                 };

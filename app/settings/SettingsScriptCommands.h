@@ -3,10 +3,11 @@
 //                                (app/ui/LayoutAudit.h): nothing cut, nothing
 //                                overlapping
 //   text-size PERCENT            stores a text size, as the settings page does
-//   expect-requests MARK...      the last ad request of each network that made
-//                                one carries exactly these marks: npa
-//                                (not personalised), child (child-directed),
-//                                or none
+//   expect-requests MARK...      every ad request since the last
+//                                expect-requests (both networks made some)
+//                                carries exactly these marks: npa (not
+//                                personalised), child (child-directed), or
+//                                none
 #pragma once
 
 namespace engine {

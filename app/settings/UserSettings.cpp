@@ -3,6 +3,7 @@
 #include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
+#include "engine/host/HostOptions.h"
 #include "engine/localization/AtomicFile.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/TextScale.h"
@@ -126,6 +127,15 @@ void UserSettings::Changed()
 {
     ApplyTextScale();
     OnChanged.Invoke();
+}
+
+void UserSettings::UseHostOptions(const engine::HostOptions& options)
+{
+    if (!options.script.empty()) {
+        StartFromDefaults();
+    }
+    SetRunOverrides(options.textScalePercent,
+                    options.isReducedMotion ? std::optional<bool>(true) : std::optional<bool>());
 }
 
 void UserSettings::StartFromDefaults()

@@ -18,6 +18,10 @@
 #include <optional>
 #include <string_view>
 
+namespace engine {
+struct HostOptions;
+}
+
 namespace app::settings {
 
 class UserSettings {
@@ -48,6 +52,10 @@ public:
     // runs, which must not depend on an earlier run); changes are still
     // written.
     void StartFromDefaults();
+    // A run's command line, once the data folder is known: a scripted run
+    // starts from the defaults, and --text-scale and --reduce-motion
+    // override what is stored.
+    void UseHostOptions(const engine::HostOptions& options);
     // Gives the engine's text scale the current text size, and has the
     // active scene's labels refit when it changed. Every change does this.
     void ApplyTextScale();

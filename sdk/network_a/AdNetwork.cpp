@@ -194,7 +194,8 @@ void AdNetwork::PostToMain(std::function<void()> action)
 LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request)
 {
     std::lock_guard lock(_mutex);
-    _requests[format].push_back({unitId, request.IsNonPersonalized, request.IsChildDirected});
+    _requests[format].push_back({unitId, request.IsNonPersonalized || _configuration.IsNonPersonalized,
+                                 request.IsChildDirected || _configuration.IsChildDirected});
     LoadOutcome outcome;
     std::uniform_real_distribution<double> latency(_profile.loadMinSeconds, _profile.loadMaxSeconds);
     outcome.latency = latency(_random);
@@ -267,6 +268,12 @@ std::vector<std::string> AdNetwork::RequestedUnits(AdFormat format) const
         }
     }
     return units;
+}
+
+void AdNetwork::SetRequestConfiguration(const AdRequest& marks)
+{
+    std::lock_guard lock(_mutex);
+    _configuration = marks;
 }
 
 std::vector<RequestRecord> AdNetwork::Requests(AdFormat format) const

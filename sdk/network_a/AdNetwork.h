@@ -101,6 +101,11 @@ public:
     // Whether some loaded banner is visible now.
     bool IsBannerVisible() const;
 
+    // Any thread: marks every later request carries besides its own, the
+    // refreshes of banners loaded earlier included, as the SDK's global
+    // request configuration does.
+    void SetRequestConfiguration(const AdRequest& marks);
+
     // What was asked of the network, for tests: every load request's unit
     // identifier by format, in order.
     std::vector<std::string> RequestedUnits(AdFormat format) const;
@@ -134,6 +139,7 @@ private:
     std::mt19937 _random;
     std::uint64_t _adCount = 0;
     std::map<AdFormat, std::vector<RequestRecord>> _requests;
+    AdRequest _configuration;
     struct QueuedOutcome {
         std::optional<LoadFailure> failure;
         bool isEmpty = false;
