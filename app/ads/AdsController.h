@@ -16,9 +16,9 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
-#include "app/pages/Singleton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Singleton.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <memory>
@@ -43,7 +43,7 @@ namespace native {
 class NativeAdController;
 }
 
-class AdsController final : public Singleton<AdsController> {
+class AdsController final : public engine::Singleton<AdsController> {
 public:
     AdsController();
     // With the settings given in code instead of by the scene data.

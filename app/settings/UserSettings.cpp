@@ -2,9 +2,9 @@
 
 #include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/host/HostOptions.h"
-#include "engine/localization/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Paths.h"
 #include "engine/ui/TextScale.h"
 
@@ -63,16 +63,18 @@ UserSettings::Stored& UserSettings::Values()
     _loadedFrom = file;
     _stored = {};
     std::error_code ec;
-    if (engine::Paths::PersistentDataPath().empty() || !std::filesystem::exists(file, ec)) {
+    if (engine::Paths::PersistentDataPath().empty()) {
         return _stored;
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        engine::Log::ErrorFormat("{}: not a settings file ({}); using the default settings", file.string(),
-                                 ec ? ec.message() : "larger than 64 KiB");
+    // What an interrupted write left beside the file is not ours to keep.
+    engine::RemoveAtomicLeftover(file);
+    if (!std::filesystem::exists(file, ec)) {
         return _stored;
     }
-    const engine::JsonFileResult read = engine::ReadJsonFile(file, file.string());
+    engine::JsonLimits limits;
+    limits.maxBytes = kMaxFileBytes;
+    limits.maxDepth = 4;
+    const engine::JsonFileResult read = engine::ReadJsonFile(file, file.string(), limits);
     if (!read.value) {
         engine::Log::ErrorFormat("{}; using the default settings", read.error);
         return _stored;
