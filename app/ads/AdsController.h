@@ -17,6 +17,7 @@
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
 #include "engine/core/Event.h"
+#include "app/pages/AdRequests.h"
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
 #include "engine/ui/CanvasGroup.h"
@@ -43,7 +44,7 @@ namespace native {
 class NativeAdController;
 }
 
-class AdsController final : public engine::Singleton<AdsController> {
+class AdsController final : public engine::Singleton<AdsController>, public IPageAdRequests {
 public:
     AdsController();
     // With the settings given in code instead of by the scene data.
@@ -57,6 +58,11 @@ public:
     void ShowRewardAd(AdsResultAction resultAction = {});
     void ShowBanner();
     void HideBanner();
+
+    // The pages' requests: an interstitial and a rewarded ad without a
+    // callback.
+    void InterstitialAfterPageHide() override { ShowInterAd(); }
+    void RewardedBeforeMod() override { ShowRewardAd(); }
 
     // Null until the component is created, and when the settings could not
     // be read (the app then runs without ads).

@@ -1,9 +1,9 @@
 #include "app/catalogue/FixedScrollRect.h"
 
-#include "app/settings/UserSettings.h"
+#include "engine/ui/MotionPreference.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
@@ -141,7 +141,7 @@ void FixedScrollRect::LateUpdate()
         return;
     }
     // With reduced motion the snap lands in one step, with no easing.
-    const float t = settings::UserSettings::Current().IsReducedMotion()
+    const float t = engine::MotionPreference::IsReduced()
                         ? 1.0f
                         : std::clamp(std::min(_decelerationRate * engine::Time::DeltaTime(), 1.0f), 0.0f, 1.0f);
     const engine::Vector2 from = ContentPosition();
@@ -216,6 +216,17 @@ void FixedScrollRect::OnEndDrag(const engine::PointerEventData& eventData)
         index = _nowChild - 1;
     }
     SetChildWithLerp(index);
+}
+
+void FixedScrollRect::DescribeAccessible(engine::AccessibleNode& node)
+{
+    int index = 0;
+    for (engine::AccessibleNode& child : node.children) {
+        if (child.role == engine::AccessibleRole::Item) {
+            child.state.isSelected = index == _nowChild;
+            ++index;
+        }
+    }
 }
 
 }  // namespace app

@@ -1,9 +1,9 @@
 #include "app/pages/ClickParticleSystem.h"
 
-#include "app/settings/UserSettings.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/async/DelayedDestroy.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/input/Input.h"
 
@@ -16,7 +16,7 @@ void ClickParticleSystem::Awake()
 
 void ClickParticleSystem::Update()
 {
-    if (!engine::Input::GetPointerDown() || settings::UserSettings::Current().IsReducedMotion()) {
+    if (!engine::Input::GetPointerDown() || engine::MotionPreference::IsReduced()) {
         return;
     }
     engine::Camera* camera = _camera.Get();

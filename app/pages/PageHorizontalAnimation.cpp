@@ -1,9 +1,9 @@
 #include "app/pages/PageHorizontalAnimation.h"
 
 #include "app/pages/RectTransformExtensions.h"
-#include "app/settings/UserSettings.h"
+#include "engine/ui/MotionPreference.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 
@@ -26,7 +26,7 @@ void PageHorizontalAnimation::Awake()
 
 bool PageHorizontalAnimation::IsReducedMotion()
 {
-    return settings::UserSettings::Current().IsReducedMotion();
+    return engine::MotionPreference::IsReduced();
 }
 
 void PageHorizontalAnimation::SetAlpha(float alpha)

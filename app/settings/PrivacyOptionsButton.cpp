@@ -1,9 +1,9 @@
 #include "app/settings/PrivacyOptionsButton.h"
 
-#include "app/ads/AdPrivacy.h"
+#include "app/settings/UserSettings.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "sdk/network_a/AdNetwork.h"
 #include "sdk/network_a/ConsentService.h"
 
@@ -12,15 +12,15 @@ namespace app::settings {
 bool PrivacyOptionsButton::IsRequired()
 {
     const auto network = sdk::network_a::AdNetwork::Current();
-    return network != nullptr && network->Consent().PrivacyOptionsStatus() ==
-                                     sdk::network_a::PrivacyOptionsRequirementStatus::Required;
+    return network != nullptr &&
+           network->Consent().PrivacyOptionsStatus() == sdk::network_a::PrivacyOptionsRequirementStatus::Required;
 }
 
 void PrivacyOptionsButton::Update()
 {
     // A new consent answer holds for the networks' later requests.
     if (_state->isAnswered.exchange(false)) {
-        ads::AdPrivacy::Publish();
+        UserSettings::Current().NotifyConsentChanged();
     }
     // One form at a time: the button rests while the form is up.
     if (engine::Button* button = _button.Get()) {

@@ -1,7 +1,9 @@
 #include "app/settings/SettingSwitch.h"
 
 #include "app/settings/UserSettings.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/TextLabel.h"
 #include "sdk/analytics/AnalyticsService.h"
 
 namespace app::settings {
@@ -35,6 +37,17 @@ void SettingSwitch::OnClick()
         sdk::analytics::AnalyticsService::Shared().ReportEvent("personalised_ads", value);
     }
     Show();
+}
+
+void SettingSwitch::DescribeAccessible(engine::AccessibleNode& node)
+{
+    node.role = engine::AccessibleRole::Toggle;
+    node.state.isOn = IsOn();
+    if (const engine::GameObject* label = GetGameObject().Find("Label")) {
+        if (const auto* text = label->GetComponent<engine::TextLabel>()) {
+            node.name = text->Text();
+        }
+    }
 }
 
 void SettingSwitch::Show()

@@ -2,13 +2,15 @@
 // (reduced motion, personalised ads): a tap flips and stores the choice,
 // and the switch shows the state with its state label ("On" / "Off" in the
 // current language) and the colour of its knob. Turning personalised ads
-// off or on is noted by the analytics service.
+// off or on is noted by the analytics service. To screen readers it is a
+// toggle named by its label.
 #pragma once
 
 #include "app/pages/BaseButton.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Event.h"
-#include "engine/data/Enum.h"
 #include "engine/localization/LocalizedText.h"
+#include "engine/ui/AccessibleNode.h"
 #include "engine/ui/Image.h"
 
 namespace app::settings {
@@ -22,9 +24,11 @@ constexpr auto EnumEntries(SwitchSetting)
                       std::pair{SwitchSetting::PersonalisedAds, "PersonalisedAds"sv}};
 }
 
-class SettingSwitch : public BaseButton {
+class SettingSwitch : public BaseButton, public engine::IAccessibleSource {
 public:
     void OnClick() override;
+    // A toggle named by its label, on or off as the choice is.
+    void DescribeAccessible(engine::AccessibleNode& node) override;
     bool IsOn() const;
     SwitchSetting Setting() const { return _setting; }
 

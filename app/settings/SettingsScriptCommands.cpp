@@ -45,9 +45,9 @@ ScriptCommand ExpectFits()
                     if (problems.empty()) {
                         return ScriptOutcome::Ok();
                     }
-                    std::string message = fmt::format("page {} at {} % text: {} layout problem(s)",
-                                                      page->GetGameObject().Name(),
-                                                      UserSettings::Current().TextSizePercent(), problems.size());
+                    std::string message =
+                        fmt::format("page {} at {} % text: {} layout problem(s)", page->GetGameObject().Name(),
+                                    UserSettings::Current().TextSizePercent(), problems.size());
                     for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
                         message += "\n  " + problems[i];
                     }
@@ -103,71 +103,71 @@ std::string Describe(Marks marks)
 
 ScriptCommand ExpectRequests()
 {
-    return {"expect-requests", "expect-requests npa|child|none...",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                Marks wanted;
-                if (args.empty()) {
-                    error = "expect-requests takes marks: npa, child or none";
+    return {
+        "expect-requests", "expect-requests npa|child|none...",
+        [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+            Marks wanted;
+            if (args.empty()) {
+                error = "expect-requests takes marks: npa, child or none";
+                return std::nullopt;
+            }
+            for (const std::string& word : args) {
+                if (word == "npa") {
+                    wanted.isNonPersonalized = true;
+                } else if (word == "child") {
+                    wanted.isChildDirected = true;
+                } else if (word != "none" || args.size() != 1) {
+                    error = fmt::format("'{}' is not a request mark: npa, child, or none alone", word.substr(0, 16));
                     return std::nullopt;
                 }
-                for (const std::string& word : args) {
-                    if (word == "npa") {
-                        wanted.isNonPersonalized = true;
-                    } else if (word == "child") {
-                        wanted.isChildDirected = true;
-                    } else if (word != "none" || args.size() != 1) {
-                        error = fmt::format("'{}' is not a request mark: npa, child, or none alone", word.substr(0, 16));
-                        return std::nullopt;
+            }
+            return [wanted](ScriptContext&) {
+                std::vector<std::string> wrong;
+                auto check = [&](const std::string& what, Marks got) {
+                    if (got.isNonPersonalized != wanted.isNonPersonalized ||
+                        got.isChildDirected != wanted.isChildDirected) {
+                        wrong.push_back(fmt::format("{}: {}", what, Describe(got)));
+                    }
+                };
+                RequestsSeen& seen = Seen();
+                std::size_t newA = 0;
+                if (const auto network = sdk::network_a::AdNetwork::Current()) {
+                    for (auto format : {sdk::network_a::AdFormat::AppOpen, sdk::network_a::AdFormat::Interstitial,
+                                        sdk::network_a::AdFormat::Rewarded, sdk::network_a::AdFormat::Banner}) {
+                        const auto records = network->Requests(format);
+                        std::size_t& from = seen.networkA[static_cast<int>(format)];
+                        for (std::size_t i = std::min(from, records.size()); i < records.size(); ++i) {
+                            check(fmt::format("network A's {} request {}", sdk::network_a::FormatName(format), i + 1),
+                                  {records[i].IsNonPersonalized, records[i].IsChildDirected});
+                            ++newA;
+                        }
+                        from = records.size();
                     }
                 }
-                return [wanted](ScriptContext&) {
-                    std::vector<std::string> wrong;
-                    auto check = [&](const std::string& what, Marks got) {
-                        if (got.isNonPersonalized != wanted.isNonPersonalized ||
-                            got.isChildDirected != wanted.isChildDirected) {
-                            wrong.push_back(fmt::format("{}: {}", what, Describe(got)));
-                        }
-                    };
-                    RequestsSeen& seen = Seen();
-                    std::size_t newA = 0;
-                    if (const auto network = sdk::network_a::AdNetwork::Current()) {
-                        for (auto format : {sdk::network_a::AdFormat::AppOpen, sdk::network_a::AdFormat::Interstitial,
-                                            sdk::network_a::AdFormat::Rewarded, sdk::network_a::AdFormat::Banner}) {
-                            const auto records = network->Requests(format);
-                            std::size_t& from = seen.networkA[static_cast<int>(format)];
-                            for (std::size_t i = std::min(from, records.size()); i < records.size(); ++i) {
-                                check(fmt::format("network A's {} request {}", sdk::network_a::FormatName(format),
-                                                  i + 1),
-                                      {records[i].IsNonPersonalized, records[i].IsChildDirected});
-                                ++newA;
-                            }
-                            from = records.size();
-                        }
+                std::size_t newB = 0;
+                if (const sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current()) {
+                    const auto& records = network->Requests();
+                    for (std::size_t i = std::min(seen.networkB, records.size()); i < records.size(); ++i) {
+                        check(fmt::format("network B's request {} ({})", i + 1, records[i].placementId),
+                              {records[i].privacy.isNonPersonalized, records[i].privacy.isChildDirected});
+                        ++newB;
                     }
-                    std::size_t newB = 0;
-                    if (const sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current()) {
-                        const auto& records = network->Requests();
-                        for (std::size_t i = std::min(seen.networkB, records.size()); i < records.size(); ++i) {
-                            check(fmt::format("network B's request {} ({})", i + 1, records[i].placementId),
-                                  {records[i].privacy.isNonPersonalized, records[i].privacy.isChildDirected});
-                            ++newB;
-                        }
-                        seen.networkB = records.size();
-                    }
-                    if (newA == 0 || newB == 0) {
-                        wrong.push_back(fmt::format("network A made {} and network B {} requests since the last look",
-                                                    newA, newB));
-                    }
-                    if (wrong.empty()) {
-                        return ScriptOutcome::Ok();
-                    }
-                    std::string message = fmt::format("requests should be marked {}:", Describe(wanted));
-                    for (std::size_t i = 0; i < wrong.size() && i < kShownProblems; ++i) {
-                        message += "\n  " + wrong[i];
-                    }
-                    return ScriptOutcome::Fail(message);
-                };
-            }};
+                    seen.networkB = records.size();
+                }
+                if (newA == 0 || newB == 0) {
+                    wrong.push_back(
+                        fmt::format("network A made {} and network B {} requests since the last look", newA, newB));
+                }
+                if (wrong.empty()) {
+                    return ScriptOutcome::Ok();
+                }
+                std::string message = fmt::format("requests should be marked {}:", Describe(wanted));
+                for (std::size_t i = 0; i < wrong.size() && i < kShownProblems; ++i) {
+                    message += "\n  " + wrong[i];
+                }
+                return ScriptOutcome::Fail(message);
+            };
+        }};
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "app/settings/TextSizeButton.h"
 
 #include "app/settings/UserSettings.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/TextLabel.h"
 
 #include <string>
 
@@ -23,6 +25,22 @@ void TextSizeButton::OnClick()
 {
     UserSettings::Current().CycleTextSize();
     Show();
+}
+
+void TextSizeButton::DescribeAccessible(engine::AccessibleNode& node)
+{
+    node.role = engine::AccessibleRole::Button;
+    std::string name;
+    for (const char* part : {"Label", "Value"}) {
+        const engine::GameObject* object = GetGameObject().Find(part);
+        const auto* text = object != nullptr ? object->GetComponent<engine::TextLabel>() : nullptr;
+        if (text != nullptr && !text->Text().empty()) {
+            name += (name.empty() ? "" : " ") + text->Text();
+        }
+    }
+    if (!name.empty()) {
+        node.name = name;
+    }
 }
 
 void TextSizeButton::Show()

@@ -6,12 +6,15 @@
 #include "app/pages/BaseButton.h"
 #include "engine/core/Event.h"
 #include "engine/localization/LocalizedText.h"
+#include "engine/ui/AccessibleNode.h"
 
 namespace app::settings {
 
-class TextSizeButton : public BaseButton {
+class TextSizeButton : public BaseButton, public engine::IAccessibleSource {
 public:
     void OnClick() override;
+    // A button named by its label and the size it shows ("Text size 130 %").
+    void DescribeAccessible(engine::AccessibleNode& node) override;
 
     void Fields(engine::FieldVisitor& visitor) override;
 

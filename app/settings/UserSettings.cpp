@@ -2,10 +2,11 @@
 
 #include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
-#include "engine/platform/JsonFile.h"
 #include "engine/host/HostOptions.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Paths.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/ui/TextScale.h"
 
 #include <nlohmann/json.hpp>
@@ -80,8 +81,7 @@ UserSettings::Stored& UserSettings::Values()
         return _stored;
     }
     if (!read.value->is_object()) {
-        engine::Log::ErrorFormat("{}: expected a JSON object of settings; using the default settings",
-                                 file.string());
+        engine::Log::ErrorFormat("{}: expected a JSON object of settings; using the default settings", file.string());
         return _stored;
     }
     const nlohmann::json& object = *read.value;
@@ -128,6 +128,7 @@ void UserSettings::ApplyTextScale()
 void UserSettings::Changed()
 {
     ApplyTextScale();
+    engine::MotionPreference::SetReduced(IsReducedMotion());
     OnChanged.Invoke();
 }
 
@@ -208,6 +209,9 @@ void UserSettings::Reload()
     _loadedFrom.reset();
     _textSizeOverride.reset();
     _reducedMotionOverride.reset();
+    // What the engine shows follows what a new start would read.
+    ApplyTextScale();
+    engine::MotionPreference::SetReduced(IsReducedMotion());
 }
 
 }  // namespace app::settings

@@ -60,8 +60,10 @@ public:
     // active scene's labels refit when it changed. Every change does this.
     void ApplyTextScale();
 
-    // Raised after any choice changed (stored or overridden).
+    // Raised after any choice changed (stored or overridden), and when the
+    // consent choice changed through the privacy options.
     engine::Event<> OnChanged;
+    void NotifyConsentChanged() { OnChanged.Invoke(); }
 
     // The file in the current data folder.
     static std::filesystem::path FilePath();

@@ -4,8 +4,8 @@
 #include "engine/host/ScriptTarget.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextLabel.h"
 
@@ -158,9 +158,9 @@ std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
         const engine::TextLayout& layout = label->Layout();
         const std::string name = fmt::format("{} {}", object->Path(), Quote(label->Text()));
         if (layout.isOverflowing || layout.isTruncated || layout.hasBrokenWord) {
-            problems.push_back(fmt::format("{} does not fit its box ({:.0f} x {:.0f} needed, {:.0f} x {:.0f} there)",
-                                           name, layout.size.x, layout.size.y, label->GetRectTransform().GetRect().width,
-                                           label->GetRectTransform().GetRect().height));
+            problems.push_back(fmt::format(
+                "{} does not fit its box ({:.0f} x {:.0f} needed, {:.0f} x {:.0f} there)", name, layout.size.x,
+                layout.size.y, label->GetRectTransform().GetRect().width, label->GetRectTransform().GetRect().height));
         }
         // What a scroll view holds may lie beyond its viewport: scrolling
         // brings it into view.

@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -32,6 +34,13 @@ namespace engine {
 
 void InstallUiSystems(Runtime& runtime)
 {
+    // Escape in a text field leaves the field; the next one is the back key.
+    runtime.AddSystem(FramePhase::AfterInput, [] {
+        if (InputField* field = InputField::Focused();
+            field != nullptr && Runtime::Current().GetInput().ConsumeKeyDown(KeyCode::Back)) {
+            field->Blur();
+        }
+    });
     runtime.AddSystem(FramePhase::AfterUpdate, [] { Selectable::FollowAncestry(); });
     runtime.AddSystem(FramePhase::EndOfFrame, [] {
         Canvas::UpdateRootCanvases();
@@ -57,6 +66,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
     TypeRegistry::RegisterComponent<Button>("Button");
+    TypeRegistry::RegisterComponent<FocusScope>("FocusScope");
     TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
     TypeRegistry::RegisterComponent<ScrollIndicator>("ScrollIndicator");
     TypeRegistry::RegisterComponent<Image>("Image");

@@ -124,6 +124,8 @@ TEST_P(CorruptSettingsTest, TheLogNamesTheFileTheRestIsKeptAndNothingElseIsTouch
     Write("preferences.json", preferences);
     Write("Localization.json", language);
     Write("user-settings.json", c.text);
+    // The next start reads the file.
+    Settings().Reload();
     EXPECT_EQ(Settings().TextSizePercent(), c.textSize);
     EXPECT_EQ(Settings().IsReducedMotion(), c.isReducedMotion);
     EXPECT_TRUE(Settings().IsPersonalisedAds());

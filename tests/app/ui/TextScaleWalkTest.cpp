@@ -110,11 +110,11 @@ TEST_P(TextScaleWalkTest, EveryPageFitsAtTwiceTheTextSize)
     };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
     std::ofstream(folder / "walk.script") << kWalk;
-    const int status = engine::RunHost(
-        {"--headless", "--size", std::to_string(walk.width) + "x" + std::to_string(walk.height), "--text-scale",
-         "200", "--locale", walk.locale, "--ads", "offline", "--script", (folder / "walk.script").string(),
-         "--data-dir", (folder / "data").string()},
-        hooks);
+    const int status =
+        engine::RunHost({"--headless", "--size", std::to_string(walk.width) + "x" + std::to_string(walk.height),
+                         "--text-scale", "200", "--locale", walk.locale, "--ads", "offline", "--script",
+                         (folder / "walk.script").string(), "--data-dir", (folder / "data").string()},
+                        hooks);
     if (status != 0) {
         std::ifstream in(folder / "data" / "addonshelf.log");
         std::stringstream errors;

@@ -41,8 +41,8 @@ TEST(TextScaleCurve, TheFactorStaysWithinItsRangeAndEachChangeCounts)
         float asked;
         float kept;
     };
-    const std::vector<Case> cases{{1.3f, 1.3f}, {3.0f, 2.0f}, {0.5f, 1.0f},
-                                  {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {2.0f, 2.0f}};
+    const std::vector<Case> cases{
+        {1.3f, 1.3f}, {3.0f, 2.0f}, {0.5f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {2.0f, 2.0f}};
     for (const Case& c : cases) {
         const std::uint64_t before = TextScale::Generation();
         const float previous = TextScale::Factor();
