@@ -1,20 +1,21 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Paths.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "settings.json";
-constexpr std::uintmax_t kMaxFileBytes = 256 * 1024;
+constexpr JsonLimits kLimits{16, 256 * 1024};
 
 struct State {
     std::optional<std::filesystem::path> loadedFrom;
@@ -33,26 +34,20 @@ void Load(State& state, const std::filesystem::path& path)
     state.loadedFrom = path;
     state.file = nlohmann::json::object();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return;
     }
-    if (std::filesystem::file_size(path, ec) > kMaxFileBytes || ec) {
-        Log::ErrorFormat("{}: not a settings file (too big or unreadable); using the defaults", path.string());
+    JsonFileResult read = ReadJsonFile(path, path.string(), kLimits);
+    if (!read.value) {
+        Log::ErrorFormat("{}; using the default settings", read.error);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        auto parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            Log::ErrorFormat("{}: expected a JSON object of settings; using the defaults", path.string());
-            return;
-        }
-        state.file = std::move(parsed);
-    } catch (const nlohmann::json::exception& error) {
-        Log::ErrorFormat("{}: broken settings file ({}); using the defaults", path.string(), error.what());
+    if (!read.value->is_object()) {
+        Log::ErrorFormat("{}: expected a JSON object of settings, not {}; using the default settings", path.string(),
+                         JsonExcerpt(*read.value));
+        return;
     }
+    state.file = std::move(*read.value);
 }
 
 // The value for `key` and where it came from, for messages.
@@ -110,6 +105,44 @@ std::optional<std::vector<std::string>> Settings::StringList(std::string_view ke
         return std::nullopt;
     }
     return value->get<std::vector<std::string>>();
+}
+
+std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t min, std::int64_t max)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const bool isWhole = value->is_number_integer() ||
+                         (value->is_number_float() && std::isfinite(value->get<double>()) &&
+                          value->get<double>() == std::floor(value->get<double>()) &&
+                          std::fabs(value->get<double>()) < 9.0e15);
+    if (!isWhole) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a whole number; using the default", origin, key);
+        return std::nullopt;
+    }
+    std::int64_t number = 0;
+    if (value->is_number_unsigned()) {
+        const auto unsignedNumber = value->get<std::uint64_t>();
+        number = unsignedNumber > static_cast<std::uint64_t>(max) ? max + (max < INT64_MAX ? 1 : 0)
+                                                                  : static_cast<std::int64_t>(unsignedNumber);
+    } else if (value->is_number_integer()) {
+        number = value->get<std::int64_t>();
+    } else {
+        number = static_cast<std::int64_t>(value->get<double>());
+    }
+    if (number < min || number > max) {
+        Log::ErrorFormat("{}: setting \"{}\" is {}, outside {}..{}; using the default", origin, key,
+                         value->dump().substr(0, 24), min, max);
+        return std::nullopt;
+    }
+    return number;
+}
+
+void Settings::OverrideInteger(std::string_view key, std::int64_t value)
+{
+    TheState().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideString(std::string_view key, std::string value)
