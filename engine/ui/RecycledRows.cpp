@@ -144,7 +144,11 @@ void RecycledRows::Bind(bool force)
     if (content == nullptr) {
         return;
     }
-    const std::size_t pool = std::min(PoolSize(), std::max<std::size_t>(_count, _rows.size()));
+    // A short list (up to twice the pool) gets a row for every item: it
+    // costs little, and keyboard focus, which walks the rows that exist,
+    // reaches every item in order from either end.
+    const std::size_t window = _count <= 2 * PoolSize() ? _count : PoolSize();
+    const std::size_t pool = std::max(window, std::min(_rows.size(), _count));
     if (pool > _rows.size()) {
         EnsureRows(pool);
         force = true;

@@ -6,7 +6,8 @@
 // object i modulo the pool, so scrolling by one row rebinds one object.
 //
 // The owner (a page) says how to make a row and how to bind one to an item;
-// the rows are children of the content, which this class sizes.
+// the rows are children of the content, which this class sizes. A list of
+// up to twice the pool gets a row object for each item.
 #pragma once
 
 #include "engine/core/Event.h"
