@@ -3,7 +3,7 @@
 #include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/pages/StackPages.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 

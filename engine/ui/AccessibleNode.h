@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <optional>
 #include <string>
