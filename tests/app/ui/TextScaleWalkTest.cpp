@@ -48,7 +48,7 @@ tap name:Mods
 wait 0.6
 expect-page Mods
 expect-fits
-tap name:ModButton
+tap name:ModButton#1
 wait 0.8
 expect-page SelectedMod
 expect-fits
