@@ -5,6 +5,7 @@
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/delivery/FolderToSave.h"
 #include "app/webcatalogue/WebCatalogue.h"
+#include "app/settings/UserSettings.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
 #include "engine/platform/Settings.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
         app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
+        app::settings::UserSettings::Current().UseHostOptions(options);
         if (!options.catalogueUrl.empty()) {
             engine::Settings::OverrideString("catalogueUrl", options.catalogueUrl);
         }
