@@ -79,7 +79,7 @@ void Generate(const fs::path& site, std::size_t count, std::int64_t version)
                                {"_descriptionMod", {{"table", "Mods"}, {"entry", id + ".Description"}}},
                                {"ModPath", "Mods/" + id + ".shelfmod"},
                                {"IsShowRewardAdAfterOpenMod", false},
-                               {"Version", "1.20.0, 1.20.10, 1.20.30"},
+                               {"Version", "4.0, 4.1, 4.3"},
                                {"Kind", "Mods"},
                                {"Tags", {"generated", "bench"}},
                                {"Updated", "2026-06-10"},

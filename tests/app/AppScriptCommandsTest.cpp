@@ -96,7 +96,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "expect-pref Rated 1\nhost-game command /bin/game \"--import file\"\n"
                         "host-game not-installed\nhost-game unsupported\nreview fail\nreview succeed\n"
                         "review quota 0\nwait-load\ndisk-free 1000\ndisk-free unlimited\n"
-                        "load-mod a.mcaddon\nload-mod a.mcaddon Success\n"
+                        "load-mod a.shelfmod\nload-mod a.shelfmod Success\n"
                         "ads-start\nset-ads no-fill\nshow-ad app-open\nexpect-ad-result reward none\n"
                         "expect-ad-result inter Watched\nexpect-ad-loaded reward no\n"
                         "expect-ad-showing none\nexpect-ad-showing inter\nclose-ad\nearn-reward\n"

@@ -35,7 +35,7 @@ public:
 
     bool IsOverwriteFile() const override { return isOverwriteFile; }
     void SetOverwriteFile(bool overwrite) override { isOverwriteFile = overwrite; }
-    std::string PathToFile() const override { return "/data/FillData/mods/castle.mcaddon"; }
+    std::string PathToFile() const override { return "/data/FillData/mods/castle.shelfmod"; }
     engine::Event<float>& OnProgressUpdate() override { return _onProgressUpdate; }
     bool IsLoading() const override { return isLoading; }
     bool IsLoaded() const override { return false; }

@@ -32,7 +32,7 @@ using app::PageType;
 using sdk::android::DialogQueue;
 using sdk::review::ReviewService;
 
-constexpr const char* kKey = "Mods/Castle.mcaddon";
+constexpr const char* kKey = "Mods/Castle.shelfmod";
 
 // A loader whose load ends when the test says so, with the status it says.
 struct ScriptedLoad {
@@ -492,7 +492,7 @@ TEST_F(LoadModPageTest, ClosingThePageDuringALoadCancelsItAndLeavesNoPartialFile
 {
     enginetest::LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
-    server.Add("/Mods/Castle.mcaddon",
+    server.Add("/Mods/Castle.shelfmod",
                {200, std::string(256 * 1024, 'x'), enginetest::LocalHttpServer::Behaviour::StallInBody});
     engine::Paths::SetStreamingAssetsPath(server.Url("/"));
     LoadModPage* page = OpenLoadPage();
