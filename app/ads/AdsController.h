@@ -70,7 +70,7 @@ public:
     // Network A's native ad pool (its controller owns it); null without
     // usable settings.
     native::NativeAdController* NativeAdController() const;
-    const AdmobParameters* AdmobSettings() const { return _isUsable ? adSettings->AdmobSettings().get() : nullptr; }
+    const AdmobParameters* AdmobSettings() const { return _isUsable ? _adSettings->AdmobSettings().get() : nullptr; }
 
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
@@ -103,8 +103,8 @@ private:
     void StartNetworkAService();
     void StartNativeAdService();
 
-    std::shared_ptr<GeneralAdSettings> adSettings;
-    engine::Ref<engine::CanvasGroup> blockingImage;
+    std::shared_ptr<GeneralAdSettings> _adSettings;
+    engine::Ref<engine::CanvasGroup> _blockingImage;
 
     // The service stand-in of network B when this controller started it
     // (none was running). Declared before the network controllers so that

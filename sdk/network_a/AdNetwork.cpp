@@ -61,7 +61,6 @@ const char* FormatName(AdFormat format)
 
 AdNetwork::AdNetwork(AdNetworkConfig config)
     : _dispatcher(std::move(config.dispatcher)),
-      _poster(std::move(config.poster)),
       _dataFolder(std::move(config.dataFolder)),
       _view(std::move(config.view)),
       _consent(std::make_unique<ConsentService>(*this)),
@@ -75,9 +74,7 @@ AdNetwork::~AdNetwork()
     if (_dispatcher) {
         _dispatcher->Stop();
     }
-    if (_poster) {
-        _poster->Detach();
-    }
+    DetachPoster();
 }
 
 std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
@@ -88,10 +85,8 @@ std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
     if (!config.dispatcher) {
         config.dispatcher = std::make_unique<ThreadDispatcher>();
     }
-    if (!config.poster) {
-        config.poster = std::make_shared<ExecutorPoster>(runtime.GetExecutor());
-    }
     std::shared_ptr<AdNetwork> network(new AdNetwork(std::move(config)));
+    network->_poster = runtime.GetExecutor().Poster();
     network->_now = runtime.GetTime().RealtimeSinceStartup();
     if (network->_view) {
         std::weak_ptr<AdNetwork> weak = network;
@@ -135,7 +130,7 @@ void AdNetwork::Stop()
     }
     // Joined here, so that no SDK thread holds the network once it goes.
     network->_dispatcher->Stop();
-    network->_poster->Detach();
+    network->DetachPoster();
     if (network->_view) {
         network->_view->HideFullScreen();
         network->_view->HideConsentForm();
@@ -188,7 +183,20 @@ void AdNetwork::Dispatch(double delaySeconds, SdkDispatcher::Action action)
 
 void AdNetwork::PostToMain(std::function<void()> action)
 {
-    _poster->Post(std::move(action));
+    engine::MainThreadPoster poster;
+    {
+        std::lock_guard lock(_posterMutex);
+        poster = _poster;
+    }
+    // Outside the lock: a dropped action is destroyed here, and what it
+    // captured may post again.
+    poster.Post(std::move(action));
+}
+
+void AdNetwork::DetachPoster()
+{
+    std::lock_guard lock(_posterMutex);
+    _poster = {};
 }
 
 LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId)

@@ -7,8 +7,8 @@
 // joins the SDK's threads, so nothing of the SDK runs after it returns.
 #pragma once
 
+#include "engine/async/MainThreadExecutor.h"
 #include "sdk/network_a/AdErrors.h"
-#include "sdk/network_a/MainThreadPoster.h"
 #include "sdk/network_a/PresentationView.h"
 #include "sdk/network_a/SdkDispatcher.h"
 #include "sdk/network_a/SimulationProfile.h"
@@ -34,8 +34,6 @@ struct AdNetworkConfig {
     SimulationProfile profile;
     // Default: a ThreadDispatcher.
     std::unique_ptr<SdkDispatcher> dispatcher;
-    // Default: the current runtime's executor.
-    std::shared_ptr<MainThreadPoster> poster;
     // Where the consent service keeps the user's choice.
     std::filesystem::path dataFolder;
     // Null: nothing is drawn (unit tests).
@@ -115,11 +113,15 @@ public:
 private:
     explicit AdNetwork(AdNetworkConfig config);
     void OnFrame(double now);
+    void DetachPoster();
     void UpdatePresentation();
     void GiveReward();
 
     std::unique_ptr<SdkDispatcher> _dispatcher;
-    std::shared_ptr<MainThreadPoster> _poster;
+    // The current runtime's executor, until the network stops; then
+    // nothing reaches the main thread any more.
+    std::mutex _posterMutex;
+    engine::MainThreadPoster _poster;
     std::filesystem::path _dataFolder;
     std::unique_ptr<PresentationView> _view;
     std::unique_ptr<ConsentService> _consent;

@@ -141,7 +141,7 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
                                         "Desert Temple Quest", "Farm Friends", "Pixel Robots",  "Medieval Town",
                                         "Pocket Pets",    "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
     Start();
-    std::vector<std::string> mods{"Back"};
+    std::vector<std::string> mods{"Back", "Search mods", "Mods", "Worlds", "Skins", "Any version", "Featured"};
     mods.insert(mods.end(), rows.begin(), rows.end());
     const std::vector<PageOrder> pages{
         {"main", {}, {"Browse mods", "Settings", "Privacy policy", "Exit"}},
