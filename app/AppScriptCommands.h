@@ -7,7 +7,7 @@
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
 // and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h and
-// app/settings/SettingsScriptCommands.h.
+// app/webcatalogue/CatalogueScriptCommands.h and app/settings/SettingsScriptCommands.h.
 #pragma once
 
 namespace engine {
