@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 
+#include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -26,14 +28,43 @@ int FolderToSave::RemoveLeftoverTemporaryFiles()
         return 0;
     }
     // Collected first: removing while iterating would disturb the walk.
+    const auto now = fs::file_time_type::clock::now();
+    const auto maxAge = std::chrono::hours(24 * kResumableDays);
+    auto isPartialName = [](const std::string& name, std::string_view suffix) {
+        constexpr std::string_view kPrefix = ".partial-";
+        return name.size() == kPrefix.size() + 24 + suffix.size() && name.starts_with(kPrefix) &&
+               name.ends_with(suffix);
+    };
+    auto isFresh = [&](const fs::path& path) {
+        std::error_code timeError;
+        const auto time = fs::last_write_time(path, timeError);
+        return !timeError && now - time < maxAge;
+    };
     std::vector<fs::path> leftovers;
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
         std::error_code typeError;
-        if (path.extension() == ".temp" && !fs::is_directory(it->symlink_status(typeError))) {
-            leftovers.push_back(path);
+        const auto status = it->symlink_status(typeError);
+        if (fs::is_directory(status)) {
+            continue;
         }
+        const std::string name = path.filename().string();
+        if (isPartialName(name, ".temp")) {
+            const fs::path record = path.parent_path() / (name.substr(0, name.size() - 5) + ".resume");
+            if (fs::is_regular_file(status) && fs::is_regular_file(fs::symlink_status(record, typeError)) &&
+                isFresh(path)) {
+                continue;
+            }
+        } else if (isPartialName(name, ".resume")) {
+            const fs::path partial = path.parent_path() / (name.substr(0, name.size() - 7) + ".temp");
+            if (fs::is_regular_file(fs::symlink_status(partial, typeError)) && isFresh(partial)) {
+                continue;
+            }
+        } else if (path.extension() != ".temp") {
+            continue;
+        }
+        leftovers.push_back(path);
     }
     if (ec) {
         engine::Log::ErrorFormat("Cannot look through {} for temporary files: {}", folder.string(), ec.message());

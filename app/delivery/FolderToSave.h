@@ -15,9 +15,13 @@ public:
 
     // Removes the ".temp" files that a run killed in the middle of a copy
     // left anywhere in the folder, with one log line each, and returns how
-    // many went. Links are removed as links and never followed. Run once at
-    // start-up, before the first load.
+    // many went. Links are removed as links and never followed. A partial
+    // download that can resume (its resume record beside it) stays while
+    // it is younger than kResumableDays; older ones go with their records,
+    // and so do records without a partial file. Run once at start-up, before
+    // the first load.
     static int RemoveLeftoverTemporaryFiles();
+    static constexpr int kResumableDays = 7;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +111,46 @@ std::optional<std::vector<std::string>> Settings::StringList(std::string_view ke
         return std::nullopt;
     }
     return value->get<std::vector<std::string>>();
+}
+
+std::optional<bool> Settings::Bool(std::string_view key)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_boolean()) {
+        Log::ErrorFormat("{}: setting \"{}\" must be true or false; using the default", origin, key);
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<double> Settings::Number(std::string_view key, double least, double most)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const double number = value->is_number() ? value->get<double>() : 0.0;
+    if (!value->is_number() || !std::isfinite(number) || number < least || number > most) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a number from {} to {}; using the default", origin, key, least,
+                         most);
+        return std::nullopt;
+    }
+    return number;
+}
+
+void Settings::OverrideBool(std::string_view key, bool value)
+{
+    TheState().overrides[std::string(key)] = value;
+}
+
+void Settings::OverrideNumber(std::string_view key, double value)
+{
+    TheState().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideString(std::string_view key, std::string value)

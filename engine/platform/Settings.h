@@ -20,9 +20,15 @@ class Settings {
 public:
     static std::optional<std::string> String(std::string_view key);
     static std::optional<std::vector<std::string>> StringList(std::string_view key);
+    static std::optional<bool> Bool(std::string_view key);
+    // A finite number within [least, most]; anything else is logged and
+    // reads as unset.
+    static std::optional<double> Number(std::string_view key, double least, double most);
 
     static void OverrideString(std::string_view key, std::string value);
     static void OverrideStringList(std::string_view key, std::vector<std::string> value);
+    static void OverrideBool(std::string_view key, bool value);
+    static void OverrideNumber(std::string_view key, double value);
     // Drops the overrides and what was read.
     static void Reset();
 };

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,8 +30,23 @@ public:
     // False when the file cannot be created (a file error) or the transfer
     // was aborted first (no error: the caller reports the abort).
     bool Create();
+    // Opens the file of a resumable transfer as it is (created when
+    // missing); what it holds already counts as written. The file is then
+    // kept when the transfer fails, unless Discard is called.
+    bool OpenPartial();
+    // Empties the file, to start it again from its first byte.
+    bool Restart();
+    // The file goes when this object does, also a resumable one.
+    void Discard() { _isKept = false; }
     int Descriptor() const { return _fd; }
+    // Bytes are gathered and written in large pieces; everything given is
+    // in the file once Flush, WroteUpTo or Finish returned.
     bool Write(const char* data, std::size_t size);
+    bool Flush();
+    // Bytes in the file and in the batch not yet written.
+    std::uint64_t Size() const { return _written + _pending; }
+    // Bytes known to be on the disk (with the flush asked for).
+    std::uint64_t FlushedBytes() const { return _flushed; }
     // The file now holds `size` bytes (written here or by an in-kernel
     // copy). With the flush asked for, it starts the write-back of new bytes
     // and flushes every few megabytes, so that the copy moves at the disk's
@@ -48,9 +64,14 @@ public:
     void Fail(int code, const std::string& action);
 
 private:
+    bool WriteOut(const char* data, std::size_t size);
+
     TransferState& _state;
     int _fd = -1;
     bool _isFinished = false;
+    bool _isKept = false;
+    std::unique_ptr<char[]> _batch;
+    std::size_t _pending = 0;
     std::uint64_t _written = 0;  // bytes in the file
     std::uint64_t _writeBackStarted = 0;
     std::uint64_t _flushed = 0;

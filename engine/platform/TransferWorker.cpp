@@ -47,7 +47,7 @@ void TransferWorker::Run(std::shared_ptr<TransferState> state, std::function<voi
             // A job reports its failures through its state; anything that
             // still escapes must not end the program.
             if (!state->isDone.load(std::memory_order_acquire)) {
-                state->error = "Transfer failed unexpectedly";
+                state->SetOutcome(0, TransferFailure::Other, "Transfer failed unexpectedly");
                 state->Finish();
             }
         }
@@ -65,7 +65,7 @@ void TransferWorker::Shutdown()
         jobs.swap(_jobs);
     }
     for (Job& job : jobs) {
-        job.state->Abort();
+        job.state->AbortForShutdown();
     }
     JoinFinished(jobs);
 }
