@@ -38,6 +38,7 @@ struct Request {
     Sha256& hash;
     CURL* curl = nullptr;
     bool isResumable = false;
+    bool isHashed = true;
     // Bytes the file already held when this request was sent; the request
     // asked for the rest.
     std::uint64_t offset = 0;
@@ -263,7 +264,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         request.isSizeWrong = true;
         return 0;
     }
-    request.hash.Update(std::string_view(data, bytes));
+    if (request.isHashed) {
+        request.hash.Update(std::string_view(data, bytes));
+    }
     if (!request.target.Write(data, bytes)) {
         return 0;
     }
@@ -535,6 +538,7 @@ void Fetch(TransferState& state)
         } cleanup{curl};
         Request request(state, target, hash, curl);
         request.isResumable = !state.resumeRecordPath.empty();
+        request.isHashed = state.settings.hashFile || !state.settings.expectedSha256.empty();
         request.offset = offset;
         request.oldValidator = validator;
         if (!Configure(curl, request, state)) {
@@ -614,7 +618,7 @@ void Fetch(TransferState& state)
             return;
         }
         state.fileSize = target.Size();
-        state.sha256 = hash.FinishHex();
+        state.sha256 = request.isHashed ? hash.FinishHex() : std::string();
         const std::uint64_t total = expected > 0 ? expected : request.expectedTotal;
         if (total > 0 && state.fileSize != total) {
             target.Discard();

@@ -63,6 +63,9 @@ struct TransferSettings {
     // transfer reports success. A size of 0 and an empty hash check nothing.
     std::uint64_t expectedSize = 0;
     std::string expectedSha256;  // lowercase hex
+    // A remote transfer hashes what it writes (needed when a hash is
+    // expected; otherwise only for the log).
+    bool hashFile = true;
 };
 
 struct TransferState {
