@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -54,7 +55,9 @@ struct Request {
     // The answer does not continue the file: start it again from nothing.
     bool mustRestart = false;
     bool isSizeWrong = false;
+    bool isTooLarge = false;
     std::uint64_t expectedTotal = 0;  // the whole file's size, when known
+    curl_slist* headers = nullptr;
 
     // The low-speed check: the bytes received since the window began.
     std::uint64_t received = 0;
@@ -125,6 +128,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     if (line.rfind("HTTP/", 0) == 0) {
         // The last answer counts, after redirects and interim answers.
         request.statusLine = Trimmed(line);
+        request.state.etag.clear();
+        request.state.lastModified.clear();
         request.etag.clear();
         request.lastModified.clear();
         request.contentRange.clear();
@@ -140,8 +145,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     auto is = [&](std::string_view wanted) { return name.size() == wanted.size() && StartsWithNoCase(name, wanted); };
     if (is("ETag")) {
         request.etag = value;
+        request.state.etag = value;
     } else if (is("Last-Modified")) {
         request.lastModified = value;
+        request.state.lastModified = value;
     } else if (is("Content-Range")) {
         request.contentRange = value;
     } else if (is("Retry-After")) {
@@ -233,7 +240,14 @@ bool CheckBody(Request& request)
         request.isBodyKept = false;
         return true;
     }
-    if (expected > 0 && request.expectedTotal > 0 && request.expectedTotal != expected) {
+    const std::uint64_t bound = request.state.settings.maxBodyBytes;
+    if (bound > 0 && request.expectedTotal > bound) {
+        request.isTooLarge = true;
+        return false;
+    }
+    // A compressed answer's length is not the file's.
+    const bool isLengthTheFiles = !request.state.settings.acceptCompressed || code == 206;
+    if (expected > 0 && isLengthTheFiles && request.expectedTotal > 0 && request.expectedTotal != expected) {
         request.isSizeWrong = true;
         return false;
     }
@@ -262,6 +276,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     const std::uint64_t expected = request.state.settings.expectedSize;
     if (expected > 0 && request.target.Size() + bytes > expected) {
         request.isSizeWrong = true;
+        return 0;
+    }
+    // A length may lie or be absent (chunked, compressed): the bound counts
+    // what arrives.
+    const std::uint64_t bound = request.state.settings.maxBodyBytes;
+    if (bound > 0 && request.target.Size() + bytes > bound) {
+        request.isTooLarge = true;
         return 0;
     }
     if (request.isHashed) {
@@ -357,9 +378,24 @@ bool Configure(CURL* curl, Request& request, const TransferState& state)
     set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     set(CURLOPT_NOPROGRESS, 0L);
+    if (state.settings.acceptCompressed) {
+        set(CURLOPT_ACCEPT_ENCODING, "");
+    }
+    std::vector<std::string> headers = state.settings.requestHeaders;
     if (request.offset > 0) {
         const std::string range = fmt::format("{}-", request.offset);
         set(CURLOPT_RANGE, range.c_str());
+        headers.push_back(fmt::format("If-Range: {}", request.oldValidator));
+    }
+    for (const std::string& header : headers) {
+        curl_slist* grown = curl_slist_append(request.headers, header.c_str());
+        ok = ok && grown != nullptr;
+        if (grown != nullptr) {
+            request.headers = grown;
+        }
+    }
+    if (request.headers != nullptr) {
+        set(CURLOPT_HTTPHEADER, request.headers);
     }
     return ok;
 }
@@ -527,16 +563,16 @@ void Fetch(TransferState& state)
             state.SetOutcome(0, TransferFailure::Other, "Cannot start the request");
             return;
         }
+        Request request(state, target, hash, curl);
         struct Cleanup {
             CURL* curl;
-            curl_slist* headers = nullptr;
+            Request& request;
             ~Cleanup()
             {
                 curl_easy_cleanup(curl);
-                curl_slist_free_all(headers);
+                curl_slist_free_all(request.headers);
             }
-        } cleanup{curl};
-        Request request(state, target, hash, curl);
+        } const cleanup{curl, request};
         request.isResumable = !state.resumeRecordPath.empty();
         request.isHashed = state.settings.hashFile || !state.settings.expectedSha256.empty();
         request.offset = offset;
@@ -544,10 +580,6 @@ void Fetch(TransferState& state)
         if (!Configure(curl, request, state)) {
             state.SetOutcome(0, TransferFailure::Other, "Cannot set up the request");
             return;
-        }
-        if (offset > 0) {
-            cleanup.headers = curl_slist_append(nullptr, fmt::format("If-Range: {}", validator).c_str());
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cleanup.headers);
         }
         const CURLcode result = Perform(request);
         long code = 0;
@@ -573,6 +605,13 @@ void Fetch(TransferState& state)
                                          request.expectedTotal > 0 ? fmt::format("{} bytes", request.expectedTotal)
                                                                    : std::string("more")));
             state.fileSize = request.expectedTotal;
+            return;
+        }
+        if (request.isTooLarge) {
+            target.Discard();
+            ResumeRecord::Remove(state.resumeRecordPath);
+            state.SetOutcome(0, TransferFailure::Other,
+                             fmt::format("Response larger than {} bytes", state.settings.maxBodyBytes));
             return;
         }
         if (request.mustRestart || (code == 416 && offset > 0)) {

@@ -9,6 +9,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,11 +25,15 @@ public:
     // A finite number within [least, most]; anything else is logged and
     // reads as unset.
     static std::optional<double> Number(std::string_view key, double least, double most);
+    // A whole number within [min, max]; anything else is logged and gives
+    // the default (nothing).
+    static std::optional<std::int64_t> Integer(std::string_view key, std::int64_t min, std::int64_t max);
 
     static void OverrideString(std::string_view key, std::string value);
     static void OverrideStringList(std::string_view key, std::vector<std::string> value);
     static void OverrideBool(std::string_view key, bool value);
     static void OverrideNumber(std::string_view key, double value);
+    static void OverrideInteger(std::string_view key, std::int64_t value);
     // Drops the overrides and what was read.
     static void Reset();
 };

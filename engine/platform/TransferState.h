@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -66,6 +67,13 @@ struct TransferSettings {
     // A remote transfer hashes what it writes (needed when a hash is
     // expected; otherwise only for the log).
     bool hashFile = true;
+    // Extra request headers, each "Name: value" (say, "If-None-Match: \"x\"").
+    std::vector<std::string> requestHeaders;
+    // A body longer than this fails the transfer ("Response larger than N
+    // bytes") and leaves no file; 0 sets no bound.
+    std::uint64_t maxBodyBytes = 0;
+    // Asks for a compressed body (gzip, deflate) and stores it decoded.
+    bool acceptCompressed = false;
 };
 
 struct TransferState {
@@ -95,6 +103,9 @@ struct TransferState {
     std::uint64_t resumedFrom = 0;
     // The wait a 429 or 503 answer asked for.
     std::optional<double> retryAfterSeconds;
+    // The answer's validators, empty when it named none (http only).
+    std::string etag;
+    std::string lastModified;
 
     // Creates the target file exclusively (never through a link). Returns -1
     // with errno set when that fails, and -1 with errno ECANCELED when the

@@ -28,6 +28,7 @@ std::string SchemeOf(std::string_view url)
 const std::optional<std::string> kNoError;
 const std::string kNoHash;
 const std::optional<TransferFileError> kNoFileError;
+const std::string kNoText;
 
 }  // namespace
 
@@ -153,6 +154,16 @@ std::uint64_t WebRequest::ResumedFrom() const
 std::optional<double> WebRequest::RetryAfterSeconds() const
 {
     return IsDone() ? _state->retryAfterSeconds : std::nullopt;
+}
+
+const std::string& WebRequest::ETag() const
+{
+    return IsDone() ? _state->etag : kNoText;
+}
+
+const std::string& WebRequest::LastModified() const
+{
+    return IsDone() ? _state->lastModified : kNoText;
 }
 
 }  // namespace engine

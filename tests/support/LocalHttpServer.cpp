@@ -221,9 +221,13 @@ void LocalHttpServer::Handle(int fd)
             body = body.substr(from);
         }
     }
-    const auto length = route.contentLength >= 0 ? static_cast<std::size_t>(route.contentLength) : body.size();
-    const std::string head = fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\n{}Connection: close\r\n\r\n",
-                                         status, Reason(status), length, extra);
+    std::string length = fmt::format(
+        "Content-Length: {}\r\n", route.behaviour == Behaviour::LieAboutLength ? route.claimedLength : body.size());
+    if (route.behaviour == Behaviour::NoLength) {
+        length.clear();
+    }
+    const std::string head =
+        fmt::format("HTTP/1.1 {} {}\r\n{}{}Connection: close\r\n\r\n", status, Reason(status), length, extra);
     SendAll(fd, head);
     if (route.behaviour == Behaviour::SlowRespond) {
         // In small steps, so that a stopping server does not wait long.
@@ -241,7 +245,8 @@ void LocalHttpServer::Handle(int fd)
         ::close(fd);
         return;
     }
-    if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond) {
+    if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond ||
+        route.behaviour == Behaviour::NoLength || route.behaviour == Behaviour::LieAboutLength) {
         SendAll(fd, body);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);

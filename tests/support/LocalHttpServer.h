@@ -27,16 +27,17 @@ public:
         CloseWithoutReply,  // the connection closes before anything is sent
         SlowRespond,        // headers, a pause of `pauseMs`, then the body
         Trickle,            // headers, then `trickleBytes` of the body every `pauseMs`
+        NoLength,           // no Content-Length: the body ends when the connection closes
+        LieAboutLength,     // Content-Length says `claimedLength`, the whole body follows anyway
     };
     struct Route {
         int status = 200;
         std::string body;
         Behaviour behaviour = Behaviour::Respond;
         int pauseMs = 0;
+        std::size_t claimedLength = 0;
         // More header lines ("Retry-After: 3"), each without its line end.
         std::vector<std::string> headers = {};
-        // A Content-Length other than the body's (a lying server); -1: the body's.
-        long long contentLength = -1;
         // Where CutInBody and StallInBody stop; -1: half the body.
         long long cutAt = -1;
         // Answer "Range: bytes=N-" with 206 and the rest of the body, and

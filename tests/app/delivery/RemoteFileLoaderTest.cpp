@@ -123,7 +123,9 @@ class RemoteFileDamaged : public RemoteFileLoaderTest, public testing::WithParam
 TEST_P(RemoteFileDamaged, EndsAsADamagedFileAndKeepsNothing)
 {
     const DamagedCase& row = GetParam();
-    server.Add("/catalogue/files/castle.mcaddon", {200, row.body, B::Respond, 0, {}, row.contentLength});
+    server.Add("/catalogue/files/castle.mcaddon",
+               {200, row.body, row.contentLength >= 0 ? B::LieAboutLength : B::Respond, 0,
+                static_cast<std::size_t>(std::max(row.contentLength, 0LL))});
     RemoteFile remote = Record(content);
     if (row.recordSize >= 0) {
         remote.FileSize = row.recordSize;
@@ -167,13 +169,13 @@ TEST_F(RemoteFileLoaderTest, ACutDownloadResumesWithTheRestOnlyAndIsWholeAfterwa
 {
     const std::size_t cut = content.size() / 2;
     server.Add("/catalogue/files/castle.mcaddon",
-               {200, content, B::CutInBody, 0, {}, -1, static_cast<long long>(cut), true, "\"v1\""});
+               {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(cut), true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
     EXPECT_FALSE(fs::exists(Target()));
     // What came stays for the next load, with its record.
     ASSERT_EQ(Leftovers().size(), 2u);
 
-    server.Add("/catalogue/files/castle.mcaddon", {200, content, B::Respond, 0, {}, -1, -1, true, "\"v1\""});
+    server.Add("/catalogue/files/castle.mcaddon", {200, content, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
@@ -189,9 +191,9 @@ TEST_F(RemoteFileLoaderTest, AFileChangedOnTheServerBetweenTwoLoadsComesWholeAnd
 {
     const std::string changed = PatternBytes(content.size() + 4096).substr(4096);
     server.Add("/catalogue/files/castle.mcaddon",
-               {200, content, B::CutInBody, 0, {}, -1, static_cast<long long>(content.size() / 3), true, "\"v1\""});
+               {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 3), true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::ConnectionError));
-    server.Add("/catalogue/files/castle.mcaddon", {200, changed, B::Respond, 0, {}, -1, -1, true, "\"v2\""});
+    server.Add("/catalogue/files/castle.mcaddon", {200, changed, B::Respond, 0, 0, {}, -1, true, "\"v2\""});
     EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == changed);
     const auto requests = server.Requests();
@@ -208,9 +210,9 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
     const std::string shorter = content.substr(0, content.size() / 4);
     const RemoteFile unchecked{"files/castle.mcaddon", 0, ""};
     server.Add("/catalogue/files/castle.mcaddon",
-               {200, content, B::CutInBody, 0, {}, -1, static_cast<long long>(content.size() / 2), true, "\"v1\""});
+               {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::ConnectionError));
-    server.Add("/catalogue/files/castle.mcaddon", {200, shorter, B::Respond, 0, {}, -1, -1, true, "\"v1\""});
+    server.Add("/catalogue/files/castle.mcaddon", {200, shorter, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
     EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == shorter);
     const auto requests = server.Requests();
@@ -222,7 +224,7 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
 TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
 {
     server.Add("/catalogue/files/castle.mcaddon",
-               {200, content, B::StallInBody, 0, {}, -1, static_cast<long long>(content.size() / 2), true, "\"v1\""});
+               {200, content, B::StallInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     engine::CancellationTokenSource source;
     FileLoader loader(kKey, Record(content));
     auto task = loader.Load(source.Token());
