@@ -1,5 +1,6 @@
 #include "engine/platform/HttpTransfer.h"
 
+#include "engine/platform/HashPipeline.h"
 #include "engine/platform/ResumeRecord.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/TargetFile.h"
@@ -31,15 +32,15 @@ constexpr long kReceiveBuffer = 512 * 1024;
 using Clock = std::chrono::steady_clock;
 constexpr auto kBatchAge = std::chrono::milliseconds(100);
 
+
 struct Request {
-    Request(TransferState& s, TargetFile& t, Sha256& h, CURL* c) : state(s), target(t), hash(h), curl(c) {}
+    Request(TransferState& s, TargetFile& t, HashPipeline* h, CURL* c) : state(s), target(t), hash(h), curl(c) {}
 
     TransferState& state;
     TargetFile& target;
-    Sha256& hash;
+    HashPipeline* hash;  // none when the file is not hashed
     CURL* curl = nullptr;
     bool isResumable = false;
-    bool isHashed = true;
     // Bytes the file already held when this request was sent; the request
     // asked for the rest.
     std::uint64_t offset = 0;
@@ -229,7 +230,9 @@ bool CheckBody(Request& request)
             if (!request.target.Restart()) {
                 return false;
             }
-            request.hash = Sha256();
+            if (request.hash != nullptr) {
+                request.hash->Reset();
+            }
             request.offset = 0;
             request.state.resumedFrom = 0;
         }
@@ -284,9 +287,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     if (bound > 0 && request.target.Size() + bytes > bound) {
         request.isTooLarge = true;
         return 0;
-    }
-    if (request.isHashed) {
-        request.hash.Update(std::string_view(data, bytes));
     }
     if (!request.target.Write(data, bytes)) {
         return 0;
@@ -475,7 +475,7 @@ CURLcode Perform(Request& request)
 
 // Feeds the first `size` bytes of the file to the hash (a resumed file is
 // checked as a whole). False when they do not read.
-bool HashExisting(TransferState& state, int fd, std::uint64_t size, Sha256& hash)
+bool HashExisting(TransferState& state, int fd, std::uint64_t size, HashPipeline* hash)
 {
     constexpr std::size_t kPiece = 1024 * 1024;
     auto buffer = std::make_unique<char[]>(kPiece);
@@ -492,7 +492,9 @@ bool HashExisting(TransferState& state, int fd, std::uint64_t size, Sha256& hash
         if (got <= 0) {
             return false;
         }
-        hash.Update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+        if (hash != nullptr) {
+            hash->HashNow(buffer.get(), static_cast<std::size_t>(got));
+        }
         done += static_cast<std::uint64_t>(got);
     }
     return true;
@@ -509,7 +511,8 @@ void SetFileFailure(TransferState& state)
 
 // Opens the file and decides where the request starts: at the end of what
 // an earlier attempt of the same address left (hashed again), or at 0.
-bool Prepare(TransferState& state, TargetFile& target, Sha256& hash, std::uint64_t& offset, std::string& validator)
+bool Prepare(TransferState& state, TargetFile& target, HashPipeline* hash, std::uint64_t& offset,
+             std::string& validator)
 {
     offset = 0;
     if (state.resumeRecordPath.empty()) {
@@ -533,15 +536,24 @@ bool Prepare(TransferState& state, TargetFile& target, Sha256& hash, std::uint64
     if (state.isAborted.load(std::memory_order_acquire)) {
         return false;
     }
-    hash = Sha256();
+    if (hash != nullptr) {
+        hash->Reset();
+    }
     ResumeRecord::Remove(state.resumeRecordPath);
     return held == 0 || target.Restart();
 }
 
 void Fetch(TransferState& state)
 {
+    // Before the target, which may still hand it bytes as it goes.
+    std::optional<HashPipeline> pipeline;
+    if (state.settings.hashFile || !state.settings.expectedSha256.empty()) {
+        pipeline.emplace(TargetFile::kBatchSize);
+    }
+    HashPipeline* hash = pipeline ? &*pipeline : nullptr;
     TargetFile target(state);
-    Sha256 hash;
+    target.SetHashPipeline(hash);
+    target.FlushOnlyAtEnd();
     std::uint64_t offset = 0;
     std::string validator;
     if (!Prepare(state, target, hash, offset, validator)) {
@@ -574,7 +586,6 @@ void Fetch(TransferState& state)
             }
         } const cleanup{curl, request};
         request.isResumable = !state.resumeRecordPath.empty();
-        request.isHashed = state.settings.hashFile || !state.settings.expectedSha256.empty();
         request.offset = offset;
         request.oldValidator = validator;
         if (!Configure(curl, request, state)) {
@@ -621,7 +632,9 @@ void Fetch(TransferState& state)
                 SetFileFailure(state);
                 return;
             }
-            hash = Sha256();
+            if (hash != nullptr) {
+                hash->Reset();
+            }
             offset = 0;
             validator.clear();
             state.resumedFrom = 0;
@@ -657,7 +670,11 @@ void Fetch(TransferState& state)
             return;
         }
         state.fileSize = target.Size();
-        state.sha256 = request.isHashed ? hash.FinishHex() : std::string();
+        if (!target.Flush()) {
+            state.SetOutcome(0, TransferFailure::FileSystem, std::nullopt);
+            return;
+        }
+        state.sha256 = hash != nullptr ? hash->Finish() : std::string();
         const std::uint64_t total = expected > 0 ? expected : request.expectedTotal;
         if (total > 0 && state.fileSize != total) {
             target.Discard();

@@ -1,6 +1,7 @@
 #include "engine/platform/TargetFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/HashPipeline.h"
 
 #include <fmt/format.h>
 
@@ -22,9 +23,6 @@ namespace {
 // stall it for seconds) and the final flush is short.
 constexpr std::uint64_t kWriteBackStep = 2 * 1024 * 1024;
 constexpr std::uint64_t kFlushStep = 16 * 1024 * 1024;
-// Network reads come in pieces of a few to a few hundred kilobytes; they are
-// written a batch at a time.
-constexpr std::size_t kBatchSize = 1024 * 1024;
 
 }  // namespace
 
@@ -136,13 +134,13 @@ bool TargetFile::Restart()
 
 bool TargetFile::Write(const char* data, std::size_t size)
 {
-    if (_pending == 0 && size >= kBatchSize) {
+    if (_pending == 0 && size >= kBatchSize && _hashPipeline == nullptr) {
         return WriteOut(data, size);
     }
-    if (!_batch) {
-        _batch = std::make_unique<char[]>(kBatchSize);
-    }
     while (size > 0) {
+        if (!_batch) {
+            _batch = _hashPipeline != nullptr ? _hashPipeline->Take() : std::make_unique<char[]>(kBatchSize);
+        }
         const std::size_t take = std::min(size, kBatchSize - _pending);
         std::memcpy(_batch.get() + _pending, data, take);
         _pending += take;
@@ -162,7 +160,13 @@ bool TargetFile::Flush()
     }
     const std::size_t pending = _pending;
     _pending = 0;
-    return WriteOut(_batch.get(), pending);
+    if (!WriteOut(_batch.get(), pending)) {
+        return false;
+    }
+    if (_hashPipeline != nullptr) {
+        _hashPipeline->Hash(std::move(_batch), pending);
+    }
+    return true;
 }
 
 bool TargetFile::WriteOut(const char* data, std::size_t size)
@@ -197,7 +201,7 @@ bool TargetFile::WroteUpTo(std::uint64_t size)
                           SYNC_FILE_RANGE_WRITE);
         _writeBackStarted = _written;
     }
-    if (_written - _flushed >= kFlushStep) {
+    if (_isFlushedInSteps && _written - _flushed >= kFlushStep) {
         if (::fdatasync(_fd) != 0) {
             Fail(errno, fmt::format("Cannot flush {}", _state.filePath.string()));
             return false;

@@ -14,8 +14,14 @@
 
 namespace engine {
 
+class HashPipeline;
+
 class TargetFile {
 public:
+    // Network reads come in pieces of a few to a few hundred kilobytes; they
+    // are written (and hashed) a batch of this size at a time.
+    static constexpr std::size_t kBatchSize = 1024 * 1024;
+
     explicit TargetFile(TransferState& state) : _state(state) {}
     ~TargetFile();
     TargetFile(const TargetFile&) = delete;
@@ -38,6 +44,12 @@ public:
     bool Restart();
     // The file goes when this object does, also a resumable one.
     void Discard() { _isKept = false; }
+    // Every byte written from now on is hashed by `pipeline`, in order,
+    // off this thread.
+    void SetHashPipeline(HashPipeline* pipeline) { _hashPipeline = pipeline; }
+    // With the flush asked for: the write-back of new bytes still starts as
+    // they come, but the only wait for the disk is the one at the end.
+    void FlushOnlyAtEnd() { _isFlushedInSteps = false; }
     int Descriptor() const { return _fd; }
     // Bytes are gathered and written in large pieces; everything given is
     // in the file once Flush, WroteUpTo or Finish returned.
@@ -70,6 +82,8 @@ private:
     int _fd = -1;
     bool _isFinished = false;
     bool _isKept = false;
+    bool _isFlushedInSteps = true;
+    HashPipeline* _hashPipeline = nullptr;
     std::unique_ptr<char[]> _batch;
     std::size_t _pending = 0;
     std::uint64_t _written = 0;  // bytes in the file
