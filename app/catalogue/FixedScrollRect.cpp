@@ -1,8 +1,8 @@
 #include "app/catalogue/FixedScrollRect.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 
@@ -212,6 +212,17 @@ void FixedScrollRect::OnEndDrag(const engine::PointerEventData& eventData)
         index = _nowChild - 1;
     }
     SetChildWithLerp(index);
+}
+
+void FixedScrollRect::DescribeAccessible(engine::AccessibleNode& node)
+{
+    int index = 0;
+    for (engine::AccessibleNode& child : node.children) {
+        if (child.role == engine::AccessibleRole::Item) {
+            child.state.isSelected = index == _nowChild;
+            ++index;
+        }
+    }
 }
 
 }  // namespace app

@@ -20,8 +20,8 @@
 #include "app/delivery/OpenAddonResult.h"
 #include "app/delivery/RemoteFile.h"
 #include "app/pages/BasePage.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 

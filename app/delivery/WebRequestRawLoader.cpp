@@ -1,5 +1,6 @@
 #include "app/delivery/WebRequestRawLoader.h"
 
+#include "app/delivery/FolderToSave.h"
 #include "engine/async/Awaitables.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
@@ -80,7 +81,7 @@ namespace {
 std::string PartialStem(const std::string& url, const std::string& filePathToWrite)
 {
     const std::string name = fs::path(filePathToWrite).filename().string();
-    return ".partial-" + engine::Sha256::OfBytes(url + '\n' + name).substr(0, 24);
+    return FolderToSave::PartialFileStem(engine::Sha256::OfBytes(url + '\n' + name).substr(0, 24));
 }
 
 }  // namespace
@@ -116,7 +117,7 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
     const bool isResumable = state->isResumable;
     const fs::path temporary =
         folder / (isResumable ? PartialFileName(urlToDownloadFrom, filePathToWrite)
-                              : engine::FileSystem::RandomFileName() + ".temp");
+                              : FolderToSave::TemporaryFileName());
     const fs::path record = isResumable ? folder / ResumeRecordName(urlToDownloadFrom, filePathToWrite) : fs::path();
     if (!folder.empty()) {
         fs::create_directories(folder);

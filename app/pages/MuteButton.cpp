@@ -1,7 +1,7 @@
 #include "app/pages/MuteButton.h"
 
 #include "app/pages/AudioContoller.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 
@@ -18,6 +18,13 @@ void MuteButton::OnClick()
         audio->SetMute(!audio->Mute());
     }
     ChangeSprite();
+}
+
+void MuteButton::DescribeAccessible(engine::AccessibleNode& node)
+{
+    node.role = engine::AccessibleRole::Toggle;
+    const AudioContoller* audio = _audioContoller.Get();
+    node.state.isOn = audio == nullptr || !audio->Mute();
 }
 
 void MuteButton::ChangeSprite()

@@ -85,8 +85,10 @@ bool ResumeRecord::Write(const std::filesystem::path& path) const
                                  {"expectedSize", expectedSize},
                                  {"expectedSha256", expectedSha256}};
     const std::string text = json.dump();
+    // Named as the delivery names its temporary files, so that the start-up
+    // sweep removes one that a killed run left.
     const std::filesystem::path temporary =
-        path.parent_path() / (".resume-" + FileSystem::RandomFileName() + ".temp");
+        path.parent_path() / (".addonshelf-" + FileSystem::RandomFileName() + ".temp");
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/platform/Desktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/text/TextBoundaries.h"

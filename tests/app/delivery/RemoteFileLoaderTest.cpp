@@ -6,8 +6,8 @@
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/RemoteFile.h"
 #include "app/delivery/WebRequestRawLoader.h"
-#include "engine/async/CancellationToken.h"
-#include "engine/data/Enum.h"
+#include "engine/core/CancellationToken.h"
+#include "engine/core/Enum.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "engine/platform/TargetFile.h"
@@ -301,20 +301,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemoteFileLoaderTest, TheStartUpSweepKeepsFreshResumableDownloadsOnly)
 {
-    const std::string fresh = ".partial-" + std::string(24, 'a');
-    const std::string old = ".partial-" + std::string(24, 'b');
-    const std::string orphan = ".partial-" + std::string(24, 'c');
+    const std::string fresh = app::FolderToSave::PartialFileStem(std::string(24, 'a'));
+    const std::string old = app::FolderToSave::PartialFileStem(std::string(24, 'b'));
+    const std::string orphan = app::FolderToSave::PartialFileStem(std::string(24, 'c'));
+    const std::string orphanRecord = app::FolderToSave::PartialFileStem(std::string(24, 'd'));
     WriteFile(saveFolder / "mods" / (fresh + ".temp"), "part");
     WriteFile(saveFolder / "mods" / (fresh + ".resume"), "{}");
     WriteFile(saveFolder / "mods" / (old + ".temp"), "part");
     WriteFile(saveFolder / "mods" / (old + ".resume"), "{}");
     WriteFile(saveFolder / "mods" / (orphan + ".temp"), "no record");
+    WriteFile(saveFolder / "mods" / (orphanRecord + ".resume"), "{}");
+    // A mod's own files stay, whatever they are called.
+    WriteFile(saveFolder / "mods" / "castle.resume", "a mod");
     WriteFile(saveFolder / "mods" / "castle.mcaddon", "stored");
     fs::last_write_time(saveFolder / "mods" / (old + ".temp"),
                         fs::file_time_type::clock::now() - std::chrono::hours(24 * 8));
-    EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 3);
-    EXPECT_EQ(ListTree(saveFolder), (std::vector<std::string>{"mods", "mods/" + fresh + ".resume",
-                                                              "mods/" + fresh + ".temp", "mods/castle.mcaddon"}));
+    EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 4);
+    EXPECT_EQ(ListTree(saveFolder),
+              (std::vector<std::string>{"mods", "mods/" + fresh + ".resume", "mods/" + fresh + ".temp",
+                                        "mods/castle.mcaddon", "mods/castle.resume"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "app/delivery/DeliveryTestSupport.h"
 #include "app/delivery/FileLoader.h"
 #include "app/delivery/RemoteFile.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "support/NginxServer.h"
@@ -92,7 +92,7 @@ protected:
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(saveFolder / "mods", ec)) {
             const std::string name = entry.path().filename().string();
-            if (name.rfind(".partial-", 0) == 0 && entry.path().extension() == ".temp") {
+            if (name.rfind(".addonshelf-partial-", 0) == 0 && entry.path().extension() == ".temp") {
                 return fs::file_size(entry.path(), ec);
             }
         }
