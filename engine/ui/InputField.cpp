@@ -158,6 +158,19 @@ void InputField::Focus()
     OnFocusChanged.Invoke(true);
 }
 
+void InputField::DescribeAccessible(AccessibleNode& node)
+{
+    node.role = AccessibleRole::TextField;
+    node.isFocusable = true;
+    node.state.isDisabled = !_isInteractable;
+    node.isFocused = node.isFocused || _isFocused;
+    // Its labels show the text and the placeholder; they are the field.
+    node.children.clear();
+    if (const TextLabel* placeholder = _placeholder.Get(); placeholder != nullptr && node.name.empty()) {
+        node.name = placeholder->Text();
+    }
+}
+
 void InputField::Blur()
 {
     if (!_isFocused) {

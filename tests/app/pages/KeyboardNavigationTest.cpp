@@ -141,7 +141,7 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
                                         "Desert Temple Quest", "Farm Friends", "Pixel Robots",  "Medieval Town",
                                         "Pocket Pets",    "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
     Start();
-    std::vector<std::string> mods{"Back"};
+    std::vector<std::string> mods{"Back", "Search mods", "Mods", "Worlds", "Skins", "Any version", "Featured"};
     mods.insert(mods.end(), rows.begin(), rows.end());
     const std::vector<PageOrder> pages{
         {"main", {}, {"Browse mods", "Settings", "Privacy policy", "Exit"}},
@@ -152,7 +152,9 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
          {"Back", "Next screenshot", "Versions", "How to install", "Get it"}},
         {"settings",
          {{"Settings"}},
-         {"Back", "Click sound", "Next language", "Rate the app", "Share the app"}},
+         // Where consent is not required there are no privacy options.
+         {"Back", "Click sound", "Next language", "Text size 100 %", "Reduce motion", "Personalised ads",
+          "Rate the app", "Share the app"}},
     };
     for (const PageOrder& page : pages) {
         SCOPED_TRACE(page.page);
