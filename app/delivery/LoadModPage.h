@@ -6,6 +6,10 @@
 // native message box that explains the failure. After a successful open the
 // store's rating flow starts when the user comes back to the app.
 //
+// A record that names a file address has its file downloaded (checked,
+// resumable) through the same loader; the others are copied from the
+// package.
+//
 // Closing the page while a load runs cancels that load: nothing of its end
 // handling runs on the page once it is gone, and no partial file remains.
 #pragma once
@@ -14,6 +18,7 @@
 #include "app/delivery/LoadStatus.h"
 #include "app/delivery/NativeMessageBoxLocalizedMessages.h"
 #include "app/delivery/OpenAddonResult.h"
+#include "app/delivery/RemoteFile.h"
 #include "app/pages/BasePage.h"
 #include "engine/async/Task.h"
 #include "engine/core/CancellationToken.h"
@@ -75,6 +80,8 @@ private:
     engine::Ref<engine::TextLabel> _loadText;
     engine::Ref<engine::TextLabel> _progresText;
     std::string _modPath;
+    // Where the record's file comes from when it is on the web.
+    std::optional<RemoteFile> _remoteFile;
     std::optional<std::string> _pathToAddon;
     // The source of the running load, shared with the load itself so that
     // the load can tell it was cancelled after the page is gone.
