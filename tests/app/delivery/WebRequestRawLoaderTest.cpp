@@ -203,7 +203,11 @@ TEST_F(WebRequestRawLoaderTest, ATokenCancelledBeforeTheFirstPollIsNoticedAfterO
 
 TEST_F(WebRequestRawLoaderTest, CancellingMidCopyEndsTheLoadWithinOneFrameAndRemovesThePartialFile)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
+    // A sparse gibibyte: it takes no room in the assets, and its copy runs far
+    // longer than the frames between its first progress and the cancel, even
+    // on a loaded machine, where a 64 MiB copy could end between two looks.
+    WriteFile(assets / "big.mcaddon", "");
+    fs::resize_file(assets / "big.mcaddon", std::uintmax_t{1} << 30);
     engine::CancellationTokenSource source;
     auto task = loader.Load((assets / "big.mcaddon").string(), target.string(), false, source.Token());
     // Bounded in time, not in frames: a frame costs next to nothing, and a
