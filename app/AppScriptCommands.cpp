@@ -4,6 +4,7 @@
 #include "app/ads/AdsScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
+#include "app/library/LibraryScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -241,6 +242,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectClicks());
     RegisterPlatformScriptCommands(table);
     RegisterDeliveryScriptCommands(table);
+    RegisterLibraryScriptCommands(table);
     table.Register(ExpectLocale());
     table.Register(SetLocale());
     table.Register(ExpectCarousel());

@@ -37,6 +37,10 @@
 #include "app/pages/OpenPageButton.h"
 #include "app/pages/PageAlphaAnimation.h"
 #include "app/pages/PageHorizontalAnimation.h"
+#include "app/library/FavouriteToggle.h"
+#include "app/library/InstallMarker.h"
+#include "app/library/MyModsPage.h"
+#include "app/library/MyModsRow.h"
 #include "app/pages/QuitAppButton.h"
 #include "app/pages/ShowAdPage.h"
 #include "app/pages/StackPages.h"
@@ -69,6 +73,10 @@ void RegisterCatalogueTypes()
     TypeRegistry::RegisterComponent<ShortManualPage>("ShortManualPage");
     TypeRegistry::RegisterComponent<LongManualPage>("LongManualPage");
     TypeRegistry::RegisterComponent<OpenManualPageButton>("OpenManualPageButton");
+    TypeRegistry::RegisterComponent<FavouriteToggle>("FavouriteToggle");
+    TypeRegistry::RegisterComponent<InstallMarker>("InstallMarker");
+    TypeRegistry::RegisterComponent<MyModsPage>("MyModsPage");
+    TypeRegistry::RegisterComponent<MyModsRow>("MyModsRow");
 }
 
 void RegisterLanguageAndUiTypes()

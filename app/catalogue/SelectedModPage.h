@@ -1,6 +1,6 @@
 // A mod's page: its name, its description, a screenshot carousel, the
 // versions button (hidden when the record names no version) and the manual
-// button of the mod's kind. The rest of the app finds the chosen record here,
+// button of the mod's kind, the record's star and its installed marker. The rest of the app finds the chosen record here,
 // through the page stack.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include "app/catalogue/ModData.h"
 #include "app/catalogue/OpenManualPageButton.h"
 #include "app/catalogue/ScreenshotMod.h"
+#include "app/library/FavouriteToggle.h"
+#include "app/library/InstallMarker.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/OpenPageButton.h"
 #include "engine/ui/TextLabel.h"
@@ -37,6 +39,8 @@ private:
     engine::Ref<ScreenshotMod> _screenshotsTemplate;
     engine::Ref<OpenPageButton> _openVersionPageButton;
     engine::Ref<OpenManualPageButton> _openManualPageButton;
+    engine::Ref<FavouriteToggle> _favourite;
+    engine::Ref<InstallMarker> _installMarker;
     std::shared_ptr<ModData> _modData;
 };
 

@@ -3,7 +3,9 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/AddonOpener.h"
 #include "app/delivery/FileLoader.h"
+#include "app/delivery/FolderToSave.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
+#include "app/library/InstalledMods.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -15,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
@@ -24,14 +27,6 @@ LoadModPage::LoaderFactory& Factory()
 {
     static LoadModPage::LoaderFactory factory;
     return factory;
-}
-
-std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey)
-{
-    if (const auto& factory = Factory()) {
-        return factory(fileKey);
-    }
-    return std::make_unique<FileLoader>(fileKey);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool isActive)
@@ -62,6 +57,14 @@ void LoadModPage::SetLoaderFactory(LoaderFactory factory)
     Factory() = std::move(factory);
 }
 
+std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey)
+{
+    if (const auto& factory = Factory()) {
+        return factory(fileKey);
+    }
+    return std::make_unique<FileLoader>(fileKey);
+}
+
 void LoadModPage::Awake()
 {
     BasePage::Awake();
@@ -89,7 +92,8 @@ void LoadModPage::Awake()
     if (selected == nullptr || selected->GetModData() == nullptr) {
         engine::Log::Error("LoadModPage: no selected mod on the page stack");
     } else {
-        const ModData& modData = *selected->GetModData();
+        _modData = selected->GetModData();
+        const ModData& modData = *_modData;
         _modPath = modData.ModPath();
         if (modData.IsShowRewardAdAfterOpenMod()) {
             // The load neither waits for the ad nor depends on it.
@@ -153,6 +157,12 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
     if (status == LoadStatus::Success) {
         if (LoadModPage* page = self.Get()) {
             page->_pathToAddon = loader->PathToFile();
+            // Only a file stored under its key in the save folder is
+            // recorded: that is where the index looks for it again.
+            const std::filesystem::path stored = std::filesystem::path(FolderToSave::FolderPath()) / page->_modPath;
+            if (page->_modData != nullptr && stored == std::filesystem::path(*page->_pathToAddon)) {
+                InstalledMods::Current().Record(*page->_modData, page->_modPath);
+            }
         }
     }
     co_return status;

@@ -4,12 +4,14 @@
 // progress in percent; then it either enables its open button and shows the
 // completion text, or shows its error panel with the retry button and a
 // native message box that explains the failure. After a successful open the
-// store's rating flow starts when the user comes back to the app.
+// store's rating flow starts when the user comes back to the app. Each
+// successful load is recorded in the installed index.
 //
 // Closing the page while a load runs cancels that load: nothing of its end
 // handling runs on the page once it is gone, and no partial file remains.
 #pragma once
 
+#include "app/catalogue/ModData.h"
 #include "app/delivery/IFileLoader.h"
 #include "app/delivery/LoadStatus.h"
 #include "app/delivery/NativeMessageBoxLocalizedMessages.h"
@@ -33,6 +35,8 @@ public:
     // put another in.
     using LoaderFactory = std::function<std::unique_ptr<IFileLoader>(const std::string& fileKey)>;
     static void SetLoaderFactory(LoaderFactory factory);
+    // The loader the page would use for a file key.
+    static std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey);
 
     // One load of the page's mod; sets PathToAddon on success.
     engine::Task<LoadStatus> LoadAddon(engine::CancellationToken token);
@@ -75,6 +79,7 @@ private:
     engine::Ref<engine::TextLabel> _loadText;
     engine::Ref<engine::TextLabel> _progresText;
     std::string _modPath;
+    std::shared_ptr<ModData> _modData;
     std::optional<std::string> _pathToAddon;
     // The source of the running load, shared with the load itself so that
     // the load can tell it was cancelled after the page is gone.
