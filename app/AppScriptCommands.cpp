@@ -10,6 +10,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Enum.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/localization/Localization.h"
 
@@ -31,14 +32,7 @@ using engine::ScriptOutcome;
 // The resource path of the click clip the audio controller plays.
 constexpr const char* kClickClip = "Audio/Click";
 
-std::optional<PageType> ParsePageType(const std::string& word, std::string& error)
-{
-    auto type = engine::EnumParse<PageType>(word);
-    if (!type) {
-        error = fmt::format("'{}' is not a page type", word);
-    }
-    return type;
-}
+constexpr const char* kNotAPageType = "a page type";
 
 std::string Describe(const std::vector<PageType>& types)
 {
@@ -61,11 +55,10 @@ std::vector<PageType> CurrentStack()
 ScriptCommand ExpectPage()
 {
     return {"expect-page", "expect-page TYPE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
-                    error = "expect-page takes one page type";
-                    return std::nullopt;
-                }
-                const auto type = ParsePageType(args[0], error);
+                engine::ScriptArgReader words(args, error);
+                const auto type = words.Count(1, 1, "expect-page takes one page type")
+                                      ? words.Enum<PageType>(0, kNotAPageType)
+                                      : std::nullopt;
                 if (!type) {
                     return std::nullopt;
                 }
@@ -86,17 +79,17 @@ ScriptCommand ExpectStack()
     return {"expect-stack", "expect-stack TYPE,TYPE,...",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 // No words at all: the stack is empty.
-                if (args.size() > 1) {
-                    error = "expect-stack takes the page types, bottom first, separated by commas";
+                if (!engine::ScriptArgReader(args, error)
+                         .Count(0, 1, "expect-stack takes the page types, bottom first, separated by commas")) {
                     return std::nullopt;
                 }
                 std::vector<PageType> wanted;
                 std::string_view rest = args.empty() ? std::string_view{} : std::string_view(args[0]);
                 while (!rest.empty()) {
                     const auto comma = rest.find(',');
-                    const std::string word(rest.substr(0, comma));
+                    const std::vector<std::string> name{std::string(rest.substr(0, comma))};
                     rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-                    const auto type = ParsePageType(word, error);
+                    const auto type = engine::ScriptArgReader(name, error).Enum<PageType>(0, kNotAPageType);
                     if (!type) {
                         return std::nullopt;
                     }
@@ -114,39 +107,37 @@ ScriptCommand ExpectStack()
 
 ScriptCommand ExpectClicks()
 {
-    return {"expect-clicks", "expect-clicks N",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
-                    error = "expect-clicks takes one number";
-                    return std::nullopt;
+    return {
+        "expect-clicks", "expect-clicks N", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+            engine::ScriptArgReader words(args, error);
+            const auto number =
+                words.Count(1, 1, "expect-clicks takes one number") ? words.Integer(0, 0, 1'000'000'000) : std::nullopt;
+            if (!number) {
+                return std::nullopt;
+            }
+            const auto wanted = static_cast<std::size_t>(*number);
+            return [wanted](ScriptContext&) {
+                const engine::NullAudioBackend* recorder = engine::Audio::Recorder();
+                if (recorder == nullptr) {
+                    return ScriptOutcome::Fail("click sounds are counted only without a sound device");
                 }
-                const auto number = engine::ScriptArgs::Integer(args[0], 0, 1'000'000'000, error);
-                if (!number) {
-                    return std::nullopt;
+                const std::size_t clicks = recorder->CountOf(kClickClip);
+                if (clicks == wanted) {
+                    return ScriptOutcome::Ok();
                 }
-                const auto wanted = static_cast<std::size_t>(*number);
-                return [wanted](ScriptContext&) {
-                    const engine::NullAudioBackend* recorder = engine::Audio::Recorder();
-                    if (recorder == nullptr) {
-                        return ScriptOutcome::Fail("click sounds are counted only without a sound device");
-                    }
-                    const std::size_t clicks = recorder->CountOf(kClickClip);
-                    if (clicks == wanted) {
-                        return ScriptOutcome::Ok();
-                    }
-                    return ScriptOutcome::Fail(fmt::format("{} click sounds played", clicks));
-                };
-            }};
+                return ScriptOutcome::Fail(fmt::format("{} click sounds played", clicks));
+            };
+        }};
 }
 
 std::optional<engine::Locale> ParseLocale(const Args& args, const char* command, std::string& error)
 {
-    if (args.size() != 1) {
-        error = fmt::format("{} takes one language tag", command);
+    engine::ScriptArgReader words(args, error);
+    if (!words.Count(1, 1, fmt::format("{} takes one language tag", command))) {
         return std::nullopt;
     }
     if (!engine::IsValidLocaleCode(args[0])) {
-        error = fmt::format("'{}' is not a language tag", args[0]);
+        words.Fail(fmt::format("'{}' is not a language tag", args[0]));
         return std::nullopt;
     }
     return engine::Locale(args[0]);
@@ -200,20 +191,15 @@ ScriptCommand ExpectCarousel()
 {
     return {"expect-carousel", "expect-carousel TARGET N",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 2) {
-                    error = "expect-carousel takes a target and an item index";
-                    return std::nullopt;
+                engine::ScriptArgReader words(args, error);
+                auto target = words.Count(2, 2, "expect-carousel takes a target and an item index") ? words.Target(0)
+                                                                                                    : std::nullopt;
+                const auto number = words.Number(1);
+                if (number &&
+                    (*number < 0 || *number > 100000 || *number != static_cast<double>(static_cast<long>(*number)))) {
+                    words.Fail(fmt::format("'{}' is not an item index", args[1]));
                 }
-                auto target = engine::ScriptArgs::Target(args[0], error);
-                if (!target) {
-                    return std::nullopt;
-                }
-                const auto number = engine::ScriptArgs::Number(args[1], error);
-                if (!number || *number < 0 || *number > 100000 ||
-                    *number != static_cast<double>(static_cast<long>(*number))) {
-                    if (error.empty()) {
-                        error = fmt::format("'{}' is not an item index", args[1]);
-                    }
+                if (words.HasFailed()) {
                     return std::nullopt;
                 }
                 const int wanted = static_cast<int>(*number);

@@ -2,6 +2,7 @@
 
 #include "app/delivery/LoadModPage.h"
 #include "app/pages/StackPages.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/Paths.h"
@@ -41,23 +42,18 @@ constexpr const char* kDiskFreeUsage = "disk-free BYTES | unlimited";
 // Frames a load may take in a script before it counts as hung.
 constexpr int kLongestLoadFrames = 30000;
 
-bool Takes(const Args& args, std::size_t count, const char* usage, std::string& error)
+// Exactly `count` words, else the usage line.
+bool Takes(engine::ScriptArgReader& words, std::size_t count, std::string_view usage)
 {
-    if (args.size() != count) {
-        error = fmt::format("usage: {}", usage);
-        return false;
-    }
-    return true;
+    return words.Count(count, count, fmt::format("usage: {}", usage));
 }
 
 // A command with one quoted text whose check compares it with something.
 ScriptCommand TextCheck(std::string name, std::string usage, std::function<ScriptOutcome(const std::string&)> check)
 {
     return {name, usage, [usage, check](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 1, usage.c_str(), error)) {
-                    return std::nullopt;
-                }
-                auto text = engine::ScriptArgs::Text(args[0], error);
+                engine::ScriptArgReader words(args, error);
+                auto text = Takes(words, 1, usage) ? words.Text(0) : std::nullopt;
                 if (!text) {
                     return std::nullopt;
                 }
@@ -68,7 +64,8 @@ ScriptCommand TextCheck(std::string name, std::string usage, std::function<Scrip
 ScriptCommand NoArgs(std::string name, std::function<ScriptOutcome()> action)
 {
     return {name, name, [name, action](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 0, name.c_str(), error)) {
+                engine::ScriptArgReader words(args, error);
+                if (!Takes(words, 0, name)) {
                     return std::nullopt;
                 }
                 return [action](ScriptContext&) { return action(); };
@@ -78,7 +75,8 @@ ScriptCommand NoArgs(std::string name, std::function<ScriptOutcome()> action)
 ScriptCommand NoArgsWithContext(std::string name, std::function<ScriptOutcome(ScriptContext&)> action)
 {
     return {name, name, [name, action](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 0, name.c_str(), error)) {
+                engine::ScriptArgReader words(args, error);
+                if (!Takes(words, 0, name)) {
                     return std::nullopt;
                 }
                 return action;
@@ -162,10 +160,8 @@ ScriptCommand ExpectClipboard()
 ScriptCommand ExpectPref()
 {
     return {"expect-pref", kExpectPrefUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 2, kExpectPrefUsage, error)) {
-                    return std::nullopt;
-                }
-                auto value = engine::ScriptArgs::Text(args[1], error);
+                engine::ScriptArgReader words(args, error);
+                auto value = Takes(words, 2, kExpectPrefUsage) ? words.Text(1) : std::nullopt;
                 if (!value) {
                     return std::nullopt;
                 }
@@ -187,37 +183,36 @@ ScriptCommand ExpectPref()
 ScriptCommand HostGame()
 {
     return {"host-game", kHostGameUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() == 1 && args[0] == "not-installed") {
+                engine::ScriptArgReader words(args, error);
+                if (words.Size() == 1 && words.Is(0, "not-installed")) {
                     return [](ScriptContext&) {
                         engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting,
                                                              {kMissingHostGame});
                         return ScriptOutcome::Ok();
                     };
                 }
-                if (args.size() == 1 && args[0] == "unsupported") {
+                if (words.Size() == 1 && words.Is(0, "unsupported")) {
                     return [](ScriptContext&) {
                         engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting, {});
                         return ScriptOutcome::Ok();
                     };
                 }
-                if (args.size() >= 2 && args[0] == "command") {
-                    std::vector<std::string> words;
-                    for (std::size_t i = 1; i < args.size(); ++i) {
-                        auto word = engine::ScriptArgs::Text(args[i], error);
+                if (words.Size() >= 2 && words.Is(0, "command")) {
+                    std::vector<std::string> command;
+                    for (std::size_t i = 1; i < words.Size(); ++i) {
+                        auto word = words.Text(i);
                         if (!word || word->empty()) {
-                            if (error.empty()) {
-                                error = "host-game command takes non-empty words";
-                            }
+                            words.Fail("host-game command takes non-empty words");
                             return std::nullopt;
                         }
-                        words.push_back(*word);
+                        command.push_back(*word);
                     }
-                    return [words](ScriptContext&) {
-                        engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting, words);
+                    return [command](ScriptContext&) {
+                        engine::Settings::OverrideStringList(sdk::android::ContentOpener::kCommandSetting, command);
                         return ScriptOutcome::Ok();
                     };
                 }
-                error = fmt::format("usage: {}", kHostGameUsage);
+                words.Fail(fmt::format("usage: {}", kHostGameUsage));
                 return std::nullopt;
             }};
 }
@@ -227,20 +222,21 @@ ScriptCommand Review()
     using sdk::review::ReviewErrorCode;
     using sdk::review::ReviewService;
     return {"review", kReviewUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() == 1 && (args[0] == "fail" || args[0] == "succeed")) {
+                engine::ScriptArgReader words(args, error);
+                if (words.Size() == 1 && (words.Is(0, "fail") || words.Is(0, "succeed"))) {
                     const auto failure =
-                        args[0] == "fail" ? ReviewErrorCode::ServiceUnavailable : ReviewErrorCode::NoError;
+                        words.Is(0, "fail") ? ReviewErrorCode::ServiceUnavailable : ReviewErrorCode::NoError;
                     return [failure](ScriptContext&) {
                         ReviewService::SetRequestFailure(failure);
                         return ScriptOutcome::Ok();
                     };
                 }
-                if (args.size() == 2 && args[0] == "quota") {
-                    const auto number = engine::ScriptArgs::Number(args[1], error);
-                    if (!number || *number < 0 || *number > 1000 || *number != static_cast<int>(*number)) {
-                        if (error.empty()) {
-                            error = fmt::format("'{}' is not a count from 0 to 1000", args[1]);
-                        }
+                if (words.Size() == 2 && words.Is(0, "quota")) {
+                    const auto number = words.Number(1);
+                    if (number && (*number < 0 || *number > 1000 || *number != static_cast<int>(*number))) {
+                        words.Fail(fmt::format("'{}' is not a count from 0 to 1000", args[1]));
+                    }
+                    if (words.HasFailed()) {
                         return std::nullopt;
                     }
                     return [quota = static_cast<int>(*number)](ScriptContext&) {
@@ -248,7 +244,7 @@ ScriptCommand Review()
                         return ScriptOutcome::Ok();
                     };
                 }
-                error = fmt::format("usage: {}", kReviewUsage);
+                words.Fail(fmt::format("usage: {}", kReviewUsage));
                 return std::nullopt;
             }};
 }
@@ -281,17 +277,18 @@ ScriptOutcome WaitLoad(ScriptContext& context)
 ScriptCommand DiskFree()
 {
     return {"disk-free", kDiskFreeUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 1, kDiskFreeUsage, error)) {
+                engine::ScriptArgReader words(args, error);
+                if (!Takes(words, 1, kDiskFreeUsage)) {
                     return std::nullopt;
                 }
                 std::optional<std::uint64_t> limit;
-                if (args[0] != "unlimited") {
-                    const auto number = engine::ScriptArgs::Number(args[0], error);
-                    if (!number || *number < 0 || *number > 1e15 ||
-                        *number != static_cast<double>(static_cast<std::uint64_t>(*number))) {
-                        if (error.empty()) {
-                            error = fmt::format("'{}' is not a byte count", args[0]);
-                        }
+                if (!words.Is(0, "unlimited")) {
+                    const auto number = words.Number(0);
+                    if (number && (*number < 0 || *number > 1e15 ||
+                                   *number != static_cast<double>(static_cast<std::uint64_t>(*number)))) {
+                        words.Fail(fmt::format("'{}' is not a byte count", args[0]));
+                    }
+                    if (words.HasFailed()) {
                         return std::nullopt;
                     }
                     limit = static_cast<std::uint64_t>(*number);

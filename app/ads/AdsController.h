@@ -16,7 +16,7 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
-#include "app/pages/Singleton.h"
+#include "engine/core/Singleton.h"
 #include "engine/core/Object.h"
 #include "engine/ui/CanvasGroup.h"
 
@@ -42,7 +42,7 @@ namespace native {
 class NativeAdController;
 }
 
-class AdsController final : public Singleton<AdsController> {
+class AdsController final : public engine::Singleton<AdsController> {
 public:
     AdsController();
     // With the settings given in code instead of by the scene data.

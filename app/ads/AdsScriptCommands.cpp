@@ -7,6 +7,7 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "engine/data/Enum.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Paths.h"
 #include "sdk/network_a/AdNetwork.h"
@@ -52,18 +53,21 @@ ScriptOutcome Eventually(ScriptContext& context, const std::function<ScriptOutco
     return outcome;
 }
 
-std::optional<FullScreenFormat> ParseFormat(const std::string& word, std::string& error)
+// The words of the full-screen formats, in the order of FullScreenFormat.
+constexpr const char* kFormatWords[] = {"app-open", "inter", "reward"};
+
+std::optional<FullScreenFormat> ReadFormat(engine::ScriptArgReader& words, std::size_t index)
 {
-    if (word == "app-open") {
-        return FullScreenFormat::AppOpen;
+    if (words.HasFailed()) {
+        return std::nullopt;
     }
-    if (word == "inter") {
-        return FullScreenFormat::Inter;
+    const std::string& word = words.Word(index);
+    for (std::size_t i = 0; i < std::size(kFormatWords); ++i) {
+        if (word == kFormatWords[i]) {
+            return static_cast<FullScreenFormat>(i);
+        }
     }
-    if (word == "reward") {
-        return FullScreenFormat::Reward;
-    }
-    error = fmt::format("'{}' is not a full-screen format (app-open, inter, reward)", word);
+    words.Fail(fmt::format("'{}' is not a full-screen format (app-open, inter, reward)", word));
     return std::nullopt;
 }
 
@@ -95,23 +99,6 @@ const char* FormatWord(AdFormat format)
     return "banner";
 }
 
-// Whether one of `choices` (lower-cased words) is `word`; its index.
-std::optional<std::size_t> ParseChoice(const std::string& command, const std::string& word,
-                                       std::initializer_list<const char*> choices, std::string& error)
-{
-    std::size_t index = 0;
-    std::string list;
-    for (const char* choice : choices) {
-        if (word == choice) {
-            return index;
-        }
-        list += (list.empty() ? "" : ", ") + std::string(choice);
-        ++index;
-    }
-    error = fmt::format("{} takes one of {}, not '{}'", command, list, word);
-    return std::nullopt;
-}
-
 std::shared_ptr<AdNetwork> RunningNetwork(std::string& failure)
 {
     auto network = AdNetwork::Current();
@@ -125,8 +112,7 @@ std::shared_ptr<AdNetwork> RunningNetwork(std::string& failure)
 ScriptCommand Plain(const char* name, std::function<ScriptOutcome(ScriptContext&)> run)
 {
     return {name, name, [name, run](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!args.empty()) {
-                    error = fmt::format("{} takes no words", name);
+                if (!engine::ScriptArgReader(args, error).Count(0, 0, fmt::format("{} takes no words", name))) {
                     return std::nullopt;
                 }
                 return run;
@@ -147,8 +133,7 @@ ScriptCommand AdsStart()
 ScriptCommand SetAds()
 {
     return {"set-ads", "set-ads PROFILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
-                    error = "set-ads takes one profile name";
+                if (!engine::ScriptArgReader(args, error).Count(1, 1, "set-ads takes one profile name")) {
                     return std::nullopt;
                 }
                 return [name = args[0]](ScriptContext&) {
@@ -161,11 +146,8 @@ ScriptCommand SetAds()
 ScriptCommand ShowAd()
 {
     return {"show-ad", "show-ad FORMAT", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
-                    error = "show-ad takes one format";
-                    return std::nullopt;
-                }
-                const auto format = ParseFormat(args[0], error);
+                engine::ScriptArgReader words(args, error);
+                const auto format = words.Count(1, 1, "show-ad takes one format") ? ReadFormat(words, 0) : std::nullopt;
                 if (!format) {
                     return std::nullopt;
                 }
@@ -184,21 +166,15 @@ ScriptCommand ExpectAdResult()
 {
     return {"expect-ad-result", "expect-ad-result FORMAT Watched|NotReady|Error|none",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 2) {
-                    error = "expect-ad-result takes a format and a result";
+                engine::ScriptArgReader words(args, error);
+                const auto format = words.Count(2, 2, "expect-ad-result takes a format and a result")
+                                        ? ReadFormat(words, 0)
+                                        : std::nullopt;
+                const auto wanted = words.Is(1, "none")
+                                        ? std::nullopt
+                                        : words.Enum<AdsResult>(1, "a result (Watched, NotReady, Error, none)");
+                if (words.HasFailed()) {
                     return std::nullopt;
-                }
-                const auto format = ParseFormat(args[0], error);
-                if (!format) {
-                    return std::nullopt;
-                }
-                std::optional<AdsResult> wanted;
-                if (args[1] != "none") {
-                    wanted = engine::EnumParse<AdsResult>(args[1]);
-                    if (!wanted) {
-                        error = fmt::format("'{}' is not a result (Watched, NotReady, Error, none)", args[1]);
-                        return std::nullopt;
-                    }
                 }
                 return [format = *format, wanted](ScriptContext& context) {
                     return Eventually(context, [=]() -> ScriptOutcome {
@@ -219,51 +195,49 @@ ScriptCommand ExpectAdResult()
 
 ScriptCommand ExpectAdLoaded()
 {
-    return {
-        "expect-ad-loaded", "expect-ad-loaded FORMAT yes|no",
-        [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-            if (args.size() != 2) {
-                error = "expect-ad-loaded takes a format and yes or no";
-                return std::nullopt;
-            }
-            const auto format = ParseFormat(args[0], error);
-            const auto choice = format ? ParseChoice("expect-ad-loaded", args[1], {"yes", "no"}, error) : std::nullopt;
-            if (!choice) {
-                return std::nullopt;
-            }
-            return [format = *format, isWanted = *choice == 0](ScriptContext& context) {
-                return Eventually(context, [=]() -> ScriptOutcome {
-                    network_a::AdmobController* controller = network_a::AdmobController::Current();
-                    if (controller == nullptr) {
-                        return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
-                    }
-                    const IAds* units[] = {controller->AppOpenAd.get(), controller->InterAd.get(),
-                                           controller->RewardAd.get()};
-                    const bool isLoaded = units[static_cast<int>(format)]->IsLoaded();
-                    if (isLoaded == isWanted) {
-                        return ScriptOutcome::Ok();
-                    }
-                    return ScriptOutcome::Fail(isLoaded ? "the unit has an ad" : "the unit has no ad");
-                });
-            };
-        }};
+    return {"expect-ad-loaded", "expect-ad-loaded FORMAT yes|no",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto format = words.Count(2, 2, "expect-ad-loaded takes a format and yes or no")
+                                        ? ReadFormat(words, 0)
+                                        : std::nullopt;
+                const auto choice = words.Choice(1, "expect-ad-loaded", {"yes", "no"});
+                if (!choice) {
+                    return std::nullopt;
+                }
+                return [format = *format, isWanted = *choice == 0](ScriptContext& context) {
+                    return Eventually(context, [=]() -> ScriptOutcome {
+                        network_a::AdmobController* controller = network_a::AdmobController::Current();
+                        if (controller == nullptr) {
+                            return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+                        }
+                        const IAds* units[] = {controller->AppOpenAd.get(), controller->InterAd.get(),
+                                               controller->RewardAd.get()};
+                        const bool isLoaded = units[static_cast<int>(format)]->IsLoaded();
+                        if (isLoaded == isWanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(isLoaded ? "the unit has an ad" : "the unit has no ad");
+                    });
+                };
+            }};
 }
 
 ScriptCommand ExpectAdShowing()
 {
     return {"expect-ad-showing", "expect-ad-showing FORMAT|none",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (args.size() != 1) {
-                    error = "expect-ad-showing takes one format, or none";
-                    return std::nullopt;
-                }
+                engine::ScriptArgReader words(args, error);
                 std::optional<AdFormat> wanted;
-                if (args[0] != "none") {
-                    const auto format = ParseFormat(args[0], error);
+                if (words.Count(1, 1, "expect-ad-showing takes one format, or none") && !words.Is(0, "none")) {
+                    const auto format = ReadFormat(words, 0);
                     if (!format) {
                         return std::nullopt;
                     }
                     wanted = SdkFormat(*format);
+                }
+                if (words.HasFailed()) {
+                    return std::nullopt;
                 }
                 return [wanted](ScriptContext& context) {
                     return Eventually(context, [=]() -> ScriptOutcome {
@@ -338,13 +312,12 @@ ScriptCommand ExpectNetworkFlag(NetworkFlag flag)
 {
     return {flag.name, fmt::format("{} {}|{}", flag.name, flag.onWord, flag.offWord),
             [flag](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                const auto choice = args.size() == 1
-                                        ? ParseChoice(flag.name, args[0], {flag.onWord, flag.offWord}, error)
-                                        : std::nullopt;
+                engine::ScriptArgReader words(args, error);
+                const auto choice =
+                    words.Count(1, 1, fmt::format("{} takes {} or {}", flag.name, flag.onWord, flag.offWord))
+                        ? words.Choice(0, flag.name, {flag.onWord, flag.offWord})
+                        : std::nullopt;
                 if (!choice) {
-                    if (error.empty()) {
-                        error = fmt::format("{} takes {} or {}", flag.name, flag.onWord, flag.offWord);
-                    }
                     return std::nullopt;
                 }
                 return [flag, isWanted = *choice == 0](ScriptContext& context) {
@@ -382,13 +355,11 @@ ScriptCommand AnswerConsent()
 {
     return {"answer-consent", "answer-consent agree|decline",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                const auto choice = args.size() == 1
-                                        ? ParseChoice("answer-consent", args[0], {"agree", "decline"}, error)
+                engine::ScriptArgReader words(args, error);
+                const auto choice = words.Count(1, 1, "answer-consent takes agree or decline")
+                                        ? words.Choice(0, "answer-consent", {"agree", "decline"})
                                         : std::nullopt;
                 if (!choice) {
-                    if (error.empty()) {
-                        error = "answer-consent takes agree or decline";
-                    }
                     return std::nullopt;
                 }
                 return [isAgreed = *choice == 0](ScriptContext&) {

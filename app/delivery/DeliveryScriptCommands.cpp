@@ -3,6 +3,7 @@
 #include "app/delivery/FileLoader.h"
 #include "engine/core/Log.h"
 #include "engine/data/Enum.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Paths.h"
 
@@ -32,15 +33,14 @@ ScriptCommand LoadMod()
 {
     return {
         "load-mod", "load-mod KEY [STATUS]", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-            if (args.empty() || args.size() > 2) {
-                error = "load-mod takes a file key and, optionally, the status it ends with";
+            engine::ScriptArgReader words(args, error);
+            if (!words.Count(1, 2, "load-mod takes a file key and, optionally, the status it ends with")) {
                 return std::nullopt;
             }
             LoadStatus wanted = LoadStatus::Success;
-            if (args.size() == 2) {
-                const auto status = engine::EnumParse<LoadStatus>(args[1]);
+            if (words.Size() == 2) {
+                const auto status = words.Enum<LoadStatus>(1, "a load status");
                 if (!status) {
-                    error = fmt::format("'{}' is not a load status", args[1]);
                     return std::nullopt;
                 }
                 wanted = *status;

@@ -2,7 +2,7 @@
 // unless muted. Mute lives in memory only: every start begins unmuted.
 #pragma once
 
-#include "app/pages/Singleton.h"
+#include "engine/core/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 
@@ -10,7 +10,7 @@
 
 namespace app {
 
-class AudioContoller : public Singleton<AudioContoller> {
+class AudioContoller : public engine::Singleton<AudioContoller> {
 public:
     bool Mute() const { return _mute; }
     void SetMute(bool mute) { _mute = mute; }

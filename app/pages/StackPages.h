@@ -4,14 +4,14 @@
 
 #include "app/pages/BasePage.h"
 #include "app/pages/PagesCreator.h"
-#include "app/pages/Singleton.h"
+#include "engine/core/Singleton.h"
 
 #include <list>
 #include <memory>
 
 namespace app {
 
-class StackPages : public Singleton<StackPages> {
+class StackPages : public engine::Singleton<StackPages> {
 public:
     // The top page; logs "Current Page Error" on an empty stack.
     BasePage* GetCurrentPage();

@@ -117,65 +117,6 @@ std::string DescribeTarget(ScriptContext& context, const ScriptTarget& target)
     return fmt::format("'{}' is visible", object->Path());
 }
 
-namespace ScriptArgs {
-
-std::optional<ScriptTarget> Target(std::string_view word, std::string& error)
-{
-    auto target = ParseScriptTarget(word, error);
-    if (target && !ScriptTargets::Validate(*target, error)) {
-        return std::nullopt;
-    }
-    return target;
-}
-
-std::optional<std::string> Text(std::string_view word, std::string& error)
-{
-    auto text = Unquote(word);
-    if (!text) {
-        error = fmt::format("{} has a stray quote", word);
-    }
-    return text;
-}
-
-std::optional<double> Number(std::string_view word, std::string& error)
-{
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (ec != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) {
-        error = fmt::format("'{}' is not a number", word);
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<double> NumberIn(std::string_view word, double minimum, double maximum, std::string& error)
-{
-    const auto value = Number(word, error);
-    if (value && !(*value >= minimum && *value <= maximum)) {
-        error = fmt::format("{} is out of range ({} to {})", word, minimum, maximum);
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::int64_t> Integer(std::string_view word, std::int64_t minimum, std::int64_t maximum,
-                                    std::string& error)
-{
-    // Checked as a double first: "1e28" is a number, but no integer type
-    // holds it.
-    const auto value = NumberIn(word, static_cast<double>(minimum), static_cast<double>(maximum), error);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (std::nearbyint(*value) != *value) {
-        error = fmt::format("'{}' is not a whole number", word);
-        return std::nullopt;
-    }
-    return std::clamp(static_cast<std::int64_t>(*value), minimum, maximum);
-}
-
-}  // namespace ScriptArgs
-
 namespace {
 
 using Args = std::vector<std::string>;
@@ -186,16 +127,6 @@ constexpr double kMaxSeconds = 86400.0;
 constexpr double kMaxPixels = 1.0e6;
 constexpr std::int64_t kMaxScreenPixel = 1 << 20;
 constexpr int kMaxFrames = 10'000'000;
-
-bool CountIs(const Args& args, std::size_t low, std::size_t high, std::string& error)
-{
-    if (args.size() < low || args.size() > high) {
-        error = low == high ? fmt::format("takes {} argument{}, not {}", low, low == 1 ? "" : "s", args.size())
-                            : fmt::format("takes {} to {} arguments, not {}", low, high, args.size());
-        return false;
-    }
-    return true;
-}
 
 ScriptOutcome Closed()
 {
@@ -237,16 +168,17 @@ std::optional<std::string> TextUnder(const GameObject& object)
 ScriptCommand Wait()
 {
     return {"wait", "wait SECONDS", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
+                ScriptArgReader words(args, error);
+                const auto seconds = words.Count(1, 1) ? words.Number(0) : std::nullopt;
+                if (!seconds) {
                     return std::nullopt;
                 }
-                const auto seconds = ScriptArgs::Number(args[0], error);
-                if (!seconds || *seconds < 0.0) {
-                    error = error.empty() ? "wants a duration of 0 seconds or more" : error;
+                if (*seconds < 0.0) {
+                    words.Fail("wants a duration of 0 seconds or more");
                     return std::nullopt;
                 }
                 if (*seconds > kMaxSeconds) {
-                    error = fmt::format("{} is out of range (0 to {} seconds)", args[0], kMaxSeconds);
+                    words.Fail(fmt::format("{} is out of range (0 to {} seconds)", args[0], kMaxSeconds));
                     return std::nullopt;
                 }
                 return [s = *seconds](ScriptContext& context) {
@@ -259,7 +191,7 @@ ScriptCommand Frames()
 {
     return {"frames", "frames N", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 int count = 0;
-                if (!CountIs(args, 1, 1, error)) {
+                if (!ScriptArgReader(args, error).Count(1, 1)) {
                     return std::nullopt;
                 }
                 auto [end, ec] = std::from_chars(args[0].data(), args[0].data() + args[0].size(), count);
@@ -280,10 +212,8 @@ ScriptCommand Frames()
 ScriptCommand Tap()
 {
     return {"tap", "tap TARGET", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto target = ScriptArgs::Target(args[0], error);
+                ScriptArgReader words(args, error);
+                auto target = words.Count(1, 1) ? words.Target(0) : std::nullopt;
                 if (!target) {
                     return std::nullopt;
                 }
@@ -307,18 +237,16 @@ ScriptCommand Drag()
 {
     return {"drag", "drag TARGET DX DY [SECONDS]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 3, 4, error)) {
-                    return std::nullopt;
-                }
-                auto target = ScriptArgs::Target(args[0], error);
-                const auto dx = target ? ScriptArgs::NumberIn(args[1], -kMaxPixels, kMaxPixels, error) : std::nullopt;
-                const auto dy = dx ? ScriptArgs::NumberIn(args[2], -kMaxPixels, kMaxPixels, error) : std::nullopt;
-                const auto seconds = !dy ? std::nullopt : args.size() == 4 ? ScriptArgs::Number(args[3], error) : 0.3;
-                if (!seconds) {
+                ScriptArgReader words(args, error);
+                auto target = words.Count(3, 4) ? words.Target(0) : std::nullopt;
+                const auto dx = words.NumberIn(1, -kMaxPixels, kMaxPixels);
+                const auto dy = words.NumberIn(2, -kMaxPixels, kMaxPixels);
+                const auto seconds = words.Size() == 4 ? words.Number(3) : 0.3;
+                if (!target || !dx || !dy || !seconds) {
                     return std::nullopt;
                 }
                 if (*seconds < 0.0 || *seconds > kMaxSeconds) {
-                    error = fmt::format("wants a duration of 0 to {} seconds", kMaxSeconds);
+                    words.Fail(fmt::format("wants a duration of 0 to {} seconds", kMaxSeconds));
                     return std::nullopt;
                 }
                 const Vector2 delta{static_cast<float>(*dx), static_cast<float>(*dy)};
@@ -351,7 +279,7 @@ ScriptCommand Drag()
 ScriptCommand Key()
 {
     return {"key", "key back", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
+                if (!ScriptArgReader(args, error).Count(1, 1)) {
                     return std::nullopt;
                 }
                 if (args[0] != "back") {
@@ -368,7 +296,7 @@ ScriptCommand Key()
 ScriptCommand Focus()
 {
     return {"focus", "focus lost|gained", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
+                if (!ScriptArgReader(args, error).Count(1, 1)) {
                     return std::nullopt;
                 }
                 if (args[0] != "lost" && args[0] != "gained") {
@@ -384,16 +312,17 @@ ScriptCommand Focus()
 
 // A file a command writes: relative ones land in the data folder and may
 // not climb out of it.
-std::optional<std::string> OutputFile(std::string_view word, std::string& error)
+std::optional<std::string> OutputFile(const Args& args, std::string& error)
 {
-    auto file = ScriptArgs::Text(word, error);
+    ScriptArgReader words(args, error);
+    auto file = words.Count(1, 1) ? words.Text(0) : std::nullopt;
     if (!file) {
         return std::nullopt;
     }
     const std::filesystem::path path(*file);
     const bool climbs = std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
     if (file->empty() || (path.is_relative() && climbs)) {
-        error = fmt::format("'{}' is not a file inside the data folder", *file);
+        words.Fail(fmt::format("'{}' is not a file inside the data folder", *file));
         return std::nullopt;
     }
     return file;
@@ -402,10 +331,7 @@ std::optional<std::string> OutputFile(std::string_view word, std::string& error)
 ScriptCommand Screenshot()
 {
     return {"screenshot", "screenshot FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto file = OutputFile(args[0], error);
+                auto file = OutputFile(args, error);
                 if (!file) {
                     return std::nullopt;
                 }
@@ -422,10 +348,7 @@ ScriptCommand Screenshot()
 ScriptCommand Dump()
 {
     return {"dump", "dump FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto file = OutputFile(args[0], error);
+                auto file = OutputFile(args, error);
                 if (!file) {
                     return std::nullopt;
                 }
@@ -449,10 +372,8 @@ ScriptCommand Expect(bool wantsVisible)
 {
     return {wantsVisible ? "expect" : "expect-not", wantsVisible ? "expect TARGET" : "expect-not TARGET",
             [wantsVisible](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto target = ScriptArgs::Target(args[0], error);
+                ScriptArgReader words(args, error);
+                auto target = words.Count(1, 1) ? words.Target(0) : std::nullopt;
                 if (!target) {
                     return std::nullopt;
                 }
@@ -471,11 +392,9 @@ ScriptCommand ExpectText()
 {
     return {"expect-text", "expect-text TARGET \"TEXT\"",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 2, 2, error)) {
-                    return std::nullopt;
-                }
-                auto target = ScriptArgs::Target(args[0], error);
-                auto text = target ? ScriptArgs::Text(args[1], error) : std::nullopt;
+                ScriptArgReader words(args, error);
+                auto target = words.Count(2, 2) ? words.Target(0) : std::nullopt;
+                auto text = words.Text(1);
                 if (!text) {
                     return std::nullopt;
                 }
@@ -500,10 +419,8 @@ ScriptCommand ExpectLog(bool wantsLine)
 {
     return {wantsLine ? "expect-log" : "expect-no-log", wantsLine ? "expect-log \"TEXT\"" : "expect-no-log \"TEXT\"",
             [wantsLine](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 1, 1, error)) {
-                    return std::nullopt;
-                }
-                auto text = ScriptArgs::Text(args[0], error);
+                ScriptArgReader words(args, error);
+                auto text = words.Count(1, 1) ? words.Text(0) : std::nullopt;
                 if (!text) {
                     return std::nullopt;
                 }
@@ -543,21 +460,15 @@ ScriptCommand ExpectPixel()
 {
     return {"expect-pixel", "expect-pixel X Y RRGGBB [TOLERANCE]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 3, 4, error)) {
-                    return std::nullopt;
+                ScriptArgReader words(args, error);
+                const auto x = words.Count(3, 4) ? words.Integer(0, 0, kMaxScreenPixel) : std::nullopt;
+                const auto y = words.Integer(1, 0, kMaxScreenPixel);
+                const auto colour = words.HasFailed() ? std::nullopt : ParseRgb(args[2]);
+                if (!words.HasFailed() && !colour) {
+                    words.Fail(fmt::format("'{}' is not a colour RRGGBB", args[2]));
                 }
-                const auto x = ScriptArgs::Integer(args[0], 0, kMaxScreenPixel, error);
-                const auto y = x ? ScriptArgs::Integer(args[1], 0, kMaxScreenPixel, error) : std::nullopt;
-                if (!y) {
-                    return std::nullopt;
-                }
-                const auto colour = ParseRgb(args[2]);
-                if (!colour) {
-                    error = fmt::format("'{}' is not a colour RRGGBB", args[2]);
-                    return std::nullopt;
-                }
-                const auto tolerance = args.size() == 4 ? ScriptArgs::NumberIn(args[3], 0.0, 255.0, error) : 8.0;
-                if (!tolerance) {
+                const auto tolerance = words.Size() == 4 ? words.NumberIn(3, 0.0, 255.0) : 8.0;
+                if (!x || !y || !colour || !tolerance) {
                     return std::nullopt;
                 }
                 return [px = static_cast<int>(*x), py = static_cast<int>(*y), want = *colour,
@@ -584,7 +495,7 @@ ScriptCommand ExpectPixel()
 ScriptCommand Quit()
 {
     return {"quit", "quit", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!CountIs(args, 0, 0, error)) {
+                if (!ScriptArgReader(args, error).Count(0, 0)) {
                     return std::nullopt;
                 }
                 return [](ScriptContext&) { return ScriptOutcome{ScriptStatus::Quit, {}}; };

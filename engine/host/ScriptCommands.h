@@ -19,6 +19,7 @@
 //   quit                         ends the script successfully
 #pragma once
 
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptTarget.h"
 #include "engine/render/ScreenPixels.h"
 
@@ -126,21 +127,6 @@ public:
 private:
     std::map<std::string, ScriptCommand, std::less<>> _commands;
 };
-
-// Shared helpers for commands of the app's own.
-namespace ScriptArgs {
-// Parses a target word and checks its component type is registered.
-std::optional<ScriptTarget> Target(std::string_view word, std::string& error);
-std::optional<std::string> Text(std::string_view word, std::string& error);
-std::optional<double> Number(std::string_view word, std::string& error);
-// A finite number within [minimum, maximum]; the error names the value and
-// the range.
-std::optional<double> NumberIn(std::string_view word, double minimum, double maximum, std::string& error);
-// A whole number within [minimum, maximum], so that it converts to any
-// integer type that holds the range.
-std::optional<std::int64_t> Integer(std::string_view word, std::int64_t minimum, std::int64_t maximum,
-                                    std::string& error);
-}  // namespace ScriptArgs
 
 // "not found" or "'Canvas/Page' is inactive", for messages.
 std::string DescribeTarget(ScriptContext& context, const ScriptTarget& target);

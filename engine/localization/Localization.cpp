@@ -3,7 +3,7 @@
 #include "engine/async/Awaitables.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
-#include "engine/localization/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>

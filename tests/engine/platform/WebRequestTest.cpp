@@ -2,6 +2,7 @@
 #include "engine/platform/WebRequest.h"
 #include "support/FileHelpers.h"
 #include "support/LocalHttpServer.h"
+#include "support/NginxServer.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,47 @@ TEST_F(WebRequestTest, AnUnresolvableHostCannotResolve)
     auto request = Start("http://no-such-host.invalid/mod.bin", target);
     ASSERT_TRUE(WaitDone(*request));
     EXPECT_EQ(request->Error(), "Cannot resolve destination host");
+}
+
+TEST_F(WebRequestTest, FetchesFromARealWebServerThatLogsEachRequest)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    const std::string content = enginetest::PatternBytes(200000);
+    WriteFile(folder / "site" / "mods" / "a.bin", content);
+    enginetest::NginxServer server(folder / "site");
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+
+    auto request = Start(server.Url("/mods/a.bin"), target);
+    ASSERT_TRUE(WaitDone(*request));
+    EXPECT_EQ(request->ResponseCode(), 200);
+    EXPECT_EQ(ReadFile(target), content);
+    fs::remove(target);
+    auto missing = Start(server.Url("/mods/none.bin"), target);
+    ASSERT_TRUE(WaitDone(*missing));
+    EXPECT_EQ(missing->ResponseCode(), 404);
+
+    const auto requests = server.Requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].uri, "/mods/a.bin");
+    EXPECT_EQ(requests[0].status, 200);
+    EXPECT_EQ(requests[0].bodyBytes, content.size());
+    EXPECT_TRUE(requests[0].range.empty());
+    EXPECT_EQ(requests[1].uri, "/mods/none.bin");
+    EXPECT_EQ(requests[1].status, 404);
+
+    // Stopped, the port refuses; started again, the same address serves.
+    server.Stop();
+    fs::remove(target);
+    auto refused = Start(server.Url("/mods/a.bin"), target);
+    ASSERT_TRUE(WaitDone(*refused));
+    EXPECT_EQ(refused->Error(), "Cannot connect to destination host");
+    ASSERT_TRUE(server.Start()) << server.Error();
+    server.ClearRequests();
+    auto again = Start(server.Url("/mods/a.bin"), target);
+    ASSERT_TRUE(WaitDone(*again));
+    EXPECT_EQ(again->ResponseCode(), 200);
+    EXPECT_EQ(server.Requests(1).size(), 1u);
 }
 
 TEST_F(WebRequestTest, RefusesToBeSentTwiceOrWithoutAHandler)

@@ -1,4 +1,4 @@
-#include "engine/localization/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -11,10 +11,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
-namespace app {
+namespace engine {
 
 template <class T>
-class Singleton : public engine::Component {
+class Singleton : public Component {
 public:
     static T* Instance() { return _instance.Get(); }
 
@@ -25,7 +25,7 @@ protected:
     bool AwakeSingleton()
     {
         if (_instance) {
-            engine::Destroy(GetGameObject());
+            Destroy(GetGameObject());
             return false;
         }
         _instance = static_cast<T*>(this);
@@ -35,7 +35,7 @@ protected:
     void Awake() override { AwakeSingleton(); }
 
 private:
-    static inline engine::Ref<T> _instance;
+    static inline Ref<T> _instance;
 };
 
-}  // namespace app
+}  // namespace engine
