@@ -4,6 +4,7 @@
 #include "app/library/Favourites.h"
 #include "app/library/InstalledMods.h"
 #include "engine/data/Resources.h"
+#include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 
 #include <fmt/format.h>
@@ -25,17 +26,15 @@ using engine::ScriptCommand;
 using engine::ScriptContext;
 using engine::ScriptOutcome;
 
-bool Takes(const Args& args, std::size_t count, const std::string& usage, std::string& error)
+// The record id every command starts with.
+std::optional<std::string> RecordId(engine::ScriptArgReader& words)
 {
-    if (args.size() != count) {
-        error = fmt::format("usage: {}", usage);
-        return false;
+    auto id = words.Text(0);
+    if (id && (id->empty() || id->size() > Favourites::kMaxIdBytes)) {
+        words.Fail(fmt::format("'{}' is not a record id", id->substr(0, 40)));
+        return std::nullopt;
     }
-    if (count > 0 && (args[0].empty() || args[0].size() > Favourites::kMaxIdBytes)) {
-        error = fmt::format("'{}' is not a record id", args[0].substr(0, 40));
-        return false;
-    }
-    return true;
+    return id;
 }
 
 std::shared_ptr<ModData> CatalogueRecord(const std::string& id)
@@ -53,11 +52,13 @@ std::shared_ptr<ModData> CatalogueRecord(const std::string& id)
 ScriptCommand SetFavourite(std::string name, bool isFavourite)
 {
     std::string usage = name + " ID";
-    return {name, usage, [usage, isFavourite](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 1, usage, error)) {
+    return {name, usage, [isFavourite](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto id = words.Count(1, 1) ? RecordId(words) : std::nullopt;
+                if (!id) {
                     return std::nullopt;
                 }
-                return [id = args[0], isFavourite](ScriptContext&) {
+                return [id = *id, isFavourite](ScriptContext&) {
                     Favourites::Current().Set(id, isFavourite);
                     return ScriptOutcome::Ok();
                 };
@@ -67,15 +68,14 @@ ScriptCommand SetFavourite(std::string name, bool isFavourite)
 ScriptCommand ExpectFavourite()
 {
     const std::string usage = "expect-favourite ID yes|no";
-    return {"expect-favourite", usage, [usage](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 2, usage, error)) {
+    return {"expect-favourite", usage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto id = words.Count(2, 2) ? RecordId(words) : std::nullopt;
+                const auto answer = words.Choice(1, "expect-favourite", {"yes", "no"});
+                if (!id || !answer) {
                     return std::nullopt;
                 }
-                if (args[1] != "yes" && args[1] != "no") {
-                    error = fmt::format("usage: {}", usage);
-                    return std::nullopt;
-                }
-                return [id = args[0], wanted = args[1] == "yes"](ScriptContext&) {
+                return [id = *id, wanted = *answer == 0](ScriptContext&) {
                     const bool isFavourite = Favourites::Current().Contains(id);
                     return isFavourite == wanted
                                ? ScriptOutcome::Ok()
@@ -84,13 +84,13 @@ ScriptCommand ExpectFavourite()
             }};
 }
 
-constexpr std::array kStates = {
+constexpr std::array<std::pair<InstallState, std::string_view>, 3> kStates = {
     std::pair{InstallState::NotInstalled, "none"},
     std::pair{InstallState::Installed, "installed"},
     std::pair{InstallState::UpdateAvailable, "update"},
 };
 
-const char* StateName(InstallState state)
+std::string_view StateName(InstallState state)
 {
     for (const auto& [each, name] : kStates) {
         if (each == state) {
@@ -103,21 +103,15 @@ const char* StateName(InstallState state)
 ScriptCommand ExpectInstalled()
 {
     const std::string usage = "expect-installed ID none|installed|update";
-    return {"expect-installed", usage, [usage](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 2, usage, error)) {
+    return {"expect-installed", usage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto id = words.Count(2, 2) ? RecordId(words) : std::nullopt;
+                const auto choice =
+                    words.Choice(1, "expect-installed", {kStates[0].second, kStates[1].second, kStates[2].second});
+                if (!id || !choice) {
                     return std::nullopt;
                 }
-                std::optional<InstallState> wanted;
-                for (const auto& [state, name] : kStates) {
-                    if (args[1] == name) {
-                        wanted = state;
-                    }
-                }
-                if (!wanted) {
-                    error = fmt::format("usage: {}", usage);
-                    return std::nullopt;
-                }
-                return [id = args[0], wanted = *wanted](ScriptContext&) {
+                return [id = *id, wanted = kStates.at(*choice).first](ScriptContext&) {
                     InstalledMods& installed = InstalledMods::Current();
                     InstallState state = InstallState::NotInstalled;
                     if (const auto record = CatalogueRecord(id)) {
@@ -135,16 +129,14 @@ ScriptCommand ExpectInstalled()
 ScriptCommand CatalogueRevision()
 {
     const std::string usage = "catalogue-revision ID N";
-    return {"catalogue-revision", usage, [usage](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 2, usage, error)) {
+    return {"catalogue-revision", usage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto id = words.Count(2, 2) ? RecordId(words) : std::nullopt;
+                const auto revision = words.Integer(1, 0, std::numeric_limits<std::int32_t>::max());
+                if (!id || !revision) {
                     return std::nullopt;
                 }
-                const auto revision =
-                    engine::ScriptArgs::Integer(args[1], 0, std::numeric_limits<std::int32_t>::max(), error);
-                if (!revision) {
-                    return std::nullopt;
-                }
-                return [id = args[0], revision = *revision](ScriptContext&) {
+                return [id = *id, revision = *revision](ScriptContext&) {
                     const auto record = CatalogueRecord(id);
                     if (record == nullptr) {
                         return ScriptOutcome::Fail(fmt::format("the catalogue has no record '{}'", id));
@@ -158,11 +150,13 @@ ScriptCommand CatalogueRevision()
 ScriptCommand DeleteStoredFile()
 {
     const std::string usage = "delete-stored-file ID";
-    return {"delete-stored-file", usage, [usage](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!Takes(args, 1, usage, error)) {
+    return {"delete-stored-file", usage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto id = words.Count(1, 1) ? RecordId(words) : std::nullopt;
+                if (!id) {
                     return std::nullopt;
                 }
-                return [id = args[0]](ScriptContext&) {
+                return [id = *id](ScriptContext&) {
                     InstalledMods& installed = InstalledMods::Current();
                     const InstalledMod* entry = installed.Find(id);
                     if (entry == nullptr) {
@@ -180,8 +174,8 @@ ScriptCommand ReloadLibrary()
 {
     return {"reload-library", "reload-library",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!args.empty()) {
-                    error = "usage: reload-library";
+                engine::ScriptArgReader words(args, error);
+                if (!words.Count(0, 0)) {
                     return std::nullopt;
                 }
                 return [](ScriptContext&) {

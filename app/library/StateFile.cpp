@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/JsonFile.h"
-#include "engine/localization/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fmt/format.h>
 
