@@ -5,6 +5,7 @@
 #include "engine/host/SceneDump.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"
+#include "engine/host/TextScriptCommands.h"
 #include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
@@ -276,23 +277,6 @@ ScriptCommand Drag()
             }};
 }
 
-ScriptCommand Key()
-{
-    return {"key", "key back", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!ScriptArgReader(args, error).Count(1, 1)) {
-                    return std::nullopt;
-                }
-                if (args[0] != "back") {
-                    error = fmt::format("unknown key '{}' (known: back)", args[0]);
-                    return std::nullopt;
-                }
-                return [](ScriptContext& context) {
-                    context.GetRuntime().GetInput().QueueKeyDown(KeyCode::Back);
-                    return context.Frame() ? ScriptOutcome::Ok() : Closed();
-                };
-            }};
-}
-
 ScriptCommand Focus()
 {
     return {"focus", "focus lost|gained", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
@@ -508,10 +492,11 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
 {
     ScriptCommandTable table;
     for (ScriptCommand command :
-         {Wait(), Frames(), Tap(), Drag(), Key(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false),
+         {Wait(), Frames(), Tap(), Drag(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false),
           ExpectText(), ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
         table.Register(std::move(command));
     }
+    RegisterTextScriptCommands(table);
     return table;
 }
 

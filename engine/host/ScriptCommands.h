@@ -9,6 +9,7 @@
 //   tap TARGET                   press on its visible centre, release next frame
 //   drag TARGET DX DY [SECONDS]  press, move one step a frame (0.3 s), release
 //   key back                     the back key goes down in the next frame
+//   type, compose, key EDITKEY, clipboard, expect-keyboard: TextScriptCommands.h
 //   focus lost|gained            the app loses or gains focus
 //   screenshot FILE              the whole screen as PNG
 //   dump FILE                    the scene as JSON (SceneDump.h)

@@ -8,24 +8,56 @@ namespace engine {
 
 void InputState::QueueKeyDown(int key)
 {
-    _queue.push_back({RawEvent::Kind::Key, key, {}});
+    _queue.push_back({RawEvent::Kind::Key, key, {}, {}});
 }
 void InputState::QueuePointerDown(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Down, 0, position});
+    _queue.push_back({RawEvent::Kind::Down, 0, position, {}});
 }
 void InputState::QueuePointerMove(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Move, 0, position});
+    _queue.push_back({RawEvent::Kind::Move, 0, position, {}});
 }
 void InputState::QueuePointerUp(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Up, 0, position});
+    _queue.push_back({RawEvent::Kind::Up, 0, position, {}});
 }
 
 void InputState::QueueScroll(Vector2 notches)
 {
-    _queue.push_back({RawEvent::Kind::Scroll, 0, notches});
+    _queue.push_back({RawEvent::Kind::Scroll, 0, notches, {}});
+}
+
+void InputState::QueueText(std::string text)
+{
+    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    event.text.kind = TextInputEvent::Kind::Text;
+    event.text.text = std::move(text);
+    _queue.push_back(std::move(event));
+}
+
+void InputState::QueueComposition(std::string text, int cursor)
+{
+    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    event.text.kind = TextInputEvent::Kind::Composition;
+    event.text.text = std::move(text);
+    event.text.cursor = cursor;
+    _queue.push_back(std::move(event));
+}
+
+void InputState::QueueEditKey(EditKey key, int modifiers)
+{
+    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    event.text.kind = TextInputEvent::Kind::Key;
+    event.text.key = key;
+    event.text.modifiers = modifiers;
+    _queue.push_back(std::move(event));
+}
+
+void InputState::SetTextInputActive(bool isActive, Rect area)
+{
+    _isTextInputActive = isActive;
+    _textInputArea = isActive ? area : Rect{};
 }
 
 void InputState::TakeSnapshot()
@@ -33,10 +65,11 @@ void InputState::TakeSnapshot()
     _keysDown.clear();
     _scrollDelta = {};
     _pointerSamples.clear();
+    _textEvents.clear();
     _pointerWentDown = false;
     _pointerWentUp = false;
     _previousPointerPosition = _pointerPosition;
-    for (const RawEvent& event : _queue) {
+    for (RawEvent& event : _queue) {
         switch (event.kind) {
         case RawEvent::Kind::Key:
             _keysDown.push_back(event.key);
@@ -60,6 +93,9 @@ void InputState::TakeSnapshot()
             break;
         case RawEvent::Kind::Scroll:
             _scrollDelta = _scrollDelta + event.position;
+            break;
+        case RawEvent::Kind::Text:
+            _textEvents.push_back(std::move(event.text));
             break;
         }
     }

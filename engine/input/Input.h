@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,30 @@ constexpr int Escape = 27;
 constexpr int Back = Escape;
 constexpr int F12 = 293;
 }  // namespace KeyCode
+
+// The keys a focused text field edits with, as the host reports them (the
+// host maps its platform's keys and shortcuts onto these).
+enum class EditKey { Left, Right, Home, End, Backspace, Delete, Enter, SelectAll, Copy, Cut, Paste };
+
+// Held with an edit key: Shift extends the selection, Word makes arrows and
+// deletions step by word (Ctrl, or Alt on some desktops).
+namespace EditModifier {
+constexpr int None = 0;
+constexpr int Shift = 1;
+constexpr int Word = 2;
+}  // namespace EditModifier
+
+// Text input for the focused field, in the order the host reported it:
+// committed text, the input method's composition (empty when it ends), or
+// an edit key.
+struct TextInputEvent {
+    enum class Kind { Text, Composition, Key } kind = Kind::Text;
+    std::string text;
+    // Composition: the input method's cursor, in code points into `text`.
+    int cursor = 0;
+    EditKey key = EditKey::Left;
+    int modifiers = EditModifier::None;
+};
 
 // One change of the primary pointer, in the order the host reported it.
 enum class PointerPhase { Down, Move, Up };
@@ -36,6 +61,19 @@ public:
     // A mouse wheel or touchpad scroll: notches (fractions for smooth
     // scrolling), positive up and right, at the pointer's position.
     void QueueScroll(Vector2 notches);
+    // Text input (see TextInputEvent).
+    void QueueText(std::string text);
+    void QueueComposition(std::string text, int cursor);
+    void QueueEditKey(EditKey key, int modifiers = EditModifier::None);
+
+    // Whether a text field has the keyboard: the host then reads keys as
+    // text and edit keys (Backspace edits instead of going back) and asks
+    // the platform for its on-screen keyboard, placed clear of `area`
+    // (screen pixels). A text field sets it when it gains focus and
+    // clears it when it loses it.
+    void SetTextInputActive(bool isActive, Rect area = {});
+    bool IsTextInputActive() const { return _isTextInputActive; }
+    Rect TextInputArea() const { return _textInputArea; }
 
     // Called by the runtime at the start of each frame.
     void TakeSnapshot();
@@ -58,14 +96,20 @@ public:
     const std::vector<PointerSample>& PointerSamples() const { return _pointerSamples; }
     // The scrolling of this frame, summed, in notches.
     Vector2 ScrollDelta() const { return _scrollDelta; }
+    // The text input of this frame, in order.
+    const std::vector<TextInputEvent>& TextEvents() const { return _textEvents; }
 
 private:
     struct RawEvent {
-        enum class Kind { Key, Down, Move, Up, Scroll } kind;
+        enum class Kind { Key, Down, Move, Up, Scroll, Text } kind;
         int key = 0;
         Vector2 position;
+        TextInputEvent text;
     };
     std::vector<RawEvent> _queue;
+    std::vector<TextInputEvent> _textEvents;
+    bool _isTextInputActive = false;
+    Rect _textInputArea;
     std::vector<int> _keysDown;
     std::vector<PointerSample> _pointerSamples;
     bool _pointerWentDown = false;

@@ -33,6 +33,8 @@ public:
     // there is none.
     virtual bool OpenUrl(const std::string& url, std::string& error) = 0;
     virtual bool SetClipboardText(const std::string& text, std::string& error) = 0;
+    // What the clipboard holds as text; empty when it holds none.
+    virtual std::string GetClipboardText() = 0;
     // Whether a program of that name can be started.
     virtual bool HasProgram(const std::string& name) const = 0;
 };
@@ -51,6 +53,7 @@ public:
     {
         return Current().SetClipboardText(text, error);
     }
+    static std::string GetClipboardText() { return Current().GetClipboardText(); }
     static bool HasProgram(const std::string& name) { return Current().HasProgram(name); }
 
     // Whether `url` is one that OpenUrl hands on.

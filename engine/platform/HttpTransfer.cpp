@@ -6,6 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
 #include <cerrno>
 #include <chrono>
 #include <mutex>
@@ -26,7 +29,30 @@ struct Request {
     std::chrono::steady_clock::duration stallLimit{};
     std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
     bool isStalled = false;
+    bool isTooLarge = false;
+    std::uint64_t bodyBytes = 0;
+    curl_slist* headers = nullptr;
 };
+
+// The value of `line` when it is the header `name` (compared without case).
+std::optional<std::string> HeaderValue(const std::string& line, std::string_view name)
+{
+    if (line.size() <= name.size() || line[name.size()] != ':') {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
+            return std::nullopt;
+        }
+    }
+    std::string value = line.substr(name.size() + 1);
+    const auto start = value.find_first_not_of(" \t");
+    value = start == std::string::npos ? std::string() : value.substr(start);
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) {
+        value.pop_back();
+    }
+    return value;
+}
 
 std::string Trimmed(std::string text)
 {
@@ -43,6 +69,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user)
     const std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) {
         request.statusLine = Trimmed(line);  // the last one counts, after redirects
+        request.state.etag.clear();
+        request.state.lastModified.clear();
+    } else if (auto etag = HeaderValue(line, "ETag")) {
+        request.state.etag = std::move(*etag);
+    } else if (auto modified = HeaderValue(line, "Last-Modified")) {
+        request.state.lastModified = std::move(*modified);
     }
     return size * count;
 }
@@ -60,12 +92,24 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
         request.isBodyKept = code == 200;
         curl_off_t length = -1;
         curl_easy_getinfo(request.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        const std::uint64_t bound = request.state.settings.maxBodyBytes;
+        if (request.isBodyKept && bound > 0 && length > 0 && static_cast<std::uint64_t>(length) > bound) {
+            request.isTooLarge = true;
+            return 0;
+        }
         if (request.isBodyKept && length > 0 && !request.target.CheckSpace(static_cast<std::uint64_t>(length))) {
             return 0;
         }
     }
     if (!request.isBodyKept) {
         return bytes;
+    }
+    // A length may lie or be absent (chunked, compressed): the bound counts
+    // what arrives.
+    request.bodyBytes += bytes;
+    if (request.state.settings.maxBodyBytes > 0 && request.bodyBytes > request.state.settings.maxBodyBytes) {
+        request.isTooLarge = true;
+        return 0;
     }
     return request.target.Write(data, bytes) ? bytes : 0;
 }
@@ -141,6 +185,19 @@ bool Configure(CURL* curl, Request& request, const TransferState& state)
     set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&request));
     set(CURLOPT_NOPROGRESS, 0L);
+    if (state.settings.acceptCompressed) {
+        set(CURLOPT_ACCEPT_ENCODING, "");
+    }
+    for (const std::string& header : state.settings.requestHeaders) {
+        curl_slist* grown = curl_slist_append(request.headers, header.c_str());
+        ok = ok && grown != nullptr;
+        if (grown != nullptr) {
+            request.headers = grown;
+        }
+    }
+    if (request.headers != nullptr) {
+        set(CURLOPT_HTTPHEADER, request.headers);
+    }
     return ok;
 }
 
@@ -209,11 +266,17 @@ void Fetch(TransferState& state)
         state.SetOutcome(0, "Cannot start the request");
         return;
     }
+    Request request{state, target, curl, {}, false, false, {}, std::chrono::steady_clock::now(), false, false, 0,
+                    nullptr};
     struct Cleanup {
         CURL* curl;
-        ~Cleanup() { curl_easy_cleanup(curl); }
-    } const cleanup{curl};
-    Request request{state, target, curl, {}, false, false, {}, std::chrono::steady_clock::now(), false};
+        Request& request;
+        ~Cleanup()
+        {
+            curl_easy_cleanup(curl);
+            curl_slist_free_all(request.headers);
+        }
+    } const cleanup{curl, request};
     request.stallLimit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(std::max(0.001, state.settings.stallTimeoutSeconds)));
     if (!Configure(curl, request, state)) {
@@ -231,6 +294,10 @@ void Fetch(TransferState& state)
     }
     if (request.isStalled) {
         state.SetOutcome(0, "Request timeout");
+        return;
+    }
+    if (request.isTooLarge) {
+        state.SetOutcome(0, fmt::format("Response larger than {} bytes", state.settings.maxBodyBytes));
         return;
     }
     if (result != CURLE_OK) {

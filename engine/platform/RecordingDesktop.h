@@ -17,6 +17,7 @@ public:
     LaunchResult Launch(const std::vector<std::string>& argv) override;
     bool OpenUrl(const std::string& url, std::string& error) override;
     bool SetClipboardText(const std::string& text, std::string& error) override;
+    std::string GetClipboardText() override { return _clipboard; }
     bool HasProgram(const std::string& name) const override;
 
     // A missing program makes Launch report NotFound and HasProgram false.

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -110,6 +112,44 @@ std::optional<std::vector<std::string>> Settings::StringList(std::string_view ke
         return std::nullopt;
     }
     return value->get<std::vector<std::string>>();
+}
+
+std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t min, std::int64_t max)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const bool isWhole = value->is_number_integer() ||
+                         (value->is_number_float() && std::isfinite(value->get<double>()) &&
+                          value->get<double>() == std::floor(value->get<double>()) &&
+                          std::fabs(value->get<double>()) < 9.0e15);
+    if (!isWhole) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a whole number; using the default", origin, key);
+        return std::nullopt;
+    }
+    std::int64_t number = 0;
+    if (value->is_number_unsigned()) {
+        const auto unsignedNumber = value->get<std::uint64_t>();
+        number = unsignedNumber > static_cast<std::uint64_t>(max) ? max + (max < INT64_MAX ? 1 : 0)
+                                                                  : static_cast<std::int64_t>(unsignedNumber);
+    } else if (value->is_number_integer()) {
+        number = value->get<std::int64_t>();
+    } else {
+        number = static_cast<std::int64_t>(value->get<double>());
+    }
+    if (number < min || number > max) {
+        Log::ErrorFormat("{}: setting \"{}\" is {}, outside {}..{}; using the default", origin, key,
+                         value->dump().substr(0, 24), min, max);
+        return std::nullopt;
+    }
+    return number;
+}
+
+void Settings::OverrideInteger(std::string_view key, std::int64_t value)
+{
+    TheState().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideString(std::string_view key, std::string value)

@@ -9,6 +9,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,13 @@ class Settings {
 public:
     static std::optional<std::string> String(std::string_view key);
     static std::optional<std::vector<std::string>> StringList(std::string_view key);
+    // A whole number within [min, max]; anything else is logged and gives
+    // the default (nothing).
+    static std::optional<std::int64_t> Integer(std::string_view key, std::int64_t min, std::int64_t max);
 
     static void OverrideString(std::string_view key, std::string value);
     static void OverrideStringList(std::string_view key, std::vector<std::string> value);
+    static void OverrideInteger(std::string_view key, std::int64_t value);
     // Drops the overrides and what was read.
     static void Reset();
 };

@@ -38,6 +38,17 @@ bool SystemDesktop::SetClipboardText(const std::string& text, std::string& error
     return true;
 }
 
+std::string SystemDesktop::GetClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    if (text == nullptr) {
+        return {};
+    }
+    std::string copy(text);
+    SDL_free(text);
+    return copy;
+}
+
 bool SystemDesktop::HasProgram(const std::string& name) const
 {
     return Process::IsOnPath(name);

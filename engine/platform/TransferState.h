@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -32,6 +33,13 @@ struct TransferSettings {
     double stallTimeoutSeconds = 30.0;
     // The file reaches the disk before the transfer reports success.
     bool flushToDisk = true;
+    // Extra request headers, each "Name: value" (say, "If-None-Match: \"x\"").
+    std::vector<std::string> requestHeaders;
+    // A body longer than this fails the transfer ("Response larger than N
+    // bytes") and leaves no file; 0 sets no bound.
+    std::uint64_t maxBodyBytes = 0;
+    // Asks for a compressed body (gzip, deflate) and stores it decoded.
+    bool acceptCompressed = false;
 };
 
 struct TransferState {
@@ -49,6 +57,9 @@ struct TransferState {
     std::int64_t responseCode = 0;
     std::optional<std::string> error;
     std::optional<TransferFileError> fileError;
+    // The answer's validators, empty when it named none (http only).
+    std::string etag;
+    std::string lastModified;
 
     // Creates the target file exclusively (never through a link). Returns -1
     // with errno set when that fails, and -1 with errno ECANCELED when the

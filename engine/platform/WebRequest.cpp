@@ -27,6 +27,7 @@ std::string SchemeOf(std::string_view url)
 
 const std::optional<std::string> kNoError;
 const std::optional<TransferFileError> kNoFileError;
+const std::string kNoText;
 
 }  // namespace
 
@@ -126,6 +127,16 @@ const std::optional<std::string>& WebRequest::Error() const
 const std::optional<TransferFileError>& WebRequest::FileError() const
 {
     return IsDone() ? _state->fileError : kNoFileError;
+}
+
+const std::string& WebRequest::ETag() const
+{
+    return IsDone() ? _state->etag : kNoText;
+}
+
+const std::string& WebRequest::LastModified() const
+{
+    return IsDone() ? _state->lastModified : kNoText;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // The platform's web request: a GET of a URL streamed into a file. Accepts
 // a local path or a file:// URL (a fast local copy), http:// and https://;
-// anything else ends at once with an error text.
+// anything else ends at once with an error text. A 304 answer to a
+// conditional request (TransferSettings::requestHeaders) ends with code 304,
+// its status line as the error text, and no file.
 //
 // The transfer runs on the platform's transfer worker. The main thread
 // polls IsDone and DownloadProgress (atomics) once a frame and reads the
@@ -53,6 +55,9 @@ public:
     const std::optional<std::string>& Error() const;
     // A failure of the file system the file was written to.
     const std::optional<TransferFileError>& FileError() const;
+    // The ETag and Last-Modified headers of the answer; empty when absent.
+    const std::string& ETag() const;
+    const std::string& LastModified() const;
 
 private:
     explicit WebRequest(std::string url);

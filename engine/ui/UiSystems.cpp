@@ -15,6 +15,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
@@ -60,6 +61,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<ScrollIndicator>("ScrollIndicator");
     TypeRegistry::RegisterComponent<Image>("Image");
     TypeRegistry::RegisterComponent<TextLabel>("TextLabel");
+    TypeRegistry::RegisterComponent<InputField>("InputField");
     TypeRegistry::RegisterAsset<Texture2D>("Texture2D");
     TypeRegistry::RegisterAsset<Sprite>("Sprite");
     TypeRegistry::RegisterAsset<Font>("Font");

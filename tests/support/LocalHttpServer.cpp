@@ -149,7 +149,7 @@ void LocalHttpServer::Handle(int fd)
 {
     const std::string path = ReadRequestPath(fd);
     ++_requestCount;
-    Route route{404, "no such path", Behaviour::Respond, 0};
+    Route route{404, "no such path", Behaviour::Respond, 0, 0};
     {
         std::lock_guard lock(_mutex);
         if (auto it = _routes.find(path); it != _routes.end()) {
@@ -160,8 +160,14 @@ void LocalHttpServer::Handle(int fd)
         ::close(fd);
         return;
     }
-    const std::string head = fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\nConnection: close\r\n\r\n",
-                                         route.status, Reason(route.status), route.body.size());
+    std::string length = fmt::format("Content-Length: {}\r\n", route.behaviour == Behaviour::LieAboutLength
+                                                                     ? route.claimedLength
+                                                                     : route.body.size());
+    if (route.behaviour == Behaviour::NoLength) {
+        length.clear();
+    }
+    const std::string head = fmt::format("HTTP/1.1 {} {}\r\n{}Connection: close\r\n\r\n", route.status,
+                                         Reason(route.status), length);
     SendAll(fd, head);
     if (route.behaviour == Behaviour::SlowRespond) {
         // In small steps, so that a stopping server does not wait long.
@@ -169,7 +175,8 @@ void LocalHttpServer::Handle(int fd)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond) {
+    if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond ||
+        route.behaviour == Behaviour::NoLength || route.behaviour == Behaviour::LieAboutLength) {
         SendAll(fd, route.body);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);

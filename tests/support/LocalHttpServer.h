@@ -25,12 +25,15 @@ public:
         CutInBody,          // headers and half the body, then the connection closes
         CloseWithoutReply,  // the connection closes before anything is sent
         SlowRespond,        // headers, a pause of `pauseMs`, then the body
+        NoLength,           // no Content-Length: the body ends when the connection closes
+        LieAboutLength,     // Content-Length says `claimedLength`, the whole body follows anyway
     };
     struct Route {
         int status = 200;
         std::string body;
         Behaviour behaviour = Behaviour::Respond;
         int pauseMs = 0;
+        std::size_t claimedLength = 0;
     };
 
     LocalHttpServer();

@@ -70,11 +70,28 @@ std::string ReadWhole(const std::filesystem::path& path)
     return text.str();
 }
 
-// nginx prints an absent header as "-" and escapes control characters, so
-// fields never hold a tab.
+// nginx prints an absent header as "-" and escapes quotes, backslashes and
+// control characters as \xHH, so fields never hold a tab.
 std::string Field(const std::string& text)
 {
-    return text == "-" ? std::string() : text;
+    if (text == "-") {
+        return {};
+    }
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            const std::string hex = text.substr(i + 2, 2);
+            char* end = nullptr;
+            const long value = std::strtol(hex.c_str(), &end, 16);
+            if (end == hex.c_str() + 2) {
+                plain.push_back(static_cast<char>(value));
+                i += 3;
+                continue;
+            }
+        }
+        plain.push_back(text[i]);
+    }
+    return plain;
 }
 
 std::vector<std::string> SplitTabs(const std::string& line)

@@ -83,6 +83,9 @@ public:
         SDL_GetRendererInfo(_sdlRenderer, &info);
         Log::InfoFormat("window {}x{} on '{}' with the '{}' renderer", Screen::Width(), Screen::Height(), driver,
                         info.name != nullptr ? info.name : "?");
+        // SDL starts with text input on; the engine asks for it when a
+        // field takes the focus.
+        SDL_StopTextInput();
         _lastFrame = SDL_GetTicks();
         return true;
     }
@@ -111,6 +114,7 @@ public:
 
     bool PumpEvents(Runtime& runtime) override
     {
+        FollowTextInput(runtime.GetInput());
         SDL_Event event;
         bool isOpen = true;
         while (SDL_PollEvent(&event) != 0) {
@@ -255,7 +259,20 @@ private:
             input.QueueScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
             break;
         }
+        case SDL_TEXTINPUT:
+            if (input.IsTextInputActive()) {
+                input.QueueText(event.text.text);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (input.IsTextInputActive()) {
+                input.QueueComposition(event.edit.text, event.edit.start);
+            }
+            break;
         case SDL_KEYDOWN:
+            if (input.IsTextInputActive() && QueueEditKey(event.key.keysym, input)) {
+                break;
+            }
             if (event.key.repeat != 0) {
                 break;
             }
@@ -272,6 +289,70 @@ private:
             break;
         }
         return true;
+    }
+
+    // A key a focused text field edits with (held keys repeat); false for
+    // the others, which keep their meaning.
+    static bool QueueEditKey(const SDL_Keysym& key, InputState& input)
+    {
+        const bool isShift = (key.mod & KMOD_SHIFT) != 0;
+        const bool isCtrl = (key.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        const bool isWord = (key.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+        const int modifiers = (isShift ? EditModifier::Shift : 0) | (isWord ? EditModifier::Word : 0);
+        switch (key.sym) {
+        case SDLK_LEFT:
+            input.QueueEditKey(EditKey::Left, modifiers);
+            return true;
+        case SDLK_RIGHT:
+            input.QueueEditKey(EditKey::Right, modifiers);
+            return true;
+        case SDLK_HOME:
+            input.QueueEditKey(EditKey::Home, modifiers);
+            return true;
+        case SDLK_END:
+            input.QueueEditKey(EditKey::End, modifiers);
+            return true;
+        case SDLK_BACKSPACE:
+            input.QueueEditKey(EditKey::Backspace, modifiers);
+            return true;
+        case SDLK_DELETE:
+            input.QueueEditKey(EditKey::Delete, modifiers);
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input.QueueEditKey(EditKey::Enter, modifiers);
+            return true;
+        case SDLK_a:
+        case SDLK_c:
+        case SDLK_x:
+        case SDLK_v:
+            if (!isCtrl) {
+                return false;
+            }
+            input.QueueEditKey(key.sym == SDLK_a   ? EditKey::SelectAll
+                               : key.sym == SDLK_c ? EditKey::Copy
+                               : key.sym == SDLK_x ? EditKey::Cut
+                                                   : EditKey::Paste);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Follows the engine's wish for text input: SDL then sends text and
+    // composition events and, on a device without keys, shows its
+    // on-screen keyboard (on a desktop that part does nothing).
+    void FollowTextInput(const InputState& input)
+    {
+        if (input.IsTextInputActive() == _isTextInputOn) {
+            return;
+        }
+        _isTextInputOn = input.IsTextInputActive();
+        if (_isTextInputOn) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
     }
 
     void SaveKeyScreenshot()
@@ -291,6 +372,7 @@ private:
     std::filesystem::path _screenshotDir;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
+    bool _isTextInputOn = false;
     std::unique_ptr<SdlRenderer> _renderer;
     bool _isVideoUp = false;
     bool _isExposed = true;

@@ -118,10 +118,12 @@ TEST_F(ScriptLoadTest, GoodScriptsLoadEveryLine)
                         "key back\nfocus lost\nfocus gained\nscreenshot shots/a.png\ndump tree.json\n"
                         "expect name:Ok\nexpect-not text:\"Gone\"\nexpect-text name:Title \"Hi there\"\n"
                         "expect-log \"loaded\"\nexpect-no-log \"error\"\nexpect type:Canvas[sortingOrder=0]\n"
-                        "expect-pixel 10 20 FF8000 4\n\nquit\n",
+                        "expect-pixel 10 20 FF8000 4\n"
+                        "type \"caf\u00e9\"\ncompose \"ni\" 2\nkey left shift word\nkey select-all\n"
+                        "clipboard \"a b\"\nexpect-keyboard shown\n\nquit\n",
                         "tour.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 18u);
+    EXPECT_EQ(runner.LineCount(), 24u);
 }
 
 TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
@@ -136,7 +138,14 @@ TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
         {"tap name:Ok name:Other", "takes 1 argument"},
         {"drag name:List 10", "takes 3 to 4 arguments"},
         {"drag name:List 10 up", "not a number"},
-        {"key home", "unknown key 'home'"},
+        {"key launch", "unknown key 'launch'"},
+        {"key back shift", "the back key takes no modifiers"},
+        {"key left ctrl", "a key's modifier takes one of shift, word, not 'ctrl'"},
+        {"key left shift shift", "'shift' is given twice"},
+        {"type", "takes 1 argument"},
+        {"compose \"ni\" -1", "-1 is out of range (0 to 4096)"},
+        {"compose \"ni\" 1.5", "'1.5' is not a whole number"},
+        {"expect-keyboard up", "expect-keyboard takes one of shown, hidden, not 'up'"},
         {"focus maybe", "'lost' or 'gained'"},
         {"expect type:NoSuchComponent", "no component type is registered as 'NoSuchComponent'"},
         {"expect-text name:Title", "takes 2 arguments"},

@@ -283,6 +283,61 @@ TEST_F(WebRequestTest, FetchesFromARealWebServerThatLogsEachRequest)
     EXPECT_EQ(server.Requests(1).size(), 1u);
 }
 
+TEST_F(WebRequestTest, RevalidatesWithTheServersValidatorsAndGets304WithoutAFile)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    const std::string content = "{\"entries\": {\"a\": \"" + std::string(5000, 'x') + "\"}}";
+    WriteFile(folder / "site" / "catalogue.json", content);
+    enginetest::NginxServer server(folder / "site");
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    engine::TransferSettings settings;
+    settings.acceptCompressed = true;
+    auto first = Start(server.Url("/catalogue.json"), target, settings);
+    ASSERT_TRUE(WaitDone(*first));
+    ASSERT_EQ(first->ResponseCode(), 200);
+    EXPECT_EQ(ReadFile(target), content);  // stored decoded
+    ASSERT_FALSE(first->ETag().empty());
+    ASSERT_FALSE(first->LastModified().empty());
+
+    fs::remove(target);
+    settings.requestHeaders = {"If-None-Match: " + first->ETag(), "If-Modified-Since: " + first->LastModified()};
+    auto second = Start(server.Url("/catalogue.json"), target, settings);
+    ASSERT_TRUE(WaitDone(*second));
+    EXPECT_EQ(second->ResponseCode(), 304);
+    EXPECT_FALSE(fs::exists(target));
+
+    const auto requests = server.Requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].status, 200);
+    EXPECT_NE(requests[0].acceptEncoding.find("gzip"), std::string::npos);
+    EXPECT_LT(requests[0].bodyBytes, content.size());  // it came compressed
+    EXPECT_EQ(requests[1].status, 304);
+    EXPECT_EQ(requests[1].ifNoneMatch, first->ETag());
+    EXPECT_EQ(requests[1].ifModifiedSince, first->LastModified());
+}
+
+TEST_F(WebRequestTest, ABodyPastItsBoundFailsWhateverItsLengthSays)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    server.Add("/big", {200, std::string(4096, 'b'), LocalHttpServer::Behaviour::Respond});
+    server.Add("/fits", {200, std::string(1024, 'f'), LocalHttpServer::Behaviour::Respond});
+    server.Add("/unsaid", {200, std::string(4096, 'u'), LocalHttpServer::Behaviour::NoLength});
+    engine::TransferSettings settings;
+    settings.maxBodyBytes = 1024;
+    for (const char* path : {"/big", "/unsaid"}) {
+        SCOPED_TRACE(path);
+        auto big = Start(server.Url(path), target, settings);
+        ASSERT_TRUE(WaitDone(*big));
+        EXPECT_EQ(big->Error(), "Response larger than 1024 bytes");
+        EXPECT_FALSE(fs::exists(target));
+    }
+    auto fits = Start(server.Url("/fits"), target, settings);
+    ASSERT_TRUE(WaitDone(*fits));
+    EXPECT_EQ(fits->ResponseCode(), 200);
+    EXPECT_EQ(ReadFile(target).size(), 1024u);
+}
+
 TEST_F(WebRequestTest, RefusesToBeSentTwiceOrWithoutAHandler)
 {
     auto bare = WebRequest::Get("file:///nowhere");
