@@ -3,7 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TemplateLoader.h"
 #include "engine/runtime/Runtime.h"

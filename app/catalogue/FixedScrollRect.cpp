@@ -214,4 +214,15 @@ void FixedScrollRect::OnEndDrag(const engine::PointerEventData& eventData)
     SetChildWithLerp(index);
 }
 
+void FixedScrollRect::DescribeAccessible(engine::AccessibleNode& node)
+{
+    int index = 0;
+    for (engine::AccessibleNode& child : node.children) {
+        if (child.role == engine::AccessibleRole::Item) {
+            child.state.isSelected = index == _nowChild;
+            ++index;
+        }
+    }
+}
+
 }  // namespace app

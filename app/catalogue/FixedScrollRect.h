@@ -2,7 +2,8 @@
 // item (`NowChild`, an index among the content's children) that follows the
 // finger during a drag, a decision at release to go one item forward, one
 // back or stay, and a smooth snap that brings the chosen item's pivot to the
-// viewport's origin.
+// viewport's origin. To screen readers the current item is the selected
+// one of the list.
 //
 // The snap covers the fraction min(rate x delta time, 1) of the remaining
 // distance each frame and lands exactly once the squared distance is at
@@ -13,14 +14,16 @@
 #include "app/catalogue/ScrollRectWithEvents.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/ui/AccessibleNode.h"
 
 #include <optional>
 #include <vector>
 
 namespace app {
 
-class FixedScrollRect : public engine::Component {
+class FixedScrollRect : public engine::Component, public engine::IAccessibleSource {
 public:
+    void DescribeAccessible(engine::AccessibleNode& node) override;
     int NowChild() const { return _nowChild; }
     // Raised with the new index whenever the current item changes.
     engine::Event<int> OnNowChildChanged;

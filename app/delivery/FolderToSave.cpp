@@ -1,6 +1,7 @@
 #include "app/delivery/FolderToSave.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/Paths.h"
 
 #include <filesystem>
@@ -15,6 +16,24 @@ std::string FolderToSave::FolderPath()
     return (engine::Paths::PersistentDataPath() / "FillData").string();
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryPrefix = ".addonshelf-";
+constexpr std::string_view kTemporarySuffix = ".temp";
+
+}  // namespace
+
+std::string FolderToSave::TemporaryFileName()
+{
+    return std::string(kTemporaryPrefix) + engine::FileSystem::RandomFileName() + std::string(kTemporarySuffix);
+}
+
+bool FolderToSave::IsTemporaryFileName(std::string_view name)
+{
+    return name.size() > kTemporaryPrefix.size() + kTemporarySuffix.size() && name.starts_with(kTemporaryPrefix) &&
+           name.ends_with(kTemporarySuffix);
+}
+
 int FolderToSave::RemoveLeftoverTemporaryFiles()
 {
     if (engine::Paths::PersistentDataPath().empty()) {
@@ -22,7 +41,8 @@ int FolderToSave::RemoveLeftoverTemporaryFiles()
     }
     const fs::path folder = FolderPath();
     std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+    // The same rule as delivery's: the folder is followed when it is a link.
+    if (!fs::is_directory(fs::status(folder, ec))) {
         return 0;
     }
     // Collected first: removing while iterating would disturb the walk.
@@ -31,7 +51,7 @@ int FolderToSave::RemoveLeftoverTemporaryFiles()
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
         std::error_code typeError;
-        if (path.extension() == ".temp" && !fs::is_directory(it->symlink_status(typeError))) {
+        if (IsTemporaryFileName(path.filename().string()) && !fs::is_directory(it->symlink_status(typeError))) {
             leftovers.push_back(path);
         }
     }

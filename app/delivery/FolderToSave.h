@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace app {
 
@@ -13,10 +14,17 @@ public:
     // whole run.
     static std::string FolderPath();
 
-    // Removes the ".temp" files that a run killed in the middle of a copy
-    // left anywhere in the folder, with one log line each, and returns how
-    // many went. Links are removed as links and never followed. Run once at
-    // start-up, before the first load.
+    // A fresh name for the temporary file a copy writes beside its target:
+    // a prefix that no mod key uses (".addonshelf-"), random letters, and
+    // ".temp". A mod whose own key ends in ".temp" is never taken for one.
+    static std::string TemporaryFileName();
+    static bool IsTemporaryFileName(std::string_view name);
+
+    // Removes the temporary files (as TemporaryFileName makes them) that a
+    // run killed in the middle of a copy left anywhere in the folder, with
+    // one log line each, and returns how many went. The folder itself may be
+    // a link, as delivery writes through it; links inside it are removed as
+    // links and never followed. Run once at start-up, before the first load.
     static int RemoveLeftoverTemporaryFiles();
 };
 

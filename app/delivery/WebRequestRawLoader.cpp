@@ -1,5 +1,6 @@
 #include "app/delivery/WebRequestRawLoader.h"
 
+#include "app/delivery/FolderToSave.h"
 #include "engine/async/Awaitables.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/WebRequest.h"
@@ -77,7 +78,7 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
         co_return LoadResult(200, std::nullopt, urlToDownloadFrom);
     }
     const fs::path folder = target.parent_path();
-    const fs::path temporary = folder / (engine::FileSystem::RandomFileName() + ".temp");
+    const fs::path temporary = folder / FolderToSave::TemporaryFileName();
     if (!folder.empty()) {
         fs::create_directories(folder);
     }

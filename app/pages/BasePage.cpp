@@ -5,6 +5,7 @@
 #include "app/pages/StackPages.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/ui/FocusScope.h"
 
 namespace app {
 
@@ -22,6 +23,10 @@ void BasePage::Awake()
         // The input switch lives on the group; a page template without one
         // still gets working touch handling.
         _canvasGroup = &object.AddComponent<engine::CanvasGroup>();
+    }
+    // Keyboard focus stays on the page on top while it takes touches.
+    if (object.GetComponent<engine::FocusScope>() == nullptr) {
+        object.AddComponent<engine::FocusScope>();
     }
 
     engine::Ref<BasePage> self(this);

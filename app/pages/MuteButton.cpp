@@ -20,6 +20,13 @@ void MuteButton::OnClick()
     ChangeSprite();
 }
 
+void MuteButton::DescribeAccessible(engine::AccessibleNode& node)
+{
+    node.role = engine::AccessibleRole::Toggle;
+    const AudioContoller* audio = _audioContoller.Get();
+    node.state.isOn = audio == nullptr || !audio->Mute();
+}
+
 void MuteButton::ChangeSprite()
 {
     engine::Image* image = _image.Get();

@@ -1,7 +1,9 @@
-// Toggles the click sound and shows the mute state with one of two sprites.
+// Toggles the click sound and shows the mute state with one of two sprites;
+// to screen readers it is a toggle that is on while the sound plays.
 #pragma once
 
 #include "app/pages/BaseButton.h"
+#include "engine/ui/AccessibleNode.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 
@@ -11,9 +13,10 @@ namespace app {
 
 class AudioContoller;
 
-class MuteButton : public BaseButton {
+class MuteButton : public BaseButton, public engine::IAccessibleSource {
 public:
     void OnClick() override;
+    void DescribeAccessible(engine::AccessibleNode& node) override;
     // Shows the sprite that matches the current mute state.
     void ChangeSprite();
 

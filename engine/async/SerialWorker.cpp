@@ -1,6 +1,24 @@
 #include "engine/async/SerialWorker.h"
 
+#include "engine/core/Log.h"
+
+#include <exception>
+
 namespace engine {
+namespace {
+
+void RunGuarded(std::function<void()>& job)
+{
+    try {
+        job();
+    } catch (const std::exception& error) {
+        Log::Exception(error);
+    } catch (...) {
+        Log::Error("a job of a serial worker failed with an exception of unknown type");
+    }
+}
+
+}  // namespace
 
 SerialWorker::SerialWorker() : _thread([this] { Run(); }) {}
 
@@ -29,10 +47,19 @@ bool SerialWorker::IsIdle() const
     return _jobs.empty() && !_isBusy;
 }
 
-void SerialWorker::WaitUntilIdle()
+bool SerialWorker::WaitUntilIdle()
 {
+    if (IsWorkerThread()) {
+        return false;
+    }
     std::unique_lock lock(_mutex);
     _idle.wait(lock, [this] { return _jobs.empty() && !_isBusy; });
+    return true;
+}
+
+bool SerialWorker::IsWorkerThread() const
+{
+    return std::this_thread::get_id() == _thread.get_id();
 }
 
 void SerialWorker::Run()
@@ -43,11 +70,14 @@ void SerialWorker::Run()
         if (_jobs.empty()) {
             return;
         }
-        auto job = std::move(_jobs.front());
+        std::function<void()> job = std::move(_jobs.front());
         _jobs.pop_front();
         _isBusy = true;
         lock.unlock();
-        job();
+        RunGuarded(job);
+        // What the job captured goes away here, unlocked: its destructors may
+        // post to this worker.
+        job = nullptr;
         lock.lock();
         _isBusy = false;
         if (_jobs.empty()) {

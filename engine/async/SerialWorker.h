@@ -1,6 +1,10 @@
 // One thread of its own that runs posted jobs one after another, in posting
 // order: the callback thread of a service stand-in. Going away, the worker
 // runs what was posted before, then joins its thread.
+//
+// A job runs, and is destroyed, with the worker's lock released: a job (or
+// the state it captured) may post to the same worker. A job that throws is
+// logged and the worker goes on with the next one.
 #pragma once
 
 #include <condition_variable>
@@ -22,8 +26,11 @@ public:
     void Post(std::function<void()> job);
     // Nothing waits and nothing runs.
     bool IsIdle() const;
-    // Blocks until the worker is idle.
-    void WaitUntilIdle();
+    // Blocks until the worker is idle. From one of the worker's own jobs it
+    // cannot be (the caller is what runs) and returns false at once.
+    bool WaitUntilIdle();
+    // Whether the calling thread is the worker's.
+    bool IsWorkerThread() const;
 
 private:
     void Run();

@@ -146,7 +146,8 @@ void RotatingFileLogSink::Open()
 {
     std::error_code ec;
     std::filesystem::create_directories(_path.parent_path(), ec);
-    _file = std::fopen(_path.c_str(), "ab");
+    // Close-on-exec: a program the app starts does not inherit the log.
+    _file = std::fopen(_path.c_str(), "abe");
     _written = _file != nullptr ? std::filesystem::file_size(_path, ec) : 0;
     if (ec) {
         _written = 0;

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFieldReader.h"
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/data/TemplateLoader.h"
 #include "engine/data/TypeRegistry.h"
 

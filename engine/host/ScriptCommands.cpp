@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/host/FocusScriptCommands.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/Script.h"
 #include "engine/host/ScriptTarget.h"
@@ -497,6 +498,7 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
         table.Register(std::move(command));
     }
     RegisterTextScriptCommands(table);
+    RegisterFocusScriptCommands(table);
     return table;
 }
 

@@ -8,8 +8,10 @@
 //   frames N                     N frames
 //   tap TARGET                   press on its visible centre, release next frame
 //   drag TARGET DX DY [SECONDS]  press, move one step a frame (0.3 s), release
-//   key back                     the back key goes down in the next frame
-//   type, compose, key EDITKEY, clipboard, expect-keyboard: TextScriptCommands.h
+//   key KEY [shift] [word] [COUNT]   KEY goes down in the next frame, COUNT
+//                                times one a frame (TextScriptCommands.h)
+//   type, compose, clipboard, expect-keyboard: TextScriptCommands.h
+//   expect-focus, a11y-dump, expect-a11y: FocusScriptCommands.h
 //   focus lost|gained            the app loses or gains focus
 //   screenshot FILE              the whole screen as PNG
 //   dump FILE                    the scene as JSON (SceneDump.h)

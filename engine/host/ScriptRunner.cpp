@@ -1,13 +1,20 @@
 #include "engine/host/ScriptRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSystem.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 namespace engine {
+namespace {
+
+// Far more than any scenario needs; a bigger file is not a script.
+constexpr std::uintmax_t kMaxScriptBytes = 4 * 1024 * 1024;
+
+}  // namespace
 
 ScriptRunner::ScriptRunner(const ScriptCommandTable& commands) : _commands(commands) {}
 
@@ -18,14 +25,13 @@ bool ScriptRunner::LoadFile(const std::filesystem::path& file)
         _message = fmt::format("{}: is a folder, not a script", file.string());
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        _message = fmt::format("{}: cannot read the script", file.string());
+    std::string why;
+    const std::optional<std::string> text = FileSystem::ReadRegularFile(file, kMaxScriptBytes, why);
+    if (!text) {
+        _message = fmt::format("{}: cannot read the script ({})", file.string(), why);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), file);
+    return LoadText(*text, file);
 }
 
 bool ScriptRunner::LoadText(std::string_view text, const std::filesystem::path& file)

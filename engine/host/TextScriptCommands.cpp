@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -69,12 +71,91 @@ ScriptCommand Compose()
             }};
 }
 
+// Keys that are no edit keys: they move and submit the keyboard focus.
+enum class FocusKey { None, Tab, ShiftTab, Up, Down, Space };
+
+constexpr std::array kFocusKeys{
+    std::pair{"tab"sv, FocusKey::Tab}, std::pair{"shift+tab"sv, FocusKey::ShiftTab},
+    std::pair{"up"sv, FocusKey::Up},   std::pair{"down"sv, FocusKey::Down},
+    std::pair{"space"sv, FocusKey::Space},
+};
+
+struct KeyStroke {
+    FocusKey focusKey = FocusKey::None;
+    std::optional<EditKey> editKey;
+    int modifiers = EditModifier::None;
+};
+
+// What the window host sends for the key: a focused text field takes the
+// edit keys (and typed spaces); otherwise the arrows, Tab, Enter and Space
+// move and submit the focus, and Backspace is the back key.
+void QueueStroke(const KeyStroke& stroke, InputState& input)
+{
+    const bool isShift = (stroke.modifiers & EditModifier::Shift) != 0;
+    if (input.IsTextInputActive()) {
+        if (stroke.editKey) {
+            input.QueueEditKey(*stroke.editKey, stroke.modifiers);
+            return;
+        }
+        if (stroke.focusKey == FocusKey::Space) {
+            input.QueueText(" ");
+            return;
+        }
+        if (stroke.focusKey != FocusKey::Tab && stroke.focusKey != FocusKey::ShiftTab) {
+            return;
+        }
+    }
+    const KeyModifiers shift = isShift ? KeyModifiers::Shift : KeyModifiers::None;
+    if (stroke.editKey) {
+        switch (*stroke.editKey) {
+        case EditKey::Left:
+            input.QueueKeyDown(KeyCode::LeftArrow, shift);
+            return;
+        case EditKey::Right:
+            input.QueueKeyDown(KeyCode::RightArrow, shift);
+            return;
+        case EditKey::Enter:
+            input.QueueKeyDown(KeyCode::Return, shift);
+            return;
+        case EditKey::Backspace:
+            input.QueueKeyDown(KeyCode::Back);
+            return;
+        default:
+            return;
+        }
+    }
+    switch (stroke.focusKey) {
+    case FocusKey::Tab:
+        input.QueueKeyDown(KeyCode::Tab, shift);
+        return;
+    case FocusKey::ShiftTab:
+        input.QueueKeyDown(KeyCode::Tab, KeyModifiers::Shift);
+        return;
+    case FocusKey::Up:
+        input.QueueKeyDown(KeyCode::UpArrow, shift);
+        return;
+    case FocusKey::Down:
+        input.QueueKeyDown(KeyCode::DownArrow, shift);
+        return;
+    case FocusKey::Space:
+        input.QueueKeyDown(KeyCode::Space, shift);
+        return;
+    case FocusKey::None:
+        return;
+    }
+}
+
+bool IsCount(std::string_view word)
+{
+    return !word.empty() && (std::isdigit(static_cast<unsigned char>(word.front())) != 0 || word.front() == '-');
+}
+
 ScriptCommand Key()
 {
-    return {"key", "key back | key EDITKEY [shift] [word]",
+    return {"key", "key back | key KEY [shift] [word] [COUNT]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 ScriptArgReader words(args, error);
-                if (!words.Count(1, 3)) {
+                if (!words.Count(1, 4)) {
                     return std::nullopt;
                 }
                 if (words.Is(0, "back")) {
@@ -86,30 +167,51 @@ ScriptCommand Key()
                         return FrameOutcome(context);
                     };
                 }
-                const auto* found = std::find_if(kEditKeys.begin(), kEditKeys.end(),
-                                                 [&](const auto& entry) { return entry.first == args[0]; });
-                if (found == kEditKeys.end()) {
-                    words.Fail(fmt::format("unknown key '{}' (known: back, left, right, home, end, backspace, "
-                                           "delete, enter, select-all, copy, cut, paste)",
+                KeyStroke stroke;
+                const auto edit = std::find_if(kEditKeys.begin(), kEditKeys.end(),
+                                               [&](const auto& entry) { return entry.first == args[0]; });
+                const auto focus = std::find_if(kFocusKeys.begin(), kFocusKeys.end(),
+                                                [&](const auto& entry) { return entry.first == args[0]; });
+                if (edit != kEditKeys.end()) {
+                    stroke.editKey = edit->second;
+                } else if (focus != kFocusKeys.end()) {
+                    stroke.focusKey = focus->second;
+                } else {
+                    words.Fail(fmt::format("unknown key '{}' (known: back, tab, shift+tab, up, down, space, left, "
+                                           "right, home, end, backspace, delete, enter, select-all, copy, cut, paste)",
                                            args[0].substr(0, 40)));
                     return std::nullopt;
                 }
-                int modifiers = EditModifier::None;
+                std::int64_t count = 1;
                 for (std::size_t i = 1; i < words.Size(); ++i) {
+                    if (i + 1 == words.Size() && IsCount(args[i])) {
+                        const auto parsed = words.Integer(i, 1, 100);
+                        if (!parsed) {
+                            return std::nullopt;
+                        }
+                        count = *parsed;
+                        continue;
+                    }
                     const auto choice = words.Choice(i, "a key's modifier", {"shift", "word"});
                     if (!choice) {
                         return std::nullopt;
                     }
                     const int modifier = *choice == 0 ? EditModifier::Shift : EditModifier::Word;
-                    if ((modifiers & modifier) != 0) {
+                    if ((stroke.modifiers & modifier) != 0) {
                         words.Fail(fmt::format("'{}' is given twice", args[i]));
                         return std::nullopt;
                     }
-                    modifiers |= modifier;
+                    stroke.modifiers |= modifier;
                 }
-                return [key = found->second, modifiers](ScriptContext& context) {
-                    context.GetRuntime().GetInput().QueueEditKey(key, modifiers);
-                    return FrameOutcome(context);
+                // One press a frame, as a person (or a held key) presses them.
+                return [stroke, count](ScriptContext& context) {
+                    for (std::int64_t i = 0; i < count; ++i) {
+                        QueueStroke(stroke, context.GetRuntime().GetInput());
+                        if (!context.Frame()) {
+                            return ScriptOutcome{ScriptStatus::Closed, {}};
+                        }
+                    }
+                    return ScriptOutcome::Ok();
                 };
             }};
 }

@@ -6,31 +6,31 @@
 
 namespace engine {
 
-void InputState::QueueKeyDown(int key)
+void InputState::QueueKeyDown(int key, KeyModifiers modifiers)
 {
-    _queue.push_back({RawEvent::Kind::Key, key, {}, {}});
+    _queue.push_back({RawEvent::Kind::Key, key, modifiers, {}, {}});
 }
 void InputState::QueuePointerDown(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Down, 0, position, {}});
+    _queue.push_back({RawEvent::Kind::Down, 0, KeyModifiers::None, position, {}});
 }
 void InputState::QueuePointerMove(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Move, 0, position, {}});
+    _queue.push_back({RawEvent::Kind::Move, 0, KeyModifiers::None, position, {}});
 }
 void InputState::QueuePointerUp(Vector2 position)
 {
-    _queue.push_back({RawEvent::Kind::Up, 0, position, {}});
+    _queue.push_back({RawEvent::Kind::Up, 0, KeyModifiers::None, position, {}});
 }
 
 void InputState::QueueScroll(Vector2 notches)
 {
-    _queue.push_back({RawEvent::Kind::Scroll, 0, notches, {}});
+    _queue.push_back({RawEvent::Kind::Scroll, 0, KeyModifiers::None, notches, {}});
 }
 
 void InputState::QueueText(std::string text)
 {
-    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    RawEvent event{RawEvent::Kind::Text, 0, KeyModifiers::None, {}, {}};
     event.text.kind = TextInputEvent::Kind::Text;
     event.text.text = std::move(text);
     _queue.push_back(std::move(event));
@@ -38,7 +38,7 @@ void InputState::QueueText(std::string text)
 
 void InputState::QueueComposition(std::string text, int cursor)
 {
-    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    RawEvent event{RawEvent::Kind::Text, 0, KeyModifiers::None, {}, {}};
     event.text.kind = TextInputEvent::Kind::Composition;
     event.text.text = std::move(text);
     event.text.cursor = cursor;
@@ -47,7 +47,7 @@ void InputState::QueueComposition(std::string text, int cursor)
 
 void InputState::QueueEditKey(EditKey key, int modifiers)
 {
-    RawEvent event{RawEvent::Kind::Text, 0, {}, {}};
+    RawEvent event{RawEvent::Kind::Text, 0, KeyModifiers::None, {}, {}};
     event.text.kind = TextInputEvent::Kind::Key;
     event.text.key = key;
     event.text.modifiers = modifiers;
@@ -72,7 +72,7 @@ void InputState::TakeSnapshot()
     for (RawEvent& event : _queue) {
         switch (event.kind) {
         case RawEvent::Kind::Key:
-            _keysDown.push_back(event.key);
+            _keysDown.push_back({event.key, event.modifiers});
             break;
         case RawEvent::Kind::Down:
             _pointerWentDown = true;
@@ -104,12 +104,13 @@ void InputState::TakeSnapshot()
 
 bool InputState::GetKeyDown(int key) const
 {
-    return std::find(_keysDown.begin(), _keysDown.end(), key) != _keysDown.end();
+    return std::any_of(_keysDown.begin(), _keysDown.end(), [key](const KeyPress& press) { return press.key == key; });
 }
 
 bool InputState::ConsumeKeyDown(int key)
 {
-    const auto found = std::find(_keysDown.begin(), _keysDown.end(), key);
+    const auto found =
+        std::find_if(_keysDown.begin(), _keysDown.end(), [key](const KeyPress& press) { return press.key == key; });
     if (found == _keysDown.end()) {
         return false;
     }

@@ -13,11 +13,26 @@ namespace engine {
 
 namespace KeyCode {
 constexpr int Backspace = 8;
+constexpr int Tab = 9;
+constexpr int Return = 13;
 // The Android back button arrives as Escape.
 constexpr int Escape = 27;
 constexpr int Back = Escape;
+constexpr int Space = 32;
+constexpr int UpArrow = 273;
+constexpr int DownArrow = 274;
+constexpr int RightArrow = 275;
+constexpr int LeftArrow = 276;
 constexpr int F12 = 293;
 }  // namespace KeyCode
+
+// Modifier keys held when a key went down.
+enum class KeyModifiers : unsigned { None = 0, Shift = 1 };
+
+struct KeyPress {
+    int key = 0;
+    KeyModifiers modifiers = KeyModifiers::None;
+};
 
 // The keys a focused text field edits with, as the host reports them (the
 // host maps its platform's keys and shortcuts onto these).
@@ -54,7 +69,7 @@ struct PointerSample {
 class InputState {
 public:
     // Raw events, in screen pixels with the origin at the bottom left.
-    void QueueKeyDown(int key);
+    void QueueKeyDown(int key, KeyModifiers modifiers = KeyModifiers::None);
     void QueuePointerDown(Vector2 position);
     void QueuePointerMove(Vector2 position);
     void QueuePointerUp(Vector2 position);
@@ -78,10 +93,13 @@ public:
     // Called by the runtime at the start of each frame.
     void TakeSnapshot();
 
+    // Whether the key went down this frame, with any modifiers.
     bool GetKeyDown(int key) const;
     // Takes a key press of this frame away from everyone who reads it after
     // (a dialog over the app takes the back key); true when it was down.
     bool ConsumeKeyDown(int key);
+    // Every key press of this frame, in order, with its modifiers.
+    const std::vector<KeyPress>& KeyPresses() const { return _keysDown; }
     bool IsPointerDown() const { return _pointerWentDown; }
     bool IsPointerUp() const { return _pointerWentUp; }
     bool IsPointerHeld() const { return _pointerHeld; }
@@ -103,6 +121,7 @@ private:
     struct RawEvent {
         enum class Kind { Key, Down, Move, Up, Scroll, Text } kind;
         int key = 0;
+        KeyModifiers modifiers = KeyModifiers::None;
         Vector2 position;
         TextInputEvent text;
     };
@@ -110,7 +129,7 @@ private:
     std::vector<TextInputEvent> _textEvents;
     bool _isTextInputActive = false;
     Rect _textInputArea;
-    std::vector<int> _keysDown;
+    std::vector<KeyPress> _keysDown;
     std::vector<PointerSample> _pointerSamples;
     bool _pointerWentDown = false;
     bool _pointerWentUp = false;

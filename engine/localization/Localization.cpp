@@ -2,8 +2,8 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/core/Log.h"
-#include "engine/data/JsonFile.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
@@ -47,7 +47,7 @@ std::vector<std::string> NameList(const nlohmann::json& document, const char* ke
     }
     for (const auto& item : *found) {
         if (!item.is_string() || item.get_ref<const std::string&>().empty()) {
-            Log::ErrorFormat("{}: '{}' holds {}, not a name", label, key, item.dump());
+            Log::ErrorFormat("{}: '{}' holds {}, not a name", label, key, JsonExcerpt(item));
             continue;
         }
         names.push_back(item.get<std::string>());
@@ -367,11 +367,17 @@ void Localization::StoreChoice() const
 std::optional<std::string> Localization::ReadStoredChoice() const
 {
     const auto file = StoredChoiceFile();
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) {
+    if (file.empty()) {
         return std::nullopt;
     }
-    JsonFileResult read = ReadJsonFile(file, file.string());
+    // Read once, at start: what an interrupted write left goes first.
+    RemoveAtomicLeftover(file);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return std::nullopt;
+    }
+    // The file holds one language tag; anything near this size is not ours.
+    JsonFileResult read = ReadJsonFile(file, file.string(), JsonLimits{4, 64 * 1024});
     if (!read.value) {
         Log::Error(read.error);
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "engine/localization/LocalizationTypes.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/localization/AccessibleName.h"
 #include "engine/localization/LocalizedImage.h"
 #include "engine/localization/LocalizedText.h"
 
@@ -10,6 +11,7 @@ void RegisterLocalizationTypes()
 {
     TypeRegistry::RegisterComponent<LocalizedText>("LocalizedText");
     TypeRegistry::RegisterComponent<LocalizedImage>("LocalizedImage");
+    TypeRegistry::RegisterComponent<AccessibleName>("AccessibleName");
 }
 
 }  // namespace engine

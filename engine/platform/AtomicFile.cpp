@@ -9,6 +9,22 @@
 
 namespace engine {
 
+std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& file)
+{
+    return file.string() + ".temp";
+}
+
+bool RemoveAtomicLeftover(const std::filesystem::path& file)
+{
+    const std::filesystem::path temporary = AtomicTemporaryPath(file);
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(temporary, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) {
+        return false;
+    }
+    return std::filesystem::remove(temporary, ec);
+}
+
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error)
 {
     std::error_code ec;
@@ -17,7 +33,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         error = ec.message();
         return false;
     }
-    const std::filesystem::path temporary = file.string() + ".temp";
+    const std::filesystem::path temporary = AtomicTemporaryPath(file);
     // A leftover of an interrupted write is ours to replace; a link there is
     // not followed but removed.
     std::filesystem::remove(temporary, ec);
@@ -53,6 +69,15 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         if (ec) {
             error = ec.message();
             isOk = false;
+        }
+    }
+    if (isOk) {
+        // The rename itself reaches the disk with the folder's entry.
+        const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            ::fsync(folderFd);
+            ::close(folderFd);
         }
     }
     if (!isOk) {

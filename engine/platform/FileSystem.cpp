@@ -1,9 +1,12 @@
 #include "engine/platform/FileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -90,6 +93,85 @@ bool FileSystem::StaysInside(const std::filesystem::path& folder, std::string_vi
     }
     const std::string path = full.string();
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string FileSystem::SizeText(std::uintmax_t bytes)
+{
+    constexpr std::uintmax_t kKiB = 1024;
+    if (bytes >= kKiB * kKiB && bytes % (kKiB * kKiB) == 0) {
+        return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+    }
+    if (bytes >= kKiB && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::string> FileSystem::ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                       std::string& error)
+{
+    // Non-blocking, so that opening a FIFO returns at once; the type is
+    // checked on what was opened, so nothing can be swapped in between.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    const std::string tooLarge = "larger than " + SizeText(maxBytes);
+    if (size > maxBytes) {
+        error = tooLarge;
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    // One byte past the bound shows a file that grew while it was read.
+    char extra = 0;
+    while (true) {
+        char* into = done < bytes.size() ? bytes.data() + done : &extra;
+        const std::size_t room = done < bytes.size() ? bytes.size() - done : 1;
+        const ssize_t n = ::read(fd, into, room);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        if (done >= bytes.size()) {
+            if (bytes.size() >= maxBytes) {
+                error = tooLarge;
+                return std::nullopt;
+            }
+            bytes.push_back(extra);
+            done = bytes.size();
+            continue;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace engine

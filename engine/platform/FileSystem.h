@@ -1,9 +1,13 @@
-// File operations the delivery needs beyond std::filesystem: a rename that
-// never replaces, random file names for temporary files, and a check that a
-// relative key stays inside a folder (links included).
+// File operations beyond std::filesystem: a rename that never replaces,
+// random file names for temporary files, a check that a relative key stays
+// inside a folder (links included), and the one bounded read of a whole
+// file that everything read from the data folder or the content goes
+// through.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +31,15 @@ public:
     // True when `folder / key`, with every symbolic link that exists on the
     // way resolved, is still inside `folder` (itself resolved).
     static bool StaysInside(const std::filesystem::path& folder, std::string_view key);
+
+    // The whole of `file`, when it is a regular file (links followed) of at
+    // most `maxBytes`; otherwise nothing, with `error` saying why ("not a
+    // regular file", "larger than 1 MiB", "No such file or directory"). A
+    // FIFO or a device is refused before anything blocks on it.
+    static std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                                                      std::string& error);
+    // "64 KiB", "1 MiB", "300 bytes": a size bound as messages show it.
+    static std::string SizeText(std::uintmax_t bytes);
 };
 
 }  // namespace engine

@@ -178,7 +178,9 @@ namespace {
 
 void Copy(TransferState& state, const std::string& sourcePath)
 {
-    SourceFile source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: opening a FIFO (or a device) must not wait for a writer.
+    // What opened is checked to be a regular file before a byte is read.
+    SourceFile source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (source.Descriptor() < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR) {
@@ -195,6 +197,7 @@ void Copy(TransferState& state, const std::string& sourcePath)
         state.SetOutcome(0, fmt::format("Source is not a regular file: {}", sourcePath));
         return;
     }
+    ::fcntl(source.Descriptor(), F_SETFL, ::fcntl(source.Descriptor(), F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     state.bytesTotal.store(size, std::memory_order_release);
     ::posix_fadvise(source.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);

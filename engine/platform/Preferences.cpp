@@ -1,26 +1,25 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Paths.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <vector>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "preferences.json";
-// Bigger files are not ours; they are not read into memory.
-constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
+// Bigger or deeper files are not ours; they are not read into memory. What
+// is written is held to the same bounds.
+constexpr JsonLimits kLimits{16, 1024 * 1024};
 
 struct Store {
     std::optional<std::filesystem::path> loadedFrom;
@@ -33,33 +32,59 @@ Store& TheStore()
     return store;
 }
 
+// Earlier builds wrote through "preferences.json.XXXXXX" (six random
+// letters or digits); a kill in the middle left those beside the file.
+bool IsOldTemporaryName(const std::string& name)
+{
+    const std::string prefix = std::string(kFileName) + ".";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// What interrupted writes left beside the file goes before the first read.
+void RemoveLeftovers(const std::filesystem::path& file)
+{
+    RemoveAtomicLeftover(file);
+    std::error_code ec;
+    std::vector<std::filesystem::path> old;
+    for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code typeError;
+        if (IsOldTemporaryName(it->path().filename().string()) && !it->is_directory(typeError)) {
+            old.push_back(it->path());
+        }
+    }
+    for (const auto& path : old) {
+        std::filesystem::remove(path, ec);
+    }
+}
+
 void LoadFrom(Store& store, const std::filesystem::path& file)
 {
     store.loadedFrom = file;
     store.values = nlohmann::json::object();
+    if (Paths::PersistentDataPath().empty()) {
+        return;
+    }
+    RemoveLeftovers(file);
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         return;
     }
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || size > kMaxFileBytes) {
-        Log::ErrorFormat("{}: not a preference file ({}); it will be replaced", file.string(),
-                         ec ? ec.message() : "larger than 1 MiB");
+    JsonFileResult read = ReadJsonFile(file, file.string(), kLimits);
+    if (!read.value) {
+        Log::ErrorFormat("{}; the preferences start empty and the file will be replaced", read.error);
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            Log::ErrorFormat("{}: expected a JSON object of preferences; the file will be replaced", file.string());
-            return;
-        }
-        store.values = std::move(parsed);
-    } catch (const nlohmann::json::exception& error) {
-        Log::ErrorFormat("{}: broken preference file ({}); it will be replaced", file.string(), error.what());
+    if (!read.value->is_object()) {
+        Log::ErrorFormat("{}: expected a JSON object of preferences, not {}; the file will be replaced", file.string(),
+                         JsonExcerpt(*read.value));
+        return;
     }
+    store.values = std::move(*read.value);
 }
 
 Store& Loaded()
@@ -72,22 +97,6 @@ Store& Loaded()
     return store;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void Save(const Store& store)
 {
     const auto file = Preferences::FilePath();
@@ -95,23 +104,15 @@ void Save(const Store& store)
         Log::Error("preferences are not saved: the data folder is not set");
         return;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    // mkstemp creates the file exclusively, so it never follows a link
-    // planted under the temporary name.
-    std::string temporary = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        Log::ErrorFormat("{}: cannot save preferences ({})", file.string(), std::strerror(errno));
+    std::string why;
+    const std::optional<std::string> text = DumpWithinJsonLimits(store.values, kLimits, why);
+    if (!text) {
+        Log::ErrorFormat("{}: preferences are not saved: the file would be {}, which the next start refuses",
+                         file.string(), why);
         return;
     }
-    const bool isWritten = WriteAll(fd, store.values.dump(2) + "\n") && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!isWritten || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        Log::ErrorFormat("{}: cannot save preferences ({})", file.string(),
-                         std::strerror(isWritten ? errno : savedErrno));
-        ::unlink(temporary.c_str());
+    if (!WriteFileAtomically(file, *text, why)) {
+        Log::ErrorFormat("{}: cannot save preferences ({})", file.string(), why);
     }
 }
 

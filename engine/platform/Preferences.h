@@ -1,9 +1,11 @@
 // The key-value preference store: integers, numbers and texts under string
 // keys, kept in one file ("preferences.json") in the persistent data
 // folder. The file is read at the first use (again after the data folder
-// changed) and written whole after every change: a temporary file beside
-// it, flushed to disk, renamed over it. A file that cannot be read is
-// logged, naming the file and what is wrong, and replaced at the next write.
+// changed), after the leftovers of interrupted writes beside it are
+// removed, and written whole after every change through WriteFileAtomically.
+// A file that cannot be read (broken, too large, too deep, not a regular
+// file) is logged, naming the file and what is wrong, and replaced at the
+// next write; nothing is written that the next read would refuse.
 // Main thread only.
 #pragma once
 

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 extern char** environ;
@@ -27,7 +29,10 @@ public:
     {
         _isReady = ::posix_spawn_file_actions_init(&_actions) == 0;
         if (_isReady) {
-            ::posix_spawn_file_actions_addopen(&_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            // The child sees its standard three only, whatever else the app
+            // holds open without close-on-exec.
+            _isReady = ::posix_spawn_file_actions_addopen(&_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+                       ::posix_spawn_file_actions_addclosefrom_np(&_actions, STDERR_FILENO + 1) == 0;
         }
     }
     ~SpawnSetup()
@@ -61,9 +66,17 @@ SpawnResult Spawn(const std::vector<std::string>& argv)
     }
     words.push_back(nullptr);
 
+    const std::optional<std::string> program = FindOnPath(argv[0]);
+    if (!program) {
+        return {{LaunchOutcome::NotFound, "no program '" + argv[0] + "'"}, -1};
+    }
     SpawnSetup setup;
+    if (setup.Actions() == nullptr) {
+        return {{LaunchOutcome::Failed, "cannot start '" + argv[0] + "': the child's descriptors cannot be set up"},
+                -1};
+    }
     pid_t pid = -1;
-    const int status = ::posix_spawnp(&pid, argv[0].c_str(), setup.Actions(), nullptr, words.data(), environ);
+    const int status = ::posix_spawn(&pid, program->c_str(), setup.Actions(), nullptr, words.data(), environ);
     if (status == ENOENT) {
         return {{LaunchOutcome::NotFound, "no program '" + argv[0] + "'"}, -1};
     }
@@ -85,13 +98,28 @@ void ReapFinished()
     });
 }
 
-bool IsOnPath(const std::string& name)
+namespace {
+
+bool IsExecutableFile(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FindOnPath(const std::string& name)
 {
     if (name.empty()) {
-        return false;
+        return std::nullopt;
     }
     if (name.find('/') != std::string::npos) {
-        return ::access(name.c_str(), X_OK) == 0;
+        if (!IsExecutableFile(name)) {
+            return std::nullopt;
+        }
+        std::error_code ec;
+        const auto absolute = std::filesystem::absolute(name, ec);
+        return ec ? std::nullopt : std::optional<std::string>(absolute.string());
     }
     const char* path = std::getenv("PATH");
     std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
@@ -100,16 +128,21 @@ bool IsOnPath(const std::string& name)
         const std::string_view folder = rest.substr(0, colon);
         // An empty or relative entry would look in the working folder.
         if (!folder.empty() && folder.front() == '/') {
-            const std::string candidate = std::string(folder) + "/" + name;
-            if (::access(candidate.c_str(), X_OK) == 0) {
-                return true;
+            std::string candidate = std::string(folder) + "/" + name;
+            if (IsExecutableFile(candidate)) {
+                return candidate;
             }
         }
         if (colon == std::string_view::npos) {
-            return false;
+            return std::nullopt;
         }
         rest.remove_prefix(colon + 1);
     }
+}
+
+bool IsOnPath(const std::string& name)
+{
+    return FindOnPath(name).has_value();
 }
 
 }  // namespace engine::Process

@@ -1,6 +1,7 @@
 #include "engine/platform/Settings.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/platform/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -8,15 +9,13 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 namespace {
 
 constexpr const char* kFileName = "settings.json";
-constexpr std::uintmax_t kMaxFileBytes = 256 * 1024;
+constexpr JsonLimits kLimits{16, 256 * 1024};
 
 struct State {
     std::optional<std::filesystem::path> loadedFrom;
@@ -35,26 +34,20 @@ void Load(State& state, const std::filesystem::path& path)
     state.loadedFrom = path;
     state.file = nlohmann::json::object();
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return;
     }
-    if (std::filesystem::file_size(path, ec) > kMaxFileBytes || ec) {
-        Log::ErrorFormat("{}: not a settings file (too big or unreadable); using the defaults", path.string());
+    JsonFileResult read = ReadJsonFile(path, path.string(), kLimits);
+    if (!read.value) {
+        Log::ErrorFormat("{}; using the default settings", read.error);
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        auto parsed = nlohmann::json::parse(text.str());
-        if (!parsed.is_object()) {
-            Log::ErrorFormat("{}: expected a JSON object of settings; using the defaults", path.string());
-            return;
-        }
-        state.file = std::move(parsed);
-    } catch (const nlohmann::json::exception& error) {
-        Log::ErrorFormat("{}: broken settings file ({}); using the defaults", path.string(), error.what());
+    if (!read.value->is_object()) {
+        Log::ErrorFormat("{}: expected a JSON object of settings, not {}; using the default settings", path.string(),
+                         JsonExcerpt(*read.value));
+        return;
     }
+    state.file = std::move(*read.value);
 }
 
 // The value for `key` and where it came from, for messages.

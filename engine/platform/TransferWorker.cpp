@@ -1,6 +1,7 @@
 #include "engine/platform/TransferWorker.h"
 
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -57,7 +58,7 @@ void TransferWorker::Run(std::shared_ptr<TransferState> state, std::function<voi
     JoinFinished(finished);
 }
 
-void TransferWorker::Shutdown()
+std::size_t TransferWorker::Shutdown(std::chrono::milliseconds bound)
 {
     std::vector<Job> jobs;
     {
@@ -67,7 +68,24 @@ void TransferWorker::Shutdown()
     for (Job& job : jobs) {
         job.state->Abort();
     }
-    JoinFinished(jobs);
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    std::size_t leftBehind = 0;
+    for (Job& job : jobs) {
+        // An aborted copy stops within one chunk; polling keeps the wait
+        // bounded without a second signal from every job.
+        while (!job.isFinished->load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (job.isFinished->load(std::memory_order_acquire)) {
+            job.thread.join();
+        } else {
+            // The job owns what it works on (its state is shared), so its
+            // thread may outlive the worker.
+            job.thread.detach();
+            ++leftBehind;
+        }
+    }
+    return leftBehind;
 }
 
 std::size_t TransferWorker::RunningCount() const

@@ -1,7 +1,8 @@
 // A push button: raises OnClick when the pointer is pressed and released on
 // it, provided it and every canvas group above it are interactable. It tints
 // its target graphic by state (see Selectable) and plays no sound; the app
-// adds sounds by listening to OnClick.
+// adds sounds by listening to OnClick. With keyboard focus, Enter or Space
+// clicks it too.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -9,7 +10,7 @@
 
 namespace engine {
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
 public:
     // Raised once per click, after the pointer up.
     Event<> OnClick;
@@ -19,6 +20,8 @@ public:
     void Press();
 
     void OnPointerClick(PointerEventData& eventData) override;
+    // Enter or Space while it has focus clicks it, as a tap would.
+    void OnSubmit() override { Press(); }
 };
 
 }  // namespace engine

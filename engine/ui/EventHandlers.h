@@ -76,4 +76,12 @@ public:
     virtual void OnScroll(PointerEventData& eventData) = 0;
 };
 
+// Keyboard and gamepad activation (Enter, Space, the gamepad's A button) of
+// the control that has focus; see FocusNavigator.
+class ISubmitHandler {
+public:
+    virtual ~ISubmitHandler() = default;
+    virtual void OnSubmit() = 0;
+};
+
 }  // namespace engine

@@ -95,6 +95,7 @@ void EventSystem::OnDisable()
 {
     CancelPress();
     SetHovered(nullptr);
+    _navigator.Clear();
     std::erase(Registry(), Ref<EventSystem>(this));
 }
 
@@ -128,6 +129,14 @@ void EventSystem::Update()
     if (const Vector2 scroll = Runtime::Current().GetInput().ScrollDelta(); scroll.x != 0.0f || scroll.y != 0.0f) {
         Scroll(scroll);
     }
+    _navigator.Update(Runtime::Current().GetInput());
+    SetWantsLateUpdate(_navigator.IsKeyboardInUse() || _navigator.IsRingVisible());
+}
+
+void EventSystem::LateUpdate()
+{
+    _navigator.UpdateRing();
+    SetWantsLateUpdate(_navigator.IsRingVisible());
 }
 
 void EventSystem::Scroll(Vector2 notches)
@@ -175,6 +184,7 @@ void EventSystem::Press(Vector2 position)
     } else {
         _pointer.pointerPress = FindHandler<IPointerClickHandler>(hit);
     }
+    _navigator.OnPointerPress(_pointer.pointerPress.Get());
     Execute(_pointer.pointerDrag.Get(), _pointer, &IInitializePotentialDragHandler::OnInitializePotentialDrag);
 }
 

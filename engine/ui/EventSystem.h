@@ -8,13 +8,14 @@
 // separately from the press handler, so a press on a button inside a scroll
 // view goes to the button, and when the pointer then moves past the
 // threshold the scroll view drags, the button hears pointer up and gets no
-// click.
+// click. Keys move and submit the focus (FocusNavigator.h).
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/Raycaster.h"
 
@@ -33,6 +34,9 @@ public:
     // a drag begins.
     int PixelDragThreshold() const { return _pixelDragThreshold; }
     void SetPixelDragThreshold(int pixels) { _pixelDragThreshold = pixels < 0 ? 0 : pixels; }
+
+    // Keyboard and gamepad focus, run after the pointer's events.
+    FocusNavigator& Navigator() { return _navigator; }
 
     // The state of the primary pointer as of the last event delivered.
     const PointerEventData& Pointer() const { return _pointer; }
@@ -86,6 +90,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     static bool Deliver(GameObject* target, const std::function<bool(Component&)>& call);
@@ -103,6 +108,7 @@ private:
     void SetHovered(GameObject* object);
 
     PointerEventData _pointer;
+    FocusNavigator _navigator;
     std::int32_t _pixelDragThreshold = 10;
 };
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiAssetLoaders.h"
 
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/data/Resources.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
@@ -57,6 +58,7 @@ void RegisterUiTypes()
     TypeRegistry::RegisterComponent<ContentSizeFitter>("ContentSizeFitter");
     TypeRegistry::RegisterComponent<EventSystem>("EventSystem");
     TypeRegistry::RegisterComponent<Button>("Button");
+    TypeRegistry::RegisterComponent<FocusScope>("FocusScope");
     TypeRegistry::RegisterComponent<ScrollRect>("ScrollRect");
     TypeRegistry::RegisterComponent<ScrollIndicator>("ScrollIndicator");
     TypeRegistry::RegisterComponent<Image>("Image");

@@ -3,10 +3,20 @@
 #include "engine/core/Log.h"
 #include "sdk/network_a/AdNetwork.h"
 
-#include <fstream>
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/FileSystem.h"
+
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace sdk::network_a {
+namespace {
+
+// The file holds one word; anything larger is not a choice of ours.
+constexpr std::uintmax_t kMaxChoiceBytes = 64;
+
+}  // namespace
 
 void ConsentService::Update(const ConsentParameters&, Completion onComplete)
 {
@@ -26,6 +36,7 @@ void ConsentService::Update(const ConsentParameters&, Completion onComplete)
             return;
         }
         ConsentService& self = n->Consent();
+        self.RemoveLeftovers();
         if (profile.isConsentUpdateFailing) {
             onComplete(
                 ConsentError{"Consent information could not be updated: the consent server could not be "
@@ -118,16 +129,39 @@ ConsentChoice ConsentService::StoredChoice() const
     if (_network.DataFolder().empty()) {
         return ConsentChoice::None;
     }
-    std::ifstream file(ChoiceFile());
-    std::string word;
-    file >> word;
+    const std::filesystem::path file = ChoiceFile();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+        return ConsentChoice::None;
+    }
+    std::string why;
+    const std::optional<std::string> text = engine::FileSystem::ReadRegularFile(file, kMaxChoiceBytes, why);
+    if (!text) {
+        engine::Log::ErrorFormat("network A: the stored consent choice {} cannot be read ({}); the form asks again",
+                                 file.string(), why);
+        return ConsentChoice::None;
+    }
+    std::string_view word = *text;
+    while (!word.empty() && (word.back() == '\n' || word.back() == '\r' || word.back() == ' ')) {
+        word.remove_suffix(1);
+    }
     if (word == "agreed") {
         return ConsentChoice::Agreed;
     }
     if (word == "declined") {
         return ConsentChoice::Declined;
     }
+    engine::Log::ErrorFormat("network A: the stored consent choice {} holds neither \"agreed\" nor \"declined\"; "
+                             "the form asks again",
+                             file.string());
     return ConsentChoice::None;
+}
+
+void ConsentService::RemoveLeftovers() const
+{
+    if (!_network.DataFolder().empty()) {
+        engine::RemoveAtomicLeftover(ChoiceFile());
+    }
 }
 
 void ConsentService::StoreChoice(bool isAgreed)
@@ -136,23 +170,10 @@ void ConsentService::StoreChoice(bool isAgreed)
     if (_network.DataFolder().empty()) {
         return;
     }
-    // Written whole: a temporary file beside it, then a rename.
-    std::error_code ec;
     const std::filesystem::path file = ChoiceFile();
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".temp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << (isAgreed ? "agreed" : "declined") << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::ErrorFormat("network A: cannot store the consent choice in {}", file.string());
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        engine::Log::ErrorFormat("network A: cannot store the consent choice in {}: {}", file.string(), ec.message());
+    std::string error;
+    if (!engine::WriteFileAtomically(file, isAgreed ? "agreed\n" : "declined\n", error)) {
+        engine::Log::ErrorFormat("network A: cannot store the consent choice in {}: {}", file.string(), error);
     }
 }
 

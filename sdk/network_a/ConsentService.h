@@ -1,7 +1,9 @@
 // Network A's consent service: it updates what it knows about the user's
 // consent, decides whether the simulated region requires a form, shows the
 // form, and keeps the user's choice itself (a file in the app's data
-// folder). Callbacks arrive on SDK threads.
+// folder, written through WriteFileAtomically; an update first removes what
+// an interrupted write left, and a file that does not hold a choice is
+// logged and asks again). Callbacks arrive on SDK threads.
 #pragma once
 
 #include "sdk/network_a/AdErrors.h"
@@ -47,6 +49,7 @@ public:
 
 private:
     void StoreChoice(bool isAgreed);
+    void RemoveLeftovers() const;
     std::filesystem::path ChoiceFile() const;
     static std::filesystem::path ChoiceFileIn(const std::filesystem::path& dataFolder);
 

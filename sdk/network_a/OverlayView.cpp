@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -136,6 +137,8 @@ void OverlayView::Build()
 
     GameObject& full = Panel("FullScreenAd", root, {0, 0}, {1, 1}, {0, 0});
     Fill(full, {0.08f, 0.08f, 0.1f, 1.0f}, true);
+    // The ad and the form hold the keyboard focus while they show.
+    full.AddComponent<engine::FocusScope>();
     _picture = Fill(Panel("Picture", full, {0.5f, 0.5f}, {0.5f, 0.5f}, {800, 800}, {0, 150}), {1, 1, 1, 1}, false);
     _advertiser = Label("Advertiser", full, {0.5f, 0.5f}, {1000, 140}, {0, 700}, 80.0f, "");
     _tagline = Label("Tagline", full, {0.5f, 0.5f}, {1000, 200}, {0, -420}, 52.0f, "");
@@ -152,6 +155,7 @@ void OverlayView::Build()
 
     GameObject& form = Panel("ConsentForm", root, {0, 0}, {1, 1}, {0, 0});
     Fill(form, {0.95f, 0.95f, 0.97f, 1.0f}, true);
+    form.AddComponent<engine::FocusScope>();
     Label("Title", form, {0.5f, 0.5f}, {1000, 160}, {0, 500}, 72.0f, "Your privacy")
         .SetColor({0.1f, 0.1f, 0.15f, 1.0f});
     Label("Text", form, {0.5f, 0.5f}, {960, 500}, {0, 120}, 44.0f,

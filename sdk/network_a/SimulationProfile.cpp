@@ -1,6 +1,6 @@
 #include "sdk/network_a/SimulationProfile.h"
 
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 
 #include <fmt/format.h>
 

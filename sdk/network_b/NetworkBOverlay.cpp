@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -109,6 +110,7 @@ void NetworkBOverlay::Build()
     GameObject& ad = GameObject::Create("Ad", &root);
     Place(ad, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     Fill(ad, kViolet);  // catches every tap that misses the buttons
+    ad.AddComponent<engine::FocusScope>();  // and holds the keyboard focus while it shows
     GameObject& frame = GameObject::Create("Frame", &ad);
     Place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {900, 1200});
     Fill(frame, kAmber);

@@ -1,6 +1,6 @@
 #include "sdk/network_b/NetworkBProfile.h"
 
-#include "engine/data/JsonFile.h"
+#include "engine/platform/JsonFile.h"
 
 #include <fmt/format.h>
 
@@ -102,7 +102,7 @@ private:
 
     bool Fail(std::string_view key, std::string_view expected, const Json& value)
     {
-        _error = fmt::format("{}: field \"{}\" must be {}, not {}", _place, key, expected, value.dump());
+        _error = fmt::format("{}: field \"{}\" must be {}, not {}", _place, key, expected, engine::JsonExcerpt(value));
         return false;
     }
 

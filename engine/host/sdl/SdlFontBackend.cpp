@@ -4,6 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -33,6 +35,25 @@ private:
 };
 
 namespace {
+
+// The font library opens files without close-on-exec, and each size of a
+// face keeps its file open: opened here instead, so that no font file
+// reaches a program the app starts.
+TTF_Font* OpenFontFile(const std::string& file, int size)
+{
+    std::FILE* stream = std::fopen(file.c_str(), "rbe");
+    if (stream == nullptr) {
+        SDL_SetError("%s: %s", file.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    SDL_RWops* source = SDL_RWFromFP(stream, SDL_TRUE);
+    if (source == nullptr) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    // The font owns its source from here, also when it fails to open.
+    return TTF_OpenFontRW(source, 1, size);
+}
 
 // SDL_ttf fixes the size (and caches glyphs per style) on each opened
 // font, so the face keeps one TTF_Font per size and style it was asked for:
@@ -75,7 +96,7 @@ public:
             }
             _fonts.erase(oldest);
         }
-        TTF_Font* font = TTF_OpenFont(_file.c_str(), size);
+        TTF_Font* font = OpenFontFile(_file, size);
         if (font != nullptr) {
             int flags = TTF_STYLE_NORMAL;
             flags |= HasStyle(style, FontStyle::Bold) ? TTF_STYLE_BOLD : 0;
@@ -172,7 +193,7 @@ std::unique_ptr<FontFace> SdlFontBackend::Open(const std::filesystem::path& file
         return nullptr;
     }
     // Open once to learn whether the file is a usable font at all.
-    TTF_Font* probe = TTF_OpenFont(file.string().c_str(), 16);
+    TTF_Font* probe = OpenFontFile(file.string(), 16);
     if (probe == nullptr) {
         error = std::string("cannot open the font: ") + TTF_GetError();
         return nullptr;

@@ -1,6 +1,9 @@
 // The window platform: an SDL window with the hardware renderer and vsync.
 // The mouse stands in for the first touch, Escape and Backspace for the
-// back key; focus changes and resizes reach the engine; F12 saves a
+// back key; Tab, Shift+Tab, the arrows, Enter and Space move and submit the
+// keyboard focus, and a game controller's d-pad, A and B buttons do the
+// same as the arrows, Enter and the back key (its shoulder buttons as
+// Shift+Tab and Tab); focus changes and resizes reach the engine; F12 saves a
 // screenshot. An unchanged scene is not drawn again: the loop then only
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -44,6 +48,12 @@ public:
             return false;
         }
         _isVideoUp = true;
+        // Without a controller subsystem the keyboard and the mouse still work.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            _isControllerUp = true;
+        } else {
+            Log::InfoFormat("no game controllers: {}", SDL_GetError());
+        }
         // The dummy and off-screen drivers open "windows" nobody can see.
         const std::string_view driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
         if (driver == "dummy" || driver == "offscreen") {
@@ -98,6 +108,12 @@ public:
         }
         if (_window != nullptr) {
             SDL_DestroyWindow(_window);
+        }
+        for (SDL_GameController* controller : _controllers) {
+            SDL_GameControllerClose(controller);
+        }
+        if (_isControllerUp) {
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         }
         if (_isVideoUp) {
             IMG_Quit();
@@ -259,6 +275,15 @@ private:
             input.QueueScroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            CloseController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            QueueControllerButton(event.cbutton.button, input);
+            break;
         case SDL_TEXTINPUT:
             if (input.IsTextInputActive()) {
                 input.QueueText(event.text.text);
@@ -270,7 +295,12 @@ private:
             }
             break;
         case SDL_KEYDOWN:
+            // A focused text field takes its editing keys first; Tab and the
+            // back key still leave it.
             if (input.IsTextInputActive() && QueueEditKey(event.key.keysym, input)) {
+                break;
+            }
+            if (QueueFocusKey(event.key, input.IsTextInputActive(), input)) {
                 break;
             }
             if (event.key.repeat != 0) {
@@ -290,6 +320,102 @@ private:
         }
         return true;
     }
+
+    // The keys that move and submit focus; held arrows and Tab repeat.
+    // While a text field takes text only Tab moves on: the other keys type.
+    static bool QueueFocusKey(const SDL_KeyboardEvent& key, bool isTyping, InputState& input)
+    {
+        const bool isShift = (key.keysym.mod & KMOD_SHIFT) != 0;
+        if (isTyping && key.keysym.sym != SDLK_TAB) {
+            return key.keysym.sym == SDLK_SPACE;
+        }
+        int code = 0;
+        switch (key.keysym.sym) {
+        case SDLK_TAB:
+            code = KeyCode::Tab;
+            break;
+        case SDLK_UP:
+            code = KeyCode::UpArrow;
+            break;
+        case SDLK_DOWN:
+            code = KeyCode::DownArrow;
+            break;
+        case SDLK_LEFT:
+            code = KeyCode::LeftArrow;
+            break;
+        case SDLK_RIGHT:
+            code = KeyCode::RightArrow;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            if (key.repeat != 0) {
+                return true;
+            }
+            code = key.keysym.sym == SDLK_SPACE ? KeyCode::Space : KeyCode::Return;
+            break;
+        default:
+            return false;
+        }
+        input.QueueKeyDown(code, isShift ? KeyModifiers::Shift : KeyModifiers::None);
+        return true;
+    }
+
+    static void QueueControllerButton(Uint8 button, InputState& input)
+    {
+        switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            input.QueueKeyDown(KeyCode::UpArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            input.QueueKeyDown(KeyCode::DownArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            input.QueueKeyDown(KeyCode::LeftArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            input.QueueKeyDown(KeyCode::RightArrow);
+            break;
+        case SDL_CONTROLLER_BUTTON_A:
+            input.QueueKeyDown(KeyCode::Return);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            input.QueueKeyDown(KeyCode::Back);
+            break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            input.QueueKeyDown(KeyCode::Tab, KeyModifiers::Shift);
+            break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            input.QueueKeyDown(KeyCode::Tab);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void OpenController(int deviceIndex)
+    {
+        if (!_isControllerUp || SDL_IsGameController(deviceIndex) == SDL_FALSE) {
+            return;
+        }
+        if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) {
+            const char* name = SDL_GameControllerName(controller);
+            Log::InfoFormat("game controller '{}' connected", name != nullptr ? name : "?");
+            _controllers.push_back(controller);
+        }
+    }
+
+    void CloseController(SDL_JoystickID instance)
+    {
+        std::erase_if(_controllers, [instance](SDL_GameController* controller) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) != instance) {
+                return false;
+            }
+            SDL_GameControllerClose(controller);
+            return true;
+        });
+    }
+
 
     // A key a focused text field edits with (held keys repeat); false for
     // the others, which keep their meaning.
@@ -375,6 +501,8 @@ private:
     bool _isTextInputOn = false;
     std::unique_ptr<SdlRenderer> _renderer;
     bool _isVideoUp = false;
+    bool _isControllerUp = false;
+    std::vector<SDL_GameController*> _controllers;
     bool _isExposed = true;
     bool _pendingScreenshot = false;
     ScreenFit _fit;

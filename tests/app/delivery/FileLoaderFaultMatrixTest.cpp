@@ -12,6 +12,7 @@
 #include "support/LocalHttpServer.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -337,20 +338,43 @@ TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextSt
               "Removed a temporary file left by an earlier run: " + (saveFolder / leftovers[0]).string());
 }
 
-TEST_F(FileLoaderFaultMatrix, TheStartUpSweepTouchesOnlyTemporaryFilesInsideTheSaveFolder)
+TEST_F(FileLoaderFaultMatrix, TheStartUpSweepTouchesOnlyTheLoadersOwnTemporaryFilesInsideTheSaveFolder)
 {
+    const std::string left = app::FolderToSave::TemporaryFileName();
     WriteFile(saveFolder / "castle.mcaddon", "stored");
-    WriteFile(saveFolder / "a.temp", "left");
-    WriteFile(saveFolder / "mods" / "b.temp", "left");
+    // Mods of their own whose keys end in ".temp".
+    WriteFile(saveFolder / "a.temp", "a mod");
+    WriteFile(saveFolder / "mods" / "castle.mcaddon.temp", "a mod");
+    WriteFile(saveFolder / left, "left");
+    WriteFile(saveFolder / "mods" / app::FolderToSave::TemporaryFileName(), "left");
     fs::create_directories(saveFolder / "folder.temp");
-    WriteFile(root / "outside" / "c.temp", "not ours");
+    fs::create_directories(saveFolder / app::FolderToSave::TemporaryFileName());
+    WriteFile(root / "outside" / left, "not ours");
     fs::create_directory_symlink(root / "outside", saveFolder / "link");
-    fs::create_symlink(root / "outside" / "c.temp", saveFolder / "d.temp");
+    fs::create_symlink(root / "outside" / left, saveFolder / app::FolderToSave::TemporaryFileName());
     log->Clear();
     EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 3);
-    EXPECT_EQ(ListTree(saveFolder), (std::vector<std::string>{"castle.mcaddon", "folder.temp", "link", "mods"}));
-    EXPECT_EQ(enginetest::ReadFile(root / "outside" / "c.temp"), "not ours");
+    const auto kept = ListTree(saveFolder);
+    EXPECT_EQ(kept.size(), 7u) << testing::PrintToString(kept);
+    for (const char* name : {"a.temp", "castle.mcaddon", "folder.temp", "link", "mods", "mods/castle.mcaddon.temp"}) {
+        EXPECT_THAT(kept, testing::Contains(name));
+    }
+    EXPECT_EQ(enginetest::ReadFile(root / "outside" / left), "not ours");
     EXPECT_EQ(log->Lines().size(), 3u);
+}
+
+// Delivery writes through a save folder that is a link; the sweep follows
+// the same folder, so that what a killed copy left there goes too.
+TEST_F(FileLoaderFaultMatrix, ALinkedSaveFolderIsSweptAsDeliveryWritesThroughIt)
+{
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::remove_all(saveFolder);
+    fs::create_directory_symlink(elsewhere, saveFolder);
+    WriteFile(elsewhere / "castle.mcaddon", "stored");
+    WriteFile(elsewhere / app::FolderToSave::TemporaryFileName(), "left");
+    EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 1);
+    EXPECT_EQ(ListTree(elsewhere), (std::vector<std::string>{"castle.mcaddon"}));
 }
 
 }  // namespace

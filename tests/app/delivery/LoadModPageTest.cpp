@@ -407,7 +407,10 @@ TEST_F(LoadModPageTest, ARetryAfterAFailureStoresTheFileWhereTheSaveFolderKeepsI
 
     StoreInPackage(kKey, "castle bytes, found again");
     Click(*page, "ErrorPanel/Retry");
-    EXPECT_TRUE(page->IsLoading());
+    // A copy this small may end within the click already, on a worker that
+    // is quicker than the click's own steps: either way the retry started
+    // a load, and the error panel went at once.
+    EXPECT_TRUE(page->IsLoading() || page->PathToAddon() == Stored(kKey));
     EXPECT_FALSE(Part(*page, "ErrorPanel").ActiveSelf());
     ASSERT_TRUE(RunUntilLoaded(*page));
     EXPECT_EQ(page->PathToAddon(), Stored(kKey));

@@ -316,7 +316,8 @@ TEST_F(TemplateTest, NestingIsBoundedWithAnErrorNamingThePlace)
     EXPECT_EQ(levels, kMax);
 
     // One more, and a scene's worth more (20,000 overflowed the stack), fail
-    // with one line each.
+    // with one line each: the template's bound, and for the far deeper one
+    // already the bound of the JSON reader, before anything is built.
     for (const int depth : {kMax, 20000}) {
         SCOPED_TRACE(depth);
         log->Clear();
@@ -327,8 +328,14 @@ TEST_F(TemplateTest, NestingIsBoundedWithAnErrorNamingThePlace)
         for (int i = 0; i < kMax; ++i) {
             place += "/children/0";
         }
-        EXPECT_THAT(Errors(), testing::ElementsAre(Label(file) + ": " + place + ": objects nest more than " +
-                                                   std::to_string(kMax) + " levels deep"));
+        if (depth == kMax) {
+            EXPECT_THAT(Errors(), testing::ElementsAre(Label(file) + ": " + place + ": objects nest more than " +
+                                                       std::to_string(kMax) + " levels deep"));
+        } else {
+            EXPECT_THAT(Errors(), testing::ElementsAre(testing::AllOf(
+                                      testing::StartsWith(Label(file) + ": invalid JSON at line 1, column "),
+                                      testing::EndsWith(": nested deeper than 512 levels"))));
+        }
     }
 }
 

@@ -119,11 +119,15 @@ TEST_F(ScriptLoadTest, GoodScriptsLoadEveryLine)
                         "expect name:Ok\nexpect-not text:\"Gone\"\nexpect-text name:Title \"Hi there\"\n"
                         "expect-log \"loaded\"\nexpect-no-log \"error\"\nexpect type:Canvas[sortingOrder=0]\n"
                         "expect-pixel 10 20 FF8000 4\n"
+                        "key tab\nkey shift+tab 3\nkey enter\nkey space\nkey up\nkey down 2\nkey left\nkey right\n"
+                        "key tab shift\nexpect-focus name:Ok\nexpect-focus none\nexpect-focus-name \"Browse mods\"\n"
+                        "a11y-dump a11y.json\nexpect-a11y name:Mute toggle \"Click sound\" on focused\n"
+                        "expect-a11y name:Row item \"Forest\" selected disabled\n"
                         "type \"caf\u00e9\"\ncompose \"ni\" 2\nkey left shift word\nkey select-all\n"
                         "clipboard \"a b\"\nexpect-keyboard shown\n\nquit\n",
                         "tour.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 24u);
+    EXPECT_EQ(runner.LineCount(), 39u);
 }
 
 TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
@@ -147,6 +151,13 @@ TEST_F(ScriptLoadTest, BadLinesStopTheLoadWithFileAndLine)
         {"compose \"ni\" 1.5", "'1.5' is not a whole number"},
         {"expect-keyboard up", "expect-keyboard takes one of shown, hidden, not 'up'"},
         {"focus maybe", "'lost' or 'gained'"},
+        {"key tab 0", "0 is out of range (1 to 100)"},
+        {"key shift+enter", "unknown key 'shift+enter'"},
+        {"expect-focus", "takes 1 argument"},
+        {"expect-a11y name:Ok", "takes 3 to 7 arguments"},
+        {"expect-a11y name:Ok switch \"Ok\"", "expect-a11y takes one of button, toggle"},
+        {"expect-a11y name:Ok button \"Ok\" pressed", "unknown state 'pressed'"},
+        {"a11y-dump ../outside.json", "not a file inside the data folder"},
         {"expect type:NoSuchComponent", "no component type is registered as 'NoSuchComponent'"},
         {"expect-text name:Title", "takes 2 arguments"},
         {"expect-pixel 1 2 red", "not a colour"},

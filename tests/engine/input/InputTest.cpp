@@ -48,3 +48,28 @@ TEST_F(InputTest, TapWithinOneFrameIsBothDownAndUp)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, KeyPressesKeepTheirOrderAndModifiersForOneFrame)
+{
+    auto& input = Rt().GetInput();
+    input.QueueKeyDown(KeyCode::Tab, engine::KeyModifiers::Shift);
+    input.QueueKeyDown(KeyCode::Tab);
+    input.QueueKeyDown(KeyCode::Return);
+    Rt().Frame();
+    const auto& presses = input.KeyPresses();
+    ASSERT_EQ(presses.size(), 3u);
+    EXPECT_EQ(presses[0].key, KeyCode::Tab);
+    EXPECT_EQ(presses[0].modifiers, engine::KeyModifiers::Shift);
+    EXPECT_EQ(presses[1].modifiers, engine::KeyModifiers::None);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Tab));
+    EXPECT_TRUE(input.ConsumeKeyDown(KeyCode::Tab));
+    EXPECT_TRUE(input.ConsumeKeyDown(KeyCode::Tab));
+    EXPECT_FALSE(input.ConsumeKeyDown(KeyCode::Tab));
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Return));
+    Rt().Frame();
+    EXPECT_TRUE(input.KeyPresses().empty());
+}
+
+}  // namespace

@@ -189,6 +189,37 @@ TEST_F(LocalizationTest, TheChoiceIsStoredWholeAndRememberedByTheNextRun)
     EXPECT_EQ(second->SelectedLocale().Code(), "uk");
 }
 
+// Deep nesting in the locale list (in the list itself or as one of its
+// names) crashed the start when a message printed the value.
+TEST_F(LocalizationTest, ADeeplyNestedLocaleListIsOneLineNamingTheFile)
+{
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& locales : {deep, "[\"en\", " + std::string(300, '[') + std::string(300, ']') + "]"}) {
+        log->Clear();
+        Write("Locales.json", R"({"default": "en", "stringTables": ["UI"], "locales": )" + locales + "}");
+        auto localization = Make();
+        EXPECT_EQ(localization->SelectedLocale().Code(), "en");
+        const auto errors = log->Messages(engine::LogLevel::Error);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].find((tables / "Locales.json").string()), std::string::npos) << errors[0];
+        for (const auto& error : errors) {
+            EXPECT_LT(error.size(), 300u) << "no message quotes the nested value";
+        }
+    }
+}
+
+TEST_F(LocalizationTest, TheStoredChoiceIsReadWithinBoundsAfterItsLeftoverGoes)
+{
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "Localization.json.temp") << R"({"selectedLocale": "uk"})";
+    std::ofstream(data / "Localization.json") << R"({"selectedLocale": "de", "padding": ")" << std::string(70000, ' ')
+                                              << R"("})";
+    auto localization = Make();
+    EXPECT_FALSE(std::filesystem::exists(data / "Localization.json.temp"));
+    EXPECT_EQ(localization->SelectedLocale().Code(), "en") << "a file of 70 KB is no stored choice";
+    EXPECT_TRUE(log->Contains((data / "Localization.json").string() + ": cannot read the file (larger than 64 KiB)"));
+}
+
 TEST_F(LocalizationTest, KeptLabelsFollowTheLocaleAtOnce)
 {
     auto localization = Make();

@@ -4,12 +4,17 @@
 #include "engine/platform/RecordingDesktop.h"
 #include "engine/platform/Settings.h"
 #include "support/EngineFixture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,73 @@ TEST(ProcessTest, AMissingProgramIsReportedAsNotFound)
     EXPECT_EQ(engine::Process::Spawn({}).launch.outcome, LaunchOutcome::Failed);
     EXPECT_TRUE(engine::Process::IsOnPath("touch"));
     EXPECT_FALSE(engine::Process::IsOnPath("addonshelf-no-such-program"));
+}
+
+// A working folder that holds a program of the name asked for, and a PATH
+// whose entries would find it there: empty, ".", relative.
+TEST(ProcessTest, NeverStartsAProgramFromTheWorkingFolderWhateverPathHolds)
+{
+    enginetest::TemporaryFolder folder;
+    const auto planted = folder / "touch";
+    std::ofstream(planted) << "#!/bin/sh\necho planted > \"$(dirname \"$0\")/ran\"\n";
+    std::filesystem::permissions(planted, std::filesystem::perms::owner_all);
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    for (const char* path : {":/usr/bin:/bin", "/usr/bin::/bin", ".:/usr/bin:/bin", "bin:/usr/bin:/bin/"}) {
+        SCOPED_TRACE(path);
+        enginetest::ScopedEnvironment environment("PATH", path);
+        const auto found = engine::Process::FindOnPath("touch");
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->front(), '/');
+        EXPECT_NE(std::filesystem::path(*found).parent_path(), folder.Path());
+        const auto target = folder / "made.txt";
+        const auto result = engine::Process::Spawn({"touch", target.string()});
+        ASSERT_EQ(result.launch.outcome, LaunchOutcome::Started) << result.launch.message;
+        int status = 0;
+        ASSERT_EQ(::waitpid(result.pid, &status, 0), result.pid);
+        EXPECT_TRUE(std::filesystem::exists(target));
+        EXPECT_FALSE(std::filesystem::exists(folder / "ran")) << "the planted program ran";
+        std::filesystem::remove(target);
+    }
+    // Only PATH entries that are absolute count; nothing else finds it.
+    {
+        enginetest::ScopedEnvironment environment("PATH", ":.");
+        EXPECT_FALSE(engine::Process::IsOnPath("touch"));
+        EXPECT_EQ(engine::Process::Spawn({"touch", "x"}).launch.outcome, LaunchOutcome::NotFound);
+    }
+    // A folder of the program's name is no program.
+    std::filesystem::create_directory(folder / "bin");
+    std::filesystem::create_directory(folder / "bin" / "addonshelf-folder");
+    {
+        enginetest::ScopedEnvironment environment("PATH", (folder / "bin").string());
+        EXPECT_FALSE(engine::Process::IsOnPath("addonshelf-folder"));
+    }
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "ran"));
+}
+
+TEST(ProcessTest, TheChildGetsOnlyItsStandardThreeDescriptors)
+{
+    enginetest::TemporaryFolder folder;
+    // Opened the careless way, without close-on-exec, as a library may.
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    const auto listing = folder / "fds.txt";
+    // Each descriptor above the standard three that the child holds; tested
+    // one by one, since listing the folder would open one of its own.
+    const auto result = engine::Process::Spawn(
+        {"/bin/sh", "-c", "exec >\"$0\"; n=0; while [ $n -lt 256 ]; do [ -e /proc/$$/fd/$n ] && echo $n; n=$((n+1)); done",
+         listing.string()});
+    ASSERT_EQ(result.launch.outcome, LaunchOutcome::Started) << result.launch.message;
+    int status = 0;
+    ASSERT_EQ(::waitpid(result.pid, &status, 0), result.pid);
+    ::close(leaked);
+    std::ifstream in(listing);
+    std::vector<std::string> descriptors;
+    for (std::string line; std::getline(in, line);) {
+        descriptors.push_back(line);
+    }
+    EXPECT_EQ(descriptors, (std::vector<std::string>{"0", "1", "2"}));
 }
 
 class DesktopTest : public testing::Test {

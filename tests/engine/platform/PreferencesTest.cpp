@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,6 +90,81 @@ TEST_P(BrokenPreferencesTest, ABrokenFileIsLoggedAndReplacedAtTheNextWrite)
     Preferences::Reload();
     EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+}
+
+TEST_F(PreferencesTest, ADeepOrNonRegularFileIsRefusedAtOnceAndReplacedByOneTheNextStartReads)
+{
+    struct Case {
+        const char* name;
+        std::string text;  // empty: a FIFO in the file's place
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"40 KB of nested arrays", "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}",
+         "nested deeper than 16 levels"},
+        {"a million and one bytes", "{\"a\": \"" + std::string(1024 * 1024, 'x') + "\"}", "larger than 1 MiB"},
+        {"a FIFO", "", "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        std::filesystem::remove(Preferences::FilePath());
+        if (c.text.empty()) {
+            ASSERT_EQ(::mkfifo(Preferences::FilePath().c_str(), 0600), 0);
+        } else {
+            WriteFile(c.text);
+        }
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("UserRatedUs", 7), 7);
+        const auto errors = log->Messages(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(Preferences::FilePath().string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_LT(errors[0].size(), 300u) << "the message quotes none of the file";
+
+        Preferences::SetInt("UserRatedUs", 1);
+        EXPECT_LT(std::filesystem::file_size(Preferences::FilePath()), 100u);
+        Preferences::Reload();
+        EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
+        EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 1u);
+    }
+}
+
+TEST_F(PreferencesTest, AValueThatWouldMakeTheFileTooLargeIsNotSavedAndTheFileStaysAsItWas)
+{
+    Preferences::SetString("a", std::string(600 * 1024, 'x'));
+    const std::string before = ReadFile();
+    Preferences::SetString("b", std::string(600 * 1024, 'y'));
+    EXPECT_EQ(ReadFile(), before);
+    EXPECT_TRUE(log->Contains("larger than 1 MiB"));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetString("a").size(), 600u * 1024u);
+    EXPECT_FALSE(Preferences::HasKey("b"));
+}
+
+TEST_F(PreferencesTest, TheFirstReadRemovesWhatInterruptedWritesLeftAndNoWriteFollowsAPlantedLink)
+{
+    const auto at = [this](const std::string& name) { return folder / name; };
+    std::ofstream(at("victim.txt")) << "keep me";
+    std::filesystem::create_symlink(at("victim.txt"), at("preferences.json.temp"));
+    // Names of the six-letter temporaries earlier builds wrote through.
+    for (const char* left : {"preferences.json.Ab3xY9", "preferences.json.000000"}) {
+        std::ofstream(at(left)) << "{}";
+    }
+    std::ofstream(at("preferences.json.keep")) << "not a leftover";
+    Preferences::Reload();
+    EXPECT_FALSE(Preferences::HasKey("UserRatedUs"));
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"preferences.json.keep", "victim.txt"}));
+
+    std::filesystem::create_symlink(at("victim.txt"), at("preferences.json.temp"));
+    Preferences::SetInt("UserRatedUs", 1);
+    std::ifstream victim(at("victim.txt"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(at("preferences.json.temp"))));
+    Preferences::Reload();
+    EXPECT_EQ(Preferences::GetInt("UserRatedUs"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenPreferencesTest,

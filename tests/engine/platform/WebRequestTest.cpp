@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -92,6 +94,8 @@ class WebRequestBadSource : public WebRequestTest, public testing::WithParamInte
 TEST_P(WebRequestBadSource, EndsWithAnErrorAndWritesNothing)
 {
     fs::create_directories(folder / "dir");
+    // Nothing ever writes to it: a plain open would block the worker.
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
     std::string url = GetParam().url;
     if (const auto at = url.find('@'); at != std::string::npos) {
         url.replace(at, 1, folder.Path().string());
@@ -109,6 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadSource{"MissingPath", "@/missing.bin", 404, "Source file not found"},
                     BadSource{"MissingFileUrl", "file://@/missing.bin", 404, "Source file not found"},
                     BadSource{"Directory", "@/dir", 0, "Source is not a regular file"},
+                    BadSource{"Fifo", "@/fifo", 0, "Source is not a regular file"},
+                    BadSource{"Device", "/dev/zero", 0, "Source is not a regular file"},
                     BadSource{"OtherScheme", "ftp://example.org/mod.bin", 0, "Unsupported URL scheme: ftp"},
                     BadSource{"RemoteFileHost", "file://server/share/mod.bin", 0, "Unsupported URL scheme: file"},
                     BadSource{"BadEscape", "file://@/a%zz", 0, "Unsupported URL scheme: file"},

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,48 @@ TEST_F(ConsentFormRequesterTest, TheServiceKeepsTheChoiceSoTheNextRunShowsNoForm
     Rt().RunFor(1.0);
     EXPECT_FALSE(network->IsConsentFormShowing());
     EXPECT_EQ(count, 2);
+}
+
+TEST_F(ConsentFormRequesterTest, TheChoiceIsNeverWrittenThroughAPlantedLinkAndABrokenFileAsksAgainWithALogLine)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = temporary / "NetworkA" / "consent.txt";
+    const fs::path victim = temporary / "victim.txt";
+    fs::create_directories(file.parent_path());
+    std::ofstream(victim) << "keep me";
+    fs::create_symlink(victim, file.string() + ".temp");
+    auto profile = QuickProfile();
+    profile.isConsentRequired = true;
+    StartNetwork(profile);
+    ConsentFormRequester& requester = MakeRequester();
+    int count = 0;
+    bool isOnMain = true;
+    requester.RequestConsent(Counter(count, isOnMain));
+    Rt().RunFor(1.0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".temp"))) << "the update removes the leftover";
+    ASSERT_TRUE(network->AnswerConsentForm(true));
+    Rt().RunFor(1.0);
+    ASSERT_EQ(count, 1);
+    std::ifstream victimIn(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victimIn), {}), "keep me");
+    std::ifstream stored(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), "agreed\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(file.string() + ".temp")));
+
+    for (const char* broken : {"maybe\n", ""}) {
+        SCOPED_TRACE(broken);
+        std::ofstream(file, std::ios::trunc) << broken;
+        log->Clear();
+        StartNetwork(profile);
+        requester.RequestConsent(Counter(count, isOnMain));
+        Rt().RunFor(1.0);
+        EXPECT_TRUE(network->IsConsentFormShowing());
+        EXPECT_TRUE(log->Contains("network A: the stored consent choice " + file.string() +
+                                  " holds neither \"agreed\" nor \"declined\"; the form asks again"));
+        ASSERT_TRUE(network->AnswerConsentForm(false));
+        Rt().RunFor(1.0);
+    }
 }
 
 TEST_F(ConsentFormRequesterTest, ASecondRequestBeforeTheFirstEndsReplacesTheCallback)
