@@ -3,6 +3,7 @@
 #include "app/library/Favourites.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/FieldVisitor.h"
+#include "engine/localization/LocalizedString.h"
 
 namespace app {
 
@@ -47,6 +48,16 @@ void FavouriteToggle::OnClick()
     }
     Favourites::Current().Toggle(_recordId);
     Refresh();
+}
+
+void FavouriteToggle::DescribeAccessible(engine::AccessibleNode& node)
+{
+    engine::LocalizedString name;
+    name.table = "UI";
+    name.entry = "Mod.Favourite";
+    node.role = engine::AccessibleRole::Toggle;
+    node.name = name.GetLocalizedString();
+    node.state.isOn = _isOn;
 }
 
 void FavouriteToggle::Refresh()

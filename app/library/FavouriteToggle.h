@@ -8,18 +8,21 @@
 #include "app/pages/BaseButton.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
+#include "engine/ui/AccessibleNode.h"
 #include "engine/ui/Image.h"
 
 #include <string>
 
 namespace app {
 
-class FavouriteToggle : public BaseButton {
+class FavouriteToggle : public BaseButton, public engine::IAccessibleSource {
 public:
     void Setup(std::string recordId);
     const std::string& RecordId() const { return _recordId; }
     bool IsOn() const { return _isOn; }
     void OnClick() override;
+    // A toggle named "Favourite", on while the record is starred.
+    void DescribeAccessible(engine::AccessibleNode& node) override;
     void Fields(engine::FieldVisitor& visitor) override;
 
 protected:

@@ -1,8 +1,8 @@
 #include "app/library/StateFile.h"
 
 #include "engine/core/Log.h"
-#include "engine/data/JsonFile.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/JsonFile.h"
 
 #include <fmt/format.h>
 
@@ -19,30 +19,26 @@ constexpr int kMaxKeptAside = 100;
 
 }  // namespace
 
+engine::JsonLimits StateFile::Limits()
+{
+    engine::JsonLimits limits;
+    limits.maxDepth = kMaxDepth;
+    limits.maxBytes = kMaxBytes;
+    return limits;
+}
+
 std::optional<nlohmann::json> StateFile::Read() const
 {
     if (_file.empty()) {
         return std::nullopt;
     }
+    engine::RemoveAtomicLeftover(_file);
     std::error_code ec;
-    fs::remove(fs::path(_file.string() + ".temp"), ec);
     const fs::file_status status = fs::symlink_status(_file, ec);
     if (ec || status.type() == fs::file_type::not_found) {
         return std::nullopt;
     }
-    if (status.type() != fs::file_type::regular) {
-        engine::Log::ErrorFormat("{}: not a regular file; starting with an empty state", _file.string());
-        KeepAside();
-        return std::nullopt;
-    }
-    const std::uintmax_t size = fs::file_size(_file, ec);
-    if (ec || size > kMaxBytes) {
-        engine::Log::ErrorFormat("{}: {} bytes is more than the {} a state file may have; starting with an empty state",
-                                 _file.string(), ec ? 0 : size, kMaxBytes);
-        KeepAside();
-        return std::nullopt;
-    }
-    engine::JsonFileResult read = engine::ReadJsonFile(_file, _file.string());
+    engine::JsonFileResult read = engine::ReadJsonFile(_file, _file.string(), Limits());
     if (!read.value) {
         engine::Log::ErrorFormat("{}; starting with an empty state", read.error);
         KeepAside();
@@ -82,7 +78,8 @@ bool StateFile::Write(const nlohmann::json& document) const
         return true;
     }
     std::string error;
-    if (!engine::WriteFileAtomically(_file, document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error)) {
+    const auto text = engine::DumpWithinJsonLimits(document, Limits(), error);
+    if (!text || !engine::WriteFileAtomically(_file, *text, error)) {
         engine::Log::ErrorFormat("Cannot write {}: {}", _file.string(), error);
         return false;
     }

@@ -5,6 +5,8 @@
 // with an empty state and the user's old file is still there to look at.
 #pragma once
 
+#include "engine/platform/JsonFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -18,8 +20,11 @@ namespace app {
 class StateFile {
 public:
     // A state file larger than this is not read: it is kept aside as a
-    // broken one.
+    // broken one, and the stores never write one larger.
     static constexpr std::uintmax_t kMaxBytes = 32u * 1024u * 1024u;
+    // The stores' documents nest three deep; more is not one of theirs.
+    static constexpr std::size_t kMaxDepth = 8;
+    static engine::JsonLimits Limits();
 
     // An empty path keeps the state in memory only (no data folder is set).
     explicit StateFile(std::filesystem::path file) : _file(std::move(file)) {}
