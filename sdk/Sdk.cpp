@@ -5,8 +5,6 @@
 
 namespace sdk {
 
-void RegisterSdkTypes() {}
-
 void InstallPlatformServices(engine::Runtime& runtime)
 {
     android::DialogQueue::Reset();

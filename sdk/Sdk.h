@@ -1,5 +1,4 @@
-// Registration of the service stand-ins' types, and the platform services
-// a runtime needs from them.
+// The platform services a runtime needs from the service stand-ins.
 #pragma once
 
 namespace engine {
@@ -7,8 +6,6 @@ class Runtime;
 }
 
 namespace sdk {
-
-void RegisterSdkTypes();
 
 // The Android side's classes on the bridge and the dialogs' back-key step
 // on `runtime`. The host calls it once the runtime exists.

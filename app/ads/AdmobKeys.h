@@ -2,7 +2,7 @@
 // switches that format's unit off.
 #pragma once
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/ads/AdmobKeys.h"
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <cstdint>
 

@@ -9,9 +9,9 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/runtime/Runtime.h"
 #include "sdk/network_a/NetworkALaunch.h"
@@ -58,6 +58,7 @@ void AdsController::Awake()
     if (!AwakeSingleton()) {
         return;
     }
+    AdRequests::SetAnswerer([]() -> IPageAdRequests* { return Instance(); });
     // The waterfalls exist even without usable settings, so that every
     // request has an answer (NotReady).
     const float coolDown = adSettings != nullptr ? adSettings->AdCoolDown() : 0.0f;

@@ -16,8 +16,9 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
-#include "engine/core/Singleton.h"
+#include "app/pages/AdRequests.h"
 #include "engine/core/Object.h"
+#include "engine/core/Singleton.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <memory>
@@ -42,7 +43,7 @@ namespace native {
 class NativeAdController;
 }
 
-class AdsController final : public engine::Singleton<AdsController> {
+class AdsController final : public engine::Singleton<AdsController>, public IPageAdRequests {
 public:
     AdsController();
     // With the settings given in code instead of by the scene data.
@@ -56,6 +57,11 @@ public:
     void ShowRewardAd(AdsResultAction resultAction = {});
     void ShowBanner();
     void HideBanner();
+
+    // The pages' requests: an interstitial and a rewarded ad without a
+    // callback.
+    void InterstitialAfterPageHide() override { ShowInterAd(); }
+    void RewardedBeforeMod() override { ShowRewardAd(); }
 
     // Null until the component is created, and when the settings could not
     // be read (the app then runs without ads).

@@ -1,7 +1,7 @@
 // The ad networks the settings know of.
 #pragma once
 
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The outcome of one request to show a full-screen ad.
 #pragma once
 
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <cstdint>
 #include <string_view>

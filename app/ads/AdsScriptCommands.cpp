@@ -6,7 +6,7 @@
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Paths.h"

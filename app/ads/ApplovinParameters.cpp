@@ -1,6 +1,6 @@
 #include "app/ads/ApplovinParameters.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app::ads {
 

@@ -1,7 +1,7 @@
 // Settings of a third network. The data carries them; nothing reads them.
 #pragma once
 
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <string>
 

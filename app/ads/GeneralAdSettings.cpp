@@ -1,6 +1,6 @@
 #include "app/ads/GeneralAdSettings.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
 
 #include <fmt/format.h>

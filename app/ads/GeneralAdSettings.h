@@ -7,7 +7,7 @@
 #include "app/ads/AdmobParameters.h"
 #include "app/ads/ApplovinParameters.h"
 #include "app/ads/VideoAdsParameters.h"
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <memory>
 #include <string>

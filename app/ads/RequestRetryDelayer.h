@@ -4,8 +4,8 @@
 // the number of retries.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 
 #include <cstdint>
 

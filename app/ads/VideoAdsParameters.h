@@ -1,7 +1,7 @@
 // Network B's settings: the app's identifier at the network.
 #pragma once
 
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <string>
 

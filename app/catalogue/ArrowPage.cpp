@@ -1,7 +1,7 @@
 #include "app/catalogue/ArrowPage.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Button.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/catalogue/ManualContent.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/ui/RectTransform.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/catalogue/ManualType.h"
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 #include "engine/localization/LocalizedString.h"
 #include "engine/ui/Sprite.h"
 

@@ -1,7 +1,7 @@
 #include "app/catalogue/ModsContainer.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Resources.h"
 
 namespace app {

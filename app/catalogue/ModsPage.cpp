@@ -1,8 +1,8 @@
 #include "app/catalogue/ModsPage.h"
 
 #include "app/catalogue/ModsContainer.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 

@@ -1,8 +1,8 @@
 #include "app/catalogue/SelectedModPage.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/ui/RectTransform.h"
 

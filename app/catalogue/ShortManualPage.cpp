@@ -2,7 +2,7 @@
 
 #include "app/catalogue/LongManualPage.h"
 #include "app/pages/StackPages.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include "app/catalogue/SelectedModPage.h"
 #include "app/pages/StackPages.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "app/delivery/DeliveryScriptCommands.h"
 
 #include "app/delivery/FileLoader.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Log.h"
-#include "engine/data/Enum.h"
 #include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/platform/Paths.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "app/delivery/LoadStatus.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Event.h"
 
 namespace app {

@@ -1,10 +1,10 @@
 #include "app/delivery/LoadBar.h"
 
 #include "engine/async/Awaitables.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <fmt/format.h>
 #include <algorithm>

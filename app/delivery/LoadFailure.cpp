@@ -1,6 +1,6 @@
 #include "app/delivery/LoadFailure.h"
 
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequest.h"
 

@@ -10,9 +10,9 @@
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
 #include "app/rating/InAppReview.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <fmt/format.h>
 

@@ -17,8 +17,8 @@
 #include "app/delivery/NativeMessageBoxLocalizedMessages.h"
 #include "app/delivery/OpenAddonResult.h"
 #include "app/pages/BasePage.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 

@@ -12,8 +12,8 @@
 #pragma once
 
 #include "app/delivery/LoadResult.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Event.h"
 #include "engine/platform/TransferState.h"
 

@@ -1,9 +1,9 @@
 #include "app/language/LanguageScroll.h"
 
 #include "engine/async/WhenAll.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/LayoutRebuilder.h"

@@ -2,7 +2,7 @@
 
 #include "app/language/LocalizedAssetDatabaseExtensions.h"
 #include "app/language/SpriteCloner.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/ui/Sprite.h"
 
 namespace app {

@@ -4,8 +4,8 @@
 // load the picture of their own locale this way.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/localization/LocalizedString.h"
 
 #include <memory>

@@ -1,31 +1,32 @@
 #include "app/pages/AdRequests.h"
 
-#include "app/ads/AdsController.h"
-
 namespace app::AdRequests {
+namespace {
+FindAnswerer g_findAnswerer = nullptr;
+
+IPageAdRequests* Answerer()
+{
+    return g_findAnswerer != nullptr ? g_findAnswerer() : nullptr;
+}
+}  // namespace
+
+void SetAnswerer(FindAnswerer find)
+{
+    g_findAnswerer = find;
+}
 
 void InterstitialAfterPageHide()
 {
-    if (ads::AdsController* controller = ads::AdsController::Instance()) {
-        controller->ShowInterAd();
+    if (IPageAdRequests* answerer = Answerer()) {
+        answerer->InterstitialAfterPageHide();
     }
-}
-
-namespace {
-int rewardedRequests = 0;
 }
 
 void RewardedBeforeMod()
 {
-    ++rewardedRequests;
-    if (ads::AdsController* controller = ads::AdsController::Instance()) {
-        controller->ShowRewardAd();
+    if (IPageAdRequests* answerer = Answerer()) {
+        answerer->RewardedBeforeMod();
     }
-}
-
-int RewardedRequestCount()
-{
-    return rewardedRequests;
 }
 
 }  // namespace app::AdRequests

@@ -1,7 +1,7 @@
 #include "app/pages/AudioContoller.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/input/Input.h"
 
 namespace app {

@@ -3,8 +3,8 @@
 #include "app/pages/AdRequests.h"
 #include "app/pages/PageHorizontalAnimation.h"
 #include "app/pages/StackPages.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/FocusScope.h"
 
 namespace app {

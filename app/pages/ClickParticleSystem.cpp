@@ -1,8 +1,8 @@
 #include "app/pages/ClickParticleSystem.h"
 
 #include "engine/async/DelayedDestroy.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/input/Input.h"
 

@@ -1,7 +1,7 @@
 #include "app/pages/MuteButton.h"
 
 #include "app/pages/AudioContoller.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 

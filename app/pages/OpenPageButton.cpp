@@ -1,7 +1,7 @@
 #include "app/pages/OpenPageButton.h"
 
 #include "app/pages/StackPages.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "app/pages/PageAlphaAnimation.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/tween/TweenManager.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "app/pages/PageHorizontalAnimation.h"
 
 #include "app/pages/RectTransformExtensions.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/RectTransform.h"
 

@@ -1,9 +1,9 @@
 #include "app/pages/PagesCreator.h"
 
 #include "app/pages/BasePage.h"
+#include "engine/core/Enum.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/Enum.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/pages/StackPages.h"
 #include "engine/async/Awaitables.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 

@@ -1,19 +1,23 @@
 #include "engine/async/Awaitables.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/async/Scheduler.h"
+#include "engine/core/Assert.h"
+#include "engine/core/CoreContext.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 namespace detail {
 
 Scheduler& CurrentScheduler()
 {
-    return Runtime::Current().GetScheduler();
+    return CoreContext::ActiveScheduler();
 }
 
 double NowOn(DelayClock clock)
 {
-    const TimeState& time = Runtime::Current().GetTime();
-    return clock == DelayClock::Scaled ? time.GameTime() : time.RealtimeSinceStartup();
+    const TimeState* time = CoreContext::ActiveTime();
+    ENGINE_ASSERT(time != nullptr, "no engine runtime exists");
+    return clock == DelayClock::Scaled ? time->GameTime() : time->RealtimeSinceStartup();
 }
 
 void SchedulerAwaiter::await_resume() const

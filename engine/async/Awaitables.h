@@ -3,8 +3,8 @@
 // throwing OperationCanceled in the waiting coroutine.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Scheduler.h"
+#include "engine/core/CancellationToken.h"
 
 #include <coroutine>
 #include <exception>

@@ -4,7 +4,7 @@
 // timing after its LateUpdate pass.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 
 #include <coroutine>
 #include <cstdint>

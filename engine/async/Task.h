@@ -14,8 +14,8 @@
 // EmptyTaskError; `WhenAll` over one fails the same way.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/core/Assert.h"
+#include "engine/core/CancellationToken.h"
 
 #include <coroutine>
 #include <exception>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/audio/AudioFormat.h"
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <cstdint>
 #include <filesystem>

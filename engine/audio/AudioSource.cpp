@@ -2,8 +2,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldVisitor.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Scene.h"

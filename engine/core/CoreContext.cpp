@@ -1,5 +1,6 @@
 #include "engine/core/CoreContext.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/CurrentStack.h"
 
 namespace engine {
@@ -17,6 +18,30 @@ TimeState* CoreContext::ActiveTime()
 {
     const Binding* binding = g_bindings.Current();
     return binding != nullptr ? binding->time : nullptr;
+}
+
+namespace {
+const CoreContext::Binding& ActiveBinding()
+{
+    const CoreContext::Binding* binding = g_bindings.Current();
+    ENGINE_ASSERT(binding != nullptr, "no engine runtime exists");
+    return *binding;
+}
+}  // namespace
+
+Scheduler& CoreContext::ActiveScheduler()
+{
+    return *ActiveBinding().scheduler;
+}
+
+InputState& CoreContext::ActiveInput()
+{
+    return *ActiveBinding().input;
+}
+
+TweenManager& CoreContext::ActiveTweens()
+{
+    return *ActiveBinding().tweens;
 }
 
 void CoreContext::Install(const Binding* binding)

@@ -1,23 +1,35 @@
-// The scene and clock that the core's static facades reach: Time, and
-// GameObject::Create without an explicit scene. The frame loop above the core
-// installs its own while it exists, so the core depends on nothing above it.
+// What the engine's static facades reach: the scene and clock (Time, and
+// GameObject::Create without an explicit scene), and the scheduler, input
+// and tweens of the frame loop (the awaitables, Input, Tweens). The frame
+// loop installs its own while it exists, so that the core and the folders
+// the frame loop drives depend on nothing above them.
 #pragma once
 
 namespace engine {
 
+class InputState;
 class Scene;
+class Scheduler;
 class TimeState;
+class TweenManager;
 
 class CoreContext {
 public:
     struct Binding {
         Scene* scene = nullptr;
         TimeState* time = nullptr;
+        Scheduler* scheduler = nullptr;
+        InputState* input = nullptr;
+        TweenManager* tweens = nullptr;
     };
 
     // Null while no frame loop exists.
     static Scene* ActiveScene();
     static TimeState* ActiveTime();
+    // These assert that a frame loop exists.
+    static Scheduler& ActiveScheduler();
+    static InputState& ActiveInput();
+    static TweenManager& ActiveTweens();
 
     // Makes `*binding` current until it is uninstalled. The owner keeps the
     // binding alive until then. Bindings may be uninstalled in any order:

@@ -32,7 +32,7 @@
 // the frame loop.
 #include "engine/core/Lifecycle.h"
 
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"

@@ -1,8 +1,8 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
-#include "engine/data/FieldVisitor.h"
 
 namespace engine {
 namespace {

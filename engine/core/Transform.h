@@ -8,6 +8,7 @@
 #include "engine/core/Matrix4.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 
@@ -43,6 +44,10 @@ public:
 
     // Whether this is a rect transform (RectTransform::Cast turns it into one).
     bool IsRectTransform() const { return _isRect; }
+    // The rectangle a rect transform lays out, in its own local space; a
+    // plain transform has none. Lets code beside the UI (colliders) size
+    // itself by it without knowing the UI.
+    virtual std::optional<Rect> LocalRect() const { return std::nullopt; }
 
     // What the draw pass keeps about this object and everything below it:
     // boxes around all that they may draw, in the object's own space and in

@@ -3,8 +3,8 @@
 // shared assets travel by index so that the copy shares the same objects.
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/Object.h"
-#include "engine/data/Asset.h"
 
 #include <cstdint>
 #include <memory>

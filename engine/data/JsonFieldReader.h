@@ -16,8 +16,8 @@
 // (shared_ptr<T>): a resource path string, or null for none.
 #pragma once
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/data/CopyTable.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,8 +10,8 @@
 // indices into the table instead.
 #pragma once
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/data/CopyTable.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <nlohmann/json.hpp>
 

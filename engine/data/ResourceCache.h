@@ -13,7 +13,7 @@
 // their own on a temporary folder. Component code reaches it through the `Resources` facade. Main thread only.
 #pragma once
 
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <filesystem>
 #include <functional>

@@ -18,8 +18,8 @@
 // the file names. Loads are cached: the same path gives the same object.
 #pragma once
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
 
 #include <memory>

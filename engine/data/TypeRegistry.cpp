@@ -1,14 +1,11 @@
 #include "engine/data/TypeRegistry.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <memory>
-
-#include <cxxabi.h>
 
 namespace engine {
 namespace {
@@ -119,45 +116,6 @@ const std::string& Asset::TypeName() const
 {
     return TypeRegistry::NameOf(*this);
 }
-void Asset::Fields(FieldVisitor& /*visitor*/) {}
-
-namespace detail {
-
-std::string_view TypeNameForRef(const std::type_info& type)
-{
-    // Interned per type so that views stay valid.
-    static std::map<std::type_index, std::string> names;
-    auto it = names.find(type);
-    if (it == names.end()) {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                         std::free);
-        std::string name = status == 0 && demangled ? demangled.get() : type.name();
-        if (auto pos = name.rfind("::"); pos != std::string::npos) {
-            name = name.substr(pos + 2);
-        }
-        it = names.emplace(type, std::move(name)).first;
-    }
-    return it->second;
-}
-
-GameObject* OwnerOfObject(Object* object)
-{
-    if (auto* gameObject = dynamic_cast<GameObject*>(object)) {
-        return gameObject;
-    }
-    if (auto* component = dynamic_cast<Component*>(object)) {
-        return &component->GetGameObject();
-    }
-    return nullptr;
-}
-
-Object* PickGameObject(GameObject& object)
-{
-    return &object;
-}
-
-}  // namespace detail
 
 void RegisterEngineTypes()
 {

@@ -3,8 +3,8 @@
 // RegisterAppTypes() in the app.
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/Component.h"
-#include "engine/data/Asset.h"
 
 #include <functional>
 #include <memory>

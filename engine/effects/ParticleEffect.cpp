@@ -1,10 +1,10 @@
 #include "engine/effects/ParticleEffect.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/TypeRegistry.h"
 
 #include <algorithm>

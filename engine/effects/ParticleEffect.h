@@ -11,9 +11,9 @@
 // a sprite it draws coloured squares.
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/data/Asset.h"
 
 #include <algorithm>
 #include <cstdint>

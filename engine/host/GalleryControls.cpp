@@ -1,6 +1,6 @@
 #include "engine/host/GalleryControls.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/TouchBurst.h"
 #include "engine/ui/Button.h"

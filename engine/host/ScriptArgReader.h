@@ -15,7 +15,7 @@
 // wording (a usage line, say) it gives it to Count or Fail.
 #pragma once
 
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "engine/host/ScriptTarget.h"
 
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 #include "engine/host/TouchBurst.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Camera.h"

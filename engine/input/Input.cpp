@@ -1,6 +1,6 @@
 #include "engine/input/Input.h"
 
-#include "engine/runtime/Runtime.h"
+#include "engine/core/CoreContext.h"
 
 #include <algorithm>
 
@@ -120,23 +120,23 @@ bool InputState::ConsumeKeyDown(int key)
 
 bool Input::GetKeyDown(int key)
 {
-    return Runtime::Current().GetInput().GetKeyDown(key);
+    return CoreContext::ActiveInput().GetKeyDown(key);
 }
 bool Input::GetPointerDown()
 {
-    return Runtime::Current().GetInput().IsPointerDown();
+    return CoreContext::ActiveInput().IsPointerDown();
 }
 bool Input::GetPointer()
 {
-    return Runtime::Current().GetInput().IsPointerHeld();
+    return CoreContext::ActiveInput().IsPointerHeld();
 }
 bool Input::GetPointerUp()
 {
-    return Runtime::Current().GetInput().IsPointerUp();
+    return CoreContext::ActiveInput().IsPointerUp();
 }
 Vector2 Input::PointerPosition()
 {
-    return Runtime::Current().GetInput().PointerPosition();
+    return CoreContext::ActiveInput().PointerPosition();
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/localization/AccessibleName.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace engine {
 

@@ -23,8 +23,8 @@
 // constructed last and still alive). Main thread only.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Event.h"
 #include "engine/data/Resources.h"
 #include "engine/localization/Locale.h"

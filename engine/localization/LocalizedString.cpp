@@ -1,6 +1,6 @@
 #include "engine/localization/LocalizedString.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 // data assets write them as {"table": "Mods", "entry": "Forest.Name"}.
 #pragma once
 
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/localization/Localization.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/localization/LocalizedText.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/TextLabel.h"
 
 namespace engine {

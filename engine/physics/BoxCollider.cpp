@@ -1,10 +1,9 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/physics/Physics.h"
-#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -77,8 +76,8 @@ bool BoxCollider::CanCollideWith(const BoxCollider& other) const
 Rect BoxCollider::LocalBox() const
 {
     if (_useRectSize) {
-        if (const auto* rect = dynamic_cast<const RectTransform*>(&GetTransform())) {
-            Rect box = rect->GetRect();
+        if (const std::optional<Rect> rect = GetTransform().LocalRect()) {
+            Rect box = *rect;
             box.x += _offset.x;
             box.y += _offset.y;
             return box;

@@ -1,8 +1,8 @@
 #include "engine/physics/LayerMask.h"
 
 #include "engine/core/Assert.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <array>
 

@@ -1,8 +1,8 @@
 #include "engine/tween/Sequence.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
@@ -187,7 +187,7 @@ namespace Tweens {
 
 Sequence CreateSequence()
 {
-    return Runtime::Current().GetTweens().CreateSequence();
+    return CoreContext::ActiveTweens().CreateSequence();
 }
 
 std::unique_ptr<Tween> To(std::function<float()> getter, std::function<void(float)> setter, float endValue,

@@ -24,7 +24,8 @@ constexpr std::array kRoleWords{std::pair{AccessibleRole::None, std::string_view
                                 std::pair{AccessibleRole::Image, std::string_view("image")},
                                 std::pair{AccessibleRole::List, std::string_view("list")},
                                 std::pair{AccessibleRole::Item, std::string_view("item")},
-                                std::pair{AccessibleRole::Slider, std::string_view("slider")}};
+                                std::pair{AccessibleRole::Slider, std::string_view("slider")},
+                                std::pair{AccessibleRole::TextField, std::string_view("textfield")}};
 
 template <class T>
 T* Enabled(const GameObject& object)

@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ namespace engine {
 
 class GameObject;
 
-enum class AccessibleRole { None = 0, Button, Toggle, Text, Image, List, Item, Slider };
+enum class AccessibleRole { None = 0, Button, Toggle, Text, Image, List, Item, Slider, TextField };
 
 constexpr auto EnumEntries(AccessibleRole)
 {
@@ -26,7 +26,8 @@ constexpr auto EnumEntries(AccessibleRole)
     return std::array{std::pair{AccessibleRole::None, "None"sv},     std::pair{AccessibleRole::Button, "Button"sv},
                       std::pair{AccessibleRole::Toggle, "Toggle"sv}, std::pair{AccessibleRole::Text, "Text"sv},
                       std::pair{AccessibleRole::Image, "Image"sv},   std::pair{AccessibleRole::List, "List"sv},
-                      std::pair{AccessibleRole::Item, "Item"sv},     std::pair{AccessibleRole::Slider, "Slider"sv}};
+                      std::pair{AccessibleRole::Item, "Item"sv},     std::pair{AccessibleRole::Slider, "Slider"sv},
+                      std::pair{AccessibleRole::TextField, "TextField"sv}};
 }
 
 // The role as the tree's dump and the script commands write it: "button".

@@ -1,9 +1,9 @@
 #include "engine/ui/Camera.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Screen.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <string_view>
 #include <vector>

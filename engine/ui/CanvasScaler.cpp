@@ -1,6 +1,6 @@
 #include "engine/ui/CanvasScaler.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 #include <cmath>
 

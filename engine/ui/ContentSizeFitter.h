@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "engine/ui/LayoutController.h"
 #include "engine/ui/RectTransform.h"
 

@@ -84,4 +84,15 @@ public:
     virtual void OnSubmit() = 0;
 };
 
+// A control that takes the keyboard focus without being a Selectable (a
+// text field): the navigator asks whether it can take the focus now and
+// tells it when the focus comes and goes.
+class IFocusable {
+public:
+    virtual ~IFocusable() = default;
+    virtual bool CanTakeFocus() const = 0;
+    virtual void OnFocusEnter() = 0;
+    virtual void OnFocusLeave() = 0;
+};
+
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>

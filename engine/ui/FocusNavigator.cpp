@@ -25,8 +25,8 @@ namespace {
 // Above every overlay of the app and its platform stand-ins.
 constexpr int kRingSortingOrder = 32000;
 // Canvas units: the ring's line, and its gap to the control.
-constexpr float kRingThickness = 6.0f;
-constexpr float kRingGap = 4.0f;
+constexpr float kRingThickness = 8.0f;
+constexpr float kRingGap = 6.0f;
 const Color kRingColor{1.0f, 0.82f, 0.29f, 1.0f};
 
 Rect ScreenRectOf(const GameObject& object)
@@ -45,10 +45,62 @@ bool IsDescendant(const GameObject& object, const GameObject& ancestor)
     return false;
 }
 
+// A Selectable or a component that takes the focus of its own (a text field).
 bool IsEnabledSelectable(const GameObject& object)
 {
-    const Selectable* selectable = object.GetComponent<Selectable>();
-    return selectable != nullptr && selectable->IsActiveAndEnabled();
+    for (const auto& component : object.Components()) {
+        if ((component->Is<Selectable>() || component->As<IFocusable>() != nullptr) && component->IsActiveAndEnabled()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the control takes input now (a disabled button does not).
+bool CanTakeFocusNow(const GameObject& object)
+{
+    for (const auto& component : object.Components()) {
+        if (!component->IsActiveAndEnabled()) {
+            continue;
+        }
+        if (const auto* selectable = component->As<Selectable>(); selectable != nullptr && selectable->IsInteractable()) {
+            return true;
+        }
+        if (const auto* focusable = component->As<IFocusable>(); focusable != nullptr && focusable->CanTakeFocus()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Tells the object's focusable components that the focus came or went.
+void NotifyFocus(GameObject* object, bool hasFocus)
+{
+    if (object == nullptr) {
+        return;
+    }
+    std::vector<Ref<Component>> components;
+    for (const auto& component : object->Components()) {
+        if (component->As<IFocusable>() != nullptr) {
+            components.emplace_back(component.get());
+        }
+    }
+    for (const auto& ref : components) {
+        Component* component = ref.Get();
+        if (component == nullptr || !component->IsActiveAndEnabled()) {
+            continue;
+        }
+        IFocusable* focusable = component->As<IFocusable>();
+        try {
+            if (hasFocus) {
+                focusable->OnFocusEnter();
+            } else {
+                focusable->OnFocusLeave();
+            }
+        } catch (const std::exception& error) {
+            Log::Exception(error);
+        }
+    }
 }
 
 // Every control under `object` that is shown, not descending into other
@@ -255,10 +307,9 @@ std::vector<GameObject*> FocusNavigator::FocusOrder() const
     }
     const GameObject* focused = _focused.Get();
     std::erase_if(controls, [&](GameObject* control) {
-        const Selectable* selectable = control->GetComponent<Selectable>();
         // The focused control keeps its place while it is disabled, so that
         // Tab goes on from there.
-        return control != focused && (!selectable->IsInteractable() || CanvasGroup::EffectiveAlpha(*control) <= 0.0f);
+        return control != focused && (!CanTakeFocusNow(*control) || CanvasGroup::EffectiveAlpha(*control) <= 0.0f);
     });
     SortInReadingOrder(controls);
     return controls;
@@ -266,7 +317,12 @@ std::vector<GameObject*> FocusNavigator::FocusOrder() const
 
 void FocusNavigator::SetFocused(GameObject* control)
 {
+    GameObject* previous = _focused.Get();
     _focused = control;
+    if (previous != control) {
+        NotifyFocus(previous, false);
+        NotifyFocus(control, true);
+    }
     if (FocusScope* scope = _scope.Get()) {
         scope->Remember(control);
     }
@@ -291,10 +347,10 @@ void FocusNavigator::FollowTopScope()
     _scope = top;
     GameObject* remembered = top != nullptr ? top->RememberedFocus() : nullptr;
     if (remembered != nullptr && IsReachable(*remembered)) {
-        _focused = remembered;
+        SetFocused(remembered);
         return;
     }
-    _focused.Reset();
+    SetFocused(nullptr);
     if (_isKeyboardInUse) {
         const auto order = FocusOrder();
         if (!order.empty()) {

@@ -1,9 +1,9 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/NullFontBackend.h"
 
 #include <algorithm>

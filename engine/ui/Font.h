@@ -7,7 +7,7 @@
 // measures with the fixed-advance stand-in, so text still lays out.
 #pragma once
 
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 #include "engine/ui/FontBackend.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/platform/Desktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/text/TextBoundaries.h"
@@ -156,6 +156,19 @@ void InputField::Focus()
     SetWantsLateUpdate(true);
     Refresh();
     OnFocusChanged.Invoke(true);
+}
+
+void InputField::DescribeAccessible(AccessibleNode& node)
+{
+    node.role = AccessibleRole::TextField;
+    node.isFocusable = true;
+    node.state.isDisabled = !_isInteractable;
+    node.isFocused = node.isFocused || _isFocused;
+    // Its labels show the text and the placeholder; they are the field.
+    node.children.clear();
+    if (const TextLabel* placeholder = _placeholder.Get(); placeholder != nullptr && node.name.empty()) {
+        node.name = placeholder->Text();
+    }
 }
 
 void InputField::Blur()

@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/input/Input.h"
+#include "engine/ui/AccessibleNode.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/TextEditBuffer.h"
 
@@ -28,6 +29,8 @@ class RectTransform;
 class TextLabel;
 
 class InputField : public Component,
+                   public IFocusable,
+                   public IAccessibleSource,
                    public IPointerDownHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
@@ -73,6 +76,13 @@ public:
 
     // The byte offset in the shown text nearest to `screenPoint`.
     std::size_t OffsetAtScreenPoint(Vector2 screenPoint) const;
+
+    // The keyboard focus of the page (Tab) focuses and blurs the field.
+    bool CanTakeFocus() const override { return _isInteractable && IsActiveAndEnabled(); }
+    void OnFocusEnter() override { Focus(); }
+    void OnFocusLeave() override { Blur(); }
+    // A text field named by its placeholder, or by its own AccessibleName.
+    void DescribeAccessible(AccessibleNode& node) override;
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnBeginDrag(PointerEventData& eventData) override;

@@ -16,7 +16,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "engine/ui/LayoutController.h"
 #include "engine/ui/LayoutElementSource.h"
 #include "engine/ui/RectTransform.h"

@@ -87,6 +87,7 @@ public:
 
     void Fields(FieldVisitor& visitor) override;
     void CopyPlacementFrom(const Transform& other) override;
+    std::optional<Rect> LocalRect() const override { return GetRect(); }
 
     // The rect transform of the parent object, or null.
     RectTransform* ParentRectTransform() const;

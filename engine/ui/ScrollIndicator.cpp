@@ -1,7 +1,7 @@
 #include "engine/ui/ScrollIndicator.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"

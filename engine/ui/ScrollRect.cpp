@@ -1,8 +1,8 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"

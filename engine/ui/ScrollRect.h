@@ -12,9 +12,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "engine/data/Enum.h"
 #include "engine/ui/EventHandlers.h"
 
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneRevision.h"
 #include "engine/core/Time.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 

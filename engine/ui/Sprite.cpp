@@ -1,7 +1,7 @@
 #include "engine/ui/Sprite.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/SceneRevision.h"
-#include "engine/data/FieldVisitor.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // texture (a sheet).
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/Math.h"
-#include "engine/data/Asset.h"
 #include "engine/ui/Texture2D.h"
 
 #include <memory>

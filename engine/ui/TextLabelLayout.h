@@ -3,8 +3,8 @@
 // of glyph runs with their positions - is what a renderer draws.
 #pragma once
 
+#include "engine/core/Enum.h"
 #include "engine/core/Math.h"
-#include "engine/data/Enum.h"
 #include "engine/ui/TextLabelMarkup.h"
 
 #include <string>

@@ -8,8 +8,8 @@
 // the top-left uploads them as they are and samples at (u, 1 - v).
 #pragma once
 
-#include "engine/data/Asset.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Asset.h"
+#include "engine/core/Enum.h"
 
 #include <cstdint>
 #include <memory>

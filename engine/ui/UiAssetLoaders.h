@@ -12,7 +12,7 @@
 // sprites out of template folders.
 #pragma once
 
-#include "engine/data/Asset.h"
+#include "engine/core/Asset.h"
 
 #include <filesystem>
 #include <memory>

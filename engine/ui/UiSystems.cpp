@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
@@ -33,6 +34,13 @@ namespace engine {
 
 void InstallUiSystems(Runtime& runtime)
 {
+    // Escape in a text field leaves the field; the next one is the back key.
+    runtime.AddSystem(FramePhase::AfterInput, [] {
+        if (InputField* field = InputField::Focused();
+            field != nullptr && Runtime::Current().GetInput().ConsumeKeyDown(KeyCode::Back)) {
+            field->Blur();
+        }
+    });
     runtime.AddSystem(FramePhase::AfterUpdate, [] { Selectable::FollowAncestry(); });
     runtime.AddSystem(FramePhase::EndOfFrame, [] {
         Canvas::UpdateRootCanvases();

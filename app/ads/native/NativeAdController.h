@@ -12,9 +12,9 @@
 
 #include "app/ads/RequestRetryDelayer.h"
 #include "app/ads/native/LoadedNative.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/MainThreadExecutor.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Object.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "app/ads/native/Texture2DConverterToSprite.h"
 #include "app/ads/network_a/AdmobController.h"
 #include "app/pages/RectTransformExtensions.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "app/ads/RequestRetryDelayer.h"
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 #include "sdk/network_a/AdErrors.h"
 
 #include <atomic>

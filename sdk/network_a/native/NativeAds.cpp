@@ -1,10 +1,10 @@
 #include "sdk/network_a/native/NativeAds.h"
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/SerialWorker.h"
 #include "engine/async/Task.h"
 #include "engine/core/Assert.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,8 +1,8 @@
 #include "app/delivery/FileLoaderRestartOnError.h"
 #include "app/delivery/FileLoaderWithEvents.h"
 #include "engine/async/Awaitables.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Time.h"
-#include "engine/data/Enum.h"
 #include "support/EngineFixture.h"
 
 #include <fmt/format.h>

@@ -8,7 +8,7 @@
 #include "app/delivery/FileLoader.h"
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/WebRequestRawLoader.h"
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 #include "support/LocalHttpServer.h"
 
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 #include "app/delivery/DeliveryTestSupport.h"
 #include "app/delivery/FileLoader.h"
 #include "app/delivery/LoadFailure.h"
-#include "engine/async/CancellationToken.h"
-#include "engine/data/Enum.h"
+#include "engine/core/CancellationToken.h"
+#include "engine/core/Enum.h"
 #include "engine/platform/TargetFile.h"
 #include "engine/platform/WebRequest.h"
 

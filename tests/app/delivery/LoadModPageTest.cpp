@@ -90,6 +90,15 @@ std::string Page(const std::string& type, const std::string& component)
            component + "]}";
 }
 
+// Counts the pages' requests for rewarded ads, standing in for the ads
+// controller.
+struct CountingAdRequests final : app::IPageAdRequests {
+    void InterstitialAfterPageHide() override {}
+    void RewardedBeforeMod() override { ++rewarded; }
+    int rewarded = 0;
+};
+CountingAdRequests g_adRequests;
+
 // The shipped load-mod page and dialogs over small stand-ins of the other
 // pages, the mod in the package's streaming assets, and the delivery texts
 // in English and German.
@@ -113,6 +122,7 @@ protected:
         engine::Paths::SetStreamingAssetsPath(streaming);
         StoreInPackage(kKey, "castle bytes");
         engine::GameObject::Create("FocusRelay").AddComponent<app::EventExecutorOnApplicationFocus>();
+        app::AdRequests::SetAnswerer([]() -> app::IPageAdRequests* { return &g_adRequests; });
         stack = &FullScreen("Pages").AddComponent<app::StackPages>();
         Rt().RunFor(1.5);
     }
@@ -125,6 +135,7 @@ protected:
         }
         LoadModPage::SetLoaderFactory(nullptr);
         engine::Paths::SetStreamingAssetsPath({});
+        app::AdRequests::SetAnswerer(nullptr);
     }
 
     void WriteTables()
@@ -458,9 +469,9 @@ INSTANTIATE_TEST_SUITE_P(Results, LoadModPageOpenTest,
 TEST_F(LoadModPageTest, ARewardedModAsksForTheAdAndStartsTheLoadInTheSameStep)
 {
     auto script = ScriptLoads();
-    const int before = app::AdRequests::RewardedRequestCount();
+    const int before = g_adRequests.rewarded;
     LoadModPage* page = OpenLoadPage(kKey, true);
-    EXPECT_EQ(app::AdRequests::RewardedRequestCount(), before + 1);
+    EXPECT_EQ(g_adRequests.rewarded, before + 1);
     EXPECT_EQ(script->loads, 1);
     EXPECT_TRUE(page->IsLoading());
 
@@ -474,7 +485,7 @@ TEST_F(LoadModPageTest, ARewardedModAsksForTheAdAndStartsTheLoadInTheSameStep)
     ASSERT_EQ(stack->GetCurrentPage()->GetPageType(), PageType::Main);
     OpenLoadPage(kKey, false);
     EXPECT_EQ(script->loads, 2);
-    EXPECT_EQ(app::AdRequests::RewardedRequestCount(), before + 1);
+    EXPECT_EQ(g_adRequests.rewarded, before + 1);
 }
 
 TEST_F(LoadModPageTest, ClosingThePageDuringALoadCancelsItAndLeavesNoPartialFile)

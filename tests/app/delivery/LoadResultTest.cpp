@@ -1,7 +1,7 @@
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/LoadResult.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Log.h"
-#include "engine/data/Enum.h"
 #include "engine/platform/Paths.h"
 
 #include <gtest/gtest.h>

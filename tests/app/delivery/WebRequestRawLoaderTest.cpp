@@ -1,7 +1,7 @@
 #include "app/delivery/DeliveryTestSupport.h"
 #include "app/delivery/WebRequestRawLoader.h"
-#include "engine/async/CancellationToken.h"
-#include "engine/data/Enum.h"
+#include "engine/core/CancellationToken.h"
+#include "engine/core/Enum.h"
 #include "support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 
 #include <gtest/gtest.h>
 

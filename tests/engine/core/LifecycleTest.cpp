@@ -1,6 +1,6 @@
 #include "support/EngineFixture.h"
 
-#include "engine/async/CancellationToken.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 

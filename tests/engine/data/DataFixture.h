@@ -5,10 +5,10 @@
 #include "support/EngineFixture.h"
 #include "support/TemporaryFolder.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TypeRegistry.h"
 

@@ -1,8 +1,8 @@
 #include "support/TemporaryFolder.h"
 #include "support/UiSceneFixture.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/ScriptRunner.h"
 #include "engine/input/Input.h"

@@ -3,6 +3,11 @@
 #include "UiEventFixture.h"
 
 #include "engine/input/Input.h"
+#include "engine/platform/Desktop.h"
+#include "engine/platform/RecordingDesktop.h"
+#include "engine/ui/AccessibilityTree.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FocusNavigator.h"
@@ -240,6 +245,51 @@ TEST_F(FocusNavigatorTest, FocusScrollsARowOfAScrollViewIntoSightAndTheListKeeps
     EXPECT_EQ(FocusedName(), "Row0");
     EXPECT_LE(RectOf(*Navigator().Focused()).ScreenRect().YMax(), viewRect.YMax() + 0.5f);
     EXPECT_GE(RectOf(*Navigator().Focused()).ScreenRect().YMin(), viewRect.YMin() - 0.5f);
+}
+
+TEST_F(FocusNavigatorTest, ATextFieldTakesTheFocusInItsTurnTypingGoesToItAndEscapeOrTabLeaveIt)
+{
+    Desktop::Install(std::make_unique<RecordingDesktop>());
+    MakeButton("Back", *page, {-400, 800});
+    GameObject& object = Box("Search", *page, {0, 600}, {600, 80});
+    auto& field = object.AddComponent<InputField>();
+    GameObject& text = Box("Text", object, {0, 0}, {600, 80}, false);
+    text.AddComponent<TextLabel>();
+    GameObject& placeholder = Box("Placeholder", object, {0, 0}, {600, 80}, false);
+    placeholder.AddComponent<TextLabel>().SetText("Search mods");
+    field.SetParts(text.GetComponent<TextLabel>(), placeholder.GetComponent<TextLabel>(), nullptr, nullptr, nullptr);
+    MakeButton("Row", *page, {0, 300});
+    int backKeys = 0;
+    Rt().Frame();
+
+    EXPECT_EQ(Walk(KeyCode::Tab, 2), (std::vector<std::string>{"Back", "Search"}));
+    EXPECT_TRUE(field.IsFocused());
+    EXPECT_TRUE(Rt().GetInput().IsTextInputActive());
+    Rt().GetInput().QueueText("ore");
+    Rt().Frame();
+    EXPECT_EQ(field.Text(), "ore");
+    const auto nodes = AccessibilityTree::Build(*page);
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(RoleWord(nodes[1].role), "textfield");
+    EXPECT_EQ(nodes[1].name, "Search mods");
+    EXPECT_TRUE(nodes[1].isFocused);
+
+    // Escape leaves the field, and nothing else hears that back key.
+    Rt().GetInput().QueueKeyDown(KeyCode::Back);
+    Rt().Frame();
+    backKeys += Input::GetKeyDown(KeyCode::Back) ? 1 : 0;
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_EQ(backKeys, 0);
+    EXPECT_EQ(FocusedName(), "Search");
+
+    // Back into it with Shift+Tab and Tab, and out again with Tab.
+    Walk(KeyCode::Tab, 1, KeyModifiers::Shift);
+    EXPECT_EQ(Walk(KeyCode::Tab, 1), std::vector<std::string>{"Search"});
+    EXPECT_TRUE(field.IsFocused());
+    EXPECT_EQ(Walk(KeyCode::Tab, 1), std::vector<std::string>{"Row"});
+    EXPECT_FALSE(field.IsFocused());
+    EXPECT_FALSE(Rt().GetInput().IsTextInputActive());
+    Desktop::Install(nullptr);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 // optionals - are taken apart here into a few virtual primitives.
 #pragma once
 
+#include "engine/core/Asset.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/data/Asset.h"
-#include "engine/data/Enum.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "engine/data/Enum.h"
+#include "engine/core/Enum.h"
 
 #include <string>
 
