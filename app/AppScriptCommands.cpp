@@ -4,7 +4,7 @@
 #include "app/ads/AdsScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
-#include "app/library/LibraryScriptCommands.h"
+#include "app/mymods/LibraryScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"

@@ -6,7 +6,7 @@
 //   expect-locale CODE          the selected locale
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
-// and those of PlatformScriptCommands.h, app/library/LibraryScriptCommands.h
+// and those of PlatformScriptCommands.h, app/mymods/LibraryScriptCommands.h
 // and app/ads/AdsScriptCommands.h.
 #pragma once
 

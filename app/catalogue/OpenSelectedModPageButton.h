@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/catalogue/ModData.h"
-#include "app/library/FavouriteToggle.h"
-#include "app/library/InstallMarker.h"
+#include "app/catalogue/FavouriteToggle.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/pages/PageBaseButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

@@ -5,7 +5,8 @@
 #include "app/delivery/FileLoader.h"
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
-#include "app/library/InstalledMods.h"
+#include "app/catalogue/InstalledRecords.h"
+#include "app/catalogue/ModData.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -161,7 +162,7 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
             // recorded: that is where the index looks for it again.
             const std::filesystem::path stored = std::filesystem::path(FolderToSave::FolderPath()) / page->_modPath;
             if (page->_modData != nullptr && stored == std::filesystem::path(*page->_pathToAddon)) {
-                InstalledMods::Current().Record(*page->_modData, page->_modPath);
+                InstalledRecords::Record(*page->_modData, page->_modPath);
             }
         }
     }

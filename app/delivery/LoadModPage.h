@@ -11,7 +11,6 @@
 // handling runs on the page once it is gone, and no partial file remains.
 #pragma once
 
-#include "app/catalogue/ModData.h"
 #include "app/delivery/IFileLoader.h"
 #include "app/delivery/LoadStatus.h"
 #include "app/delivery/NativeMessageBoxLocalizedMessages.h"
@@ -28,6 +27,8 @@
 #include <string>
 
 namespace app {
+
+class ModData;
 
 class LoadModPage : public BasePage {
 public:

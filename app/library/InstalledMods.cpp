@@ -1,7 +1,5 @@
 #include "app/library/InstalledMods.h"
 
-#include "app/catalogue/ModData.h"
-#include "app/delivery/FolderToSave.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 
@@ -63,8 +61,8 @@ std::optional<std::int64_t> Count(const json& entry, const char* name)
     if (found == entry.end() || !found->is_number_integer()) {
         return std::nullopt;
     }
-    if (found->is_number_unsigned() && found->get<std::uint64_t>() > static_cast<std::uint64_t>(
-                                                                          std::numeric_limits<std::int64_t>::max())) {
+    if (found->is_number_unsigned() &&
+        found->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         return std::nullopt;
     }
     const auto value = found->get<std::int64_t>();
@@ -100,8 +98,11 @@ std::optional<InstalledMod> ReadEntry(const json& entry)
 
 json WriteEntry(const InstalledMod& mod)
 {
-    json entry = {{"id", mod.id},     {"revision", mod.revision}, {"file", mod.fileKey},
-                  {"size", mod.size}, {"installedAt", mod.installedAt}};
+    json entry = {{"id", mod.id},
+                  {"revision", mod.revision},
+                  {"file", mod.fileKey},
+                  {"size", mod.size},
+                  {"installedAt", mod.installedAt}};
     if (!mod.recordSha256.empty()) {
         entry["recordSha256"] = mod.recordSha256;
     }
@@ -138,7 +139,7 @@ InstalledMods& InstalledMods::Current()
     const fs::path folder = engine::Paths::PersistentDataPath();
     const fs::path file = folder.empty() ? fs::path() : folder / kFileName;
     if (current == nullptr || current->File().Path() != file) {
-        current = std::make_unique<InstalledMods>(file, FolderToSave::FolderPath());
+        current = std::make_unique<InstalledMods>(file, folder / kSaveFolderName);
     }
     return *current;
 }
@@ -182,29 +183,26 @@ void InstalledMods::Save()
     _file.Write(json{{"installed", std::move(list)}});
 }
 
-bool InstalledMods::Record(const ModData& record, const std::string& fileKey, std::optional<std::string> sha256,
-                           std::string installedAt)
+bool InstalledMods::Record(InstalledMod taken)
 {
-    const std::string id = record.Id();
     std::error_code ec;
-    const fs::path stored = _saveFolder / fileKey;
-    const auto size = IsFileKey(fileKey) ? fs::file_size(stored, ec) : 0;
-    if (id.empty() || !IsFileKey(fileKey) || ec || !fs::is_regular_file(stored, ec)) {
-        engine::Log::ErrorFormat("Installed mods: cannot record '{}': its file {} is not stored", id, stored.string());
+    const fs::path stored = _saveFolder / taken.fileKey;
+    const bool isKey = IsFileKey(taken.fileKey);
+    const auto size = isKey ? fs::file_size(stored, ec) : 0;
+    if (taken.id.empty() || !isKey || ec || !fs::is_regular_file(stored, ec)) {
+        engine::Log::ErrorFormat("Installed mods: cannot record '{}': its file {} is not stored", taken.id,
+                                 stored.string());
         return false;
     }
-    InstalledMod mod;
-    mod.id = id;
-    mod.revision = record.Revision;
-    mod.recordSha256 = record.FileSha256;
-    mod.fileKey = fileKey;
-    mod.size = static_cast<std::int64_t>(size);
-    mod.sha256 = sha256.value_or(std::string());
-    mod.installedAt = installedAt.empty() ? NowUtc() : std::move(installedAt);
+    taken.size = static_cast<std::int64_t>(size);
+    if (taken.installedAt.empty()) {
+        taken.installedAt = NowUtc();
+    }
+    const std::string id = taken.id;
     if (_entries.find(id) == _entries.end()) {
         _order.push_back(id);
     }
-    _entries[id] = std::move(mod);
+    _entries[id] = std::move(taken);
     Save();
     OnChanged.Invoke(id);
     return true;
@@ -244,22 +242,22 @@ const InstalledMod* InstalledMods::Find(std::string_view id)
     return &found->second;
 }
 
-bool InstalledMods::IsNewer(const ModData& record, const InstalledMod& installed)
+bool InstalledMods::IsNewer(std::int64_t revision, std::string_view fileSha256, const InstalledMod& installed)
 {
-    if (record.Revision != installed.revision) {
+    if (revision != installed.revision) {
         return true;
     }
     const std::string& had = installed.sha256.empty() ? installed.recordSha256 : installed.sha256;
-    return !record.FileSha256.empty() && !had.empty() && record.FileSha256 != had;
+    return !fileSha256.empty() && !had.empty() && fileSha256 != had;
 }
 
-InstallState InstalledMods::StateOf(const ModData& record)
+InstallState InstalledMods::StateOf(std::string_view id, std::int64_t revision, std::string_view fileSha256)
 {
-    const InstalledMod* installed = Find(record.Id());
+    const InstalledMod* installed = Find(id);
     if (installed == nullptr) {
         return InstallState::NotInstalled;
     }
-    return IsNewer(record, *installed) ? InstallState::UpdateAvailable : InstallState::Installed;
+    return IsNewer(revision, fileSha256, *installed) ? InstallState::UpdateAvailable : InstallState::Installed;
 }
 
 bool InstalledMods::Remove(std::string_view id, std::string& error)

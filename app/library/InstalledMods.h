@@ -18,14 +18,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace app {
-
-class ModData;
 
 enum class InstallState {
     NotInstalled,
@@ -50,6 +47,9 @@ struct InstalledMod {
 class InstalledMods {
 public:
     static constexpr const char* kFileName = "Installed.json";
+    // The save folder inside the data folder, where delivery stores the
+    // files whose keys the index keeps.
+    static constexpr const char* kSaveFolderName = "FillData";
 
     // `saveFolder` is where the stored files' keys point into.
     InstalledMods(std::filesystem::path file, std::filesystem::path saveFolder);
@@ -61,17 +61,21 @@ public:
     // reads the file again, as a new start of the app does.
     static void ForgetCurrent();
 
-    // Records a delivery of `record` stored under `fileKey`; the size is
-    // read from the stored file. False (logged) when the file is not there.
-    bool Record(const ModData& record, const std::string& fileKey, std::optional<std::string> sha256 = std::nullopt,
-                std::string installedAt = {});
+    // Records a delivery: the id, the record's revision and file hash, the
+    // key, and the download's SHA-256 when it has one, of `taken`; the size
+    // is read from the stored file, and an empty time is now. False
+    // (logged) when the file is not there.
+    bool Record(InstalledMod taken);
 
     // The entry of a record id whose file is still stored; an entry whose
     // file has gone is dropped here (and the index written).
     const InstalledMod* Find(std::string_view id);
-    InstallState StateOf(const ModData& record);
-    // Whether the catalogue's record differs from what was taken.
-    static bool IsNewer(const ModData& record, const InstalledMod& installed);
+    // The state of the catalogue's record of that id, revision and file hash
+    // (empty when it names none).
+    InstallState StateOf(std::string_view id, std::int64_t revision, std::string_view fileSha256);
+    // Whether a catalogue record of that revision and file hash differs from
+    // what was taken.
+    static bool IsNewer(std::int64_t revision, std::string_view fileSha256, const InstalledMod& installed);
 
     // Deletes the stored file and the entry. False with `error` set when the
     // file could not be deleted; the entry then stays.

@@ -58,7 +58,8 @@ void StateFile::KeepAside() const
     std::error_code ec;
     fs::path target;
     for (int n = 1; n <= kMaxKeptAside; ++n) {
-        target = n == 1 ? fs::path(_file.string() + ".broken") : fs::path(fmt::format("{}.broken-{}", _file.string(), n));
+        target =
+            n == 1 ? fs::path(_file.string() + ".broken") : fs::path(fmt::format("{}.broken-{}", _file.string(), n));
         if (!fs::exists(fs::symlink_status(target, ec))) {
             break;
         }

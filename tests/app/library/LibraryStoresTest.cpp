@@ -2,7 +2,6 @@
 // new store on the same file), what a broken file does (named in the log,
 // kept aside, an empty store, nothing else touched), and the installed
 // index's markers against the catalogue's record and the stored file.
-#include "app/catalogue/ModData.h"
 #include "app/library/Favourites.h"
 #include "app/library/InstalledMods.h"
 #include "support/EngineFixture.h"
@@ -20,8 +19,8 @@
 namespace {
 namespace fs = std::filesystem;
 using app::Favourites;
-using app::InstallState;
 using app::InstalledMods;
+using app::InstallState;
 using enginetest::ReadFile;
 using enginetest::WriteFile;
 
@@ -32,13 +31,18 @@ protected:
     fs::path installedFile = root / "Installed.json";
     fs::path saveFolder = root / "FillData";
 
-    static app::ModData Record(const std::string& id, std::int64_t revision = 1, std::string sha = {})
+    // What a delivery of a record leaves in the index.
+    static app::InstalledMod Taken(const std::string& id, const std::string& key, std::int64_t revision = 1,
+                                   std::string recordSha = {}, std::string sha = {}, std::string at = {})
     {
-        app::ModData record;
-        record.SetId(id);
-        record.Revision = revision;
-        record.FileSha256 = std::move(sha);
-        return record;
+        app::InstalledMod taken;
+        taken.id = id;
+        taken.fileKey = key;
+        taken.revision = revision;
+        taken.recordSha256 = std::move(recordSha);
+        taken.sha256 = std::move(sha);
+        taken.installedAt = std::move(at);
+        return taken;
     }
 
     void Store(const std::string& key, const std::string& bytes) { WriteFile(saveFolder / key, bytes); }
@@ -138,8 +142,8 @@ TEST_F(LibraryStoresTest, InstalledEntriesSurviveARestartWithWhatWasTaken)
     Store("mods/a.mcaddon", "12345");
     {
         InstalledMods installed(installedFile, saveFolder);
-        ASSERT_TRUE(installed.Record(Record("a", 3, "aa11"), "mods/a.mcaddon", std::string("bb22"),
-                                     "2026-12-25T04:00:00Z"));
+        ASSERT_TRUE(
+            installed.Record(Taken("a", "mods/a.mcaddon", 3, "aa11", "bb22", "2026-12-25T04:00:00Z")));
     }
     InstalledMods reopened(installedFile, saveFolder);
     const auto entries = reopened.Entries();
@@ -159,29 +163,29 @@ TEST_F(LibraryStoresTest, TheMarkerFollowsTheCataloguesRecord)
         const char* name;
         std::int64_t takenRevision;
         const char* takenRecordSha;
-        std::optional<std::string> downloadedSha;
+        const char* downloadedSha;
         std::int64_t catalogueRevision;
         const char* catalogueSha;
         InstallState expected;
     };
     const std::vector<Case> cases = {
-        {"same revision, no hashes", 1, "", std::nullopt, 1, "", InstallState::Installed},
-        {"newer revision", 1, "", std::nullopt, 2, "", InstallState::UpdateAvailable},
-        {"older revision", 2, "", std::nullopt, 1, "", InstallState::UpdateAvailable},
-        {"same hash", 1, "abc", std::nullopt, 1, "abc", InstallState::Installed},
-        {"record hash changed", 1, "abc", std::nullopt, 1, "def", InstallState::UpdateAvailable},
-        {"download hash differs", 1, "abc", std::string("fff"), 1, "abc", InstallState::UpdateAvailable},
-        {"download hash matches", 1, "", std::string("abc"), 1, "abc", InstallState::Installed},
-        {"catalogue names no hash", 1, "abc", std::nullopt, 1, "", InstallState::Installed},
+        {"same revision, no hashes", 1, "", "", 1, "", InstallState::Installed},
+        {"newer revision", 1, "", "", 2, "", InstallState::UpdateAvailable},
+        {"older revision", 2, "", "", 1, "", InstallState::UpdateAvailable},
+        {"same hash", 1, "abc", "", 1, "abc", InstallState::Installed},
+        {"record hash changed", 1, "abc", "", 1, "def", InstallState::UpdateAvailable},
+        {"download hash differs", 1, "abc", "fff", 1, "abc", InstallState::UpdateAvailable},
+        {"download hash matches", 1, "", "abc", 1, "abc", InstallState::Installed},
+        {"catalogue names no hash", 1, "abc", "", 1, "", InstallState::Installed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         enginetest::TemporaryFolder folder{"addonshelf-marker"};
         WriteFile(folder / "FillData" / "a.bin", "x");
         InstalledMods installed(folder / "Installed.json", folder / "FillData");
-        ASSERT_TRUE(installed.Record(Record("a", c.takenRevision, c.takenRecordSha), "a.bin", c.downloadedSha));
-        EXPECT_EQ(installed.StateOf(Record("a", c.catalogueRevision, c.catalogueSha)), c.expected);
-        EXPECT_EQ(installed.StateOf(Record("b")), InstallState::NotInstalled);
+        ASSERT_TRUE(installed.Record(Taken("a", "a.bin", c.takenRevision, c.takenRecordSha, c.downloadedSha)));
+        EXPECT_EQ(installed.StateOf("a", c.catalogueRevision, c.catalogueSha), c.expected);
+        EXPECT_EQ(installed.StateOf("b", 1, ""), InstallState::NotInstalled);
     }
 }
 
@@ -190,14 +194,14 @@ TEST_F(LibraryStoresTest, AStoredFileThatWentDropsItsMarker)
     Store("a.bin", "x");
     Store("b.bin", "y");
     InstalledMods installed(installedFile, saveFolder);
-    installed.Record(Record("a"), "a.bin");
-    installed.Record(Record("b"), "b.bin");
+    installed.Record(Taken("a", "a.bin"));
+    installed.Record(Taken("b", "b.bin"));
     fs::remove(saveFolder / "a.bin");
-    EXPECT_EQ(installed.StateOf(Record("a")), InstallState::NotInstalled);
+    EXPECT_EQ(installed.StateOf("a", 1, ""), InstallState::NotInstalled);
     ASSERT_EQ(installed.Entries().size(), 1u);
     EXPECT_EQ(InstalledMods(installedFile, saveFolder).Entries().at(0).id, "b");
-    EXPECT_FALSE(installed.Record(Record("c"), "c.bin"));
-    EXPECT_FALSE(installed.Record(Record("d"), "../outside.bin"));
+    EXPECT_FALSE(installed.Record(Taken("c", "c.bin")));
+    EXPECT_FALSE(installed.Record(Taken("d", "../outside.bin")));
 }
 
 TEST_F(LibraryStoresTest, RemoveDeletesTheStoredFileAndItsEntry)
@@ -205,7 +209,7 @@ TEST_F(LibraryStoresTest, RemoveDeletesTheStoredFileAndItsEntry)
     Store("a.bin", "x");
     Store("keep.bin", "y");
     InstalledMods installed(installedFile, saveFolder);
-    installed.Record(Record("a"), "a.bin");
+    installed.Record(Taken("a", "a.bin"));
     std::string error;
     ASSERT_TRUE(installed.Remove("a", error)) << error;
     EXPECT_FALSE(fs::exists(saveFolder / "a.bin"));

@@ -3,17 +3,17 @@
 // (as a list that reuses its rows does), and "My mods" with its update,
 // update-all and remove flows. Loads are stand-ins that store the file at
 // once, as a finished copy would.
+#include "app/catalogue/FavouriteToggle.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/catalogue/OpenSelectedModPageButton.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/LoadModPage.h"
-#include "app/library/FavouriteToggle.h"
 #include "app/library/Favourites.h"
-#include "app/library/InstallMarker.h"
 #include "app/library/InstalledMods.h"
-#include "app/library/MyModsPage.h"
-#include "app/library/MyModsRow.h"
+#include "app/mymods/MyModsPage.h"
+#include "app/mymods/MyModsRow.h"
 #include "app/pages/StackPages.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
@@ -149,9 +149,7 @@ TEST_F(LibraryPagesTest, ARowSetUpForAnotherRecordShowsThatRecordsStarAndMarker)
     Rt().Frame();
     auto* star = row->GetGameObject().Find("Star")->GetComponent<app::FavouriteToggle>();
     auto* marker = row->GetGameObject().GetComponent<app::InstallMarker>();
-    const auto shown = [&] {
-        return std::pair{star->IsOn(), row->GetGameObject().Find("Installed")->ActiveSelf()};
-    };
+    const auto shown = [&] { return std::pair{star->IsOn(), row->GetGameObject().Find("Installed")->ActiveSelf()}; };
     row->Setup(Record("FurniturePlus"));
     EXPECT_EQ(shown(), std::pair(true, true));
     row->Setup(Record("SkyIslands"));
@@ -175,6 +173,11 @@ TEST_F(LibraryPagesTest, ATakenModIsMarkedAndANewerRecordIsUpdatedFromMyMods)
     EXPECT_TRUE(page->GetGameObject().Find("Installed")->ActiveSelf());
     BackTo(PageType::Main);
     EXPECT_EQ(loads, (std::vector<std::string>{furniture->ModPath(), ores->ModPath()}));
+    // The index looks for the files where delivery stores them.
+    const app::InstalledMod* taken = app::InstalledMods::Current().Find("FurniturePlus");
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(app::InstalledMods::Current().StoredFile(*taken),
+              fs::path(app::FolderToSave::FolderPath()) / furniture->ModPath());
 
     const auto revision = ores->Revision;
     ores->Revision = revision + 1;
@@ -207,8 +210,8 @@ TEST_F(LibraryPagesTest, ATakenModIsMarkedAndANewerRecordIsUpdatedFromMyMods)
     ASSERT_EQ(rows.size(), 2u);
     Click(*rows[1]->GetGameObject().Find("Update"));
     Rt().RunFor(0.6);
-    EXPECT_EQ(stack->Types(), (std::vector<PageType>{PageType::Main, PageType::MyMods, PageType::SelectedMod,
-                                                     PageType::LoadMod}));
+    EXPECT_EQ(stack->Types(),
+              (std::vector<PageType>{PageType::Main, PageType::MyMods, PageType::SelectedMod, PageType::LoadMod}));
     EXPECT_EQ(app::InstalledMods::Current().Find("MoreOres")->revision, revision + 2);
     ores->Revision = revision;
 }

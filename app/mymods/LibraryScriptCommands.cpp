@@ -1,5 +1,6 @@
-#include "app/library/LibraryScriptCommands.h"
+#include "app/mymods/LibraryScriptCommands.h"
 
+#include "app/catalogue/InstalledRecords.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/library/Favourites.h"
 #include "app/library/InstalledMods.h"
@@ -115,7 +116,7 @@ ScriptCommand ExpectInstalled()
                     InstalledMods& installed = InstalledMods::Current();
                     InstallState state = InstallState::NotInstalled;
                     if (const auto record = CatalogueRecord(id)) {
-                        state = installed.StateOf(*record);
+                        state = InstalledRecords::StateOf(*record);
                     } else if (installed.Find(id) != nullptr) {
                         state = InstallState::Installed;
                     }

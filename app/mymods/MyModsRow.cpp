@@ -1,13 +1,13 @@
-#include "app/library/MyModsRow.h"
+#include "app/mymods/MyModsRow.h"
 
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/AddonOpener.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
 #include "app/pages/StackPages.h"
+#include "engine/core/Enum.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/data/FieldVisitor.h"
-#include "engine/data/Enum.h"
 #include "engine/localization/LocalizedString.h"
 #include "sdk/android/DialogQueue.h"
 
@@ -72,7 +72,7 @@ void MyModsRow::Setup(InstalledMod installed, std::shared_ptr<ModData> record, e
         marker->Setup(_record);
         isNewer = marker->State() == InstallState::UpdateAvailable;
     } else if (_record != nullptr) {
-        isNewer = InstalledMods::IsNewer(*_record, _installed);
+        isNewer = InstalledRecords::IsNewer(*_record, _installed);
     }
     if (engine::Button* update = _updateButton.Get()) {
         update->GetGameObject().SetActive(_record != nullptr && isNewer);

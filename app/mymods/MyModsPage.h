@@ -10,10 +10,10 @@
 #pragma once
 
 #include "app/catalogue/ModData.h"
-#include "app/library/MyModsRow.h"
+#include "app/mymods/MyModsRow.h"
 #include "app/pages/BasePage.h"
-#include "engine/async/CancellationToken.h"
 #include "engine/async/Task.h"
+#include "engine/core/CancellationToken.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"

@@ -1,8 +1,8 @@
-#include "app/library/FavouriteToggle.h"
+#include "app/catalogue/FavouriteToggle.h"
 
 #include "app/library/Favourites.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/localization/LocalizedString.h"
 
 namespace app {

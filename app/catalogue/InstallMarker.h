@@ -6,8 +6,8 @@
 // for each record a row shows.
 #pragma once
 
+#include "app/catalogue/InstalledRecords.h"
 #include "app/catalogue/ModData.h"
-#include "app/library/InstalledMods.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"

@@ -6,8 +6,9 @@
 // can be opened and removed but not updated.
 #pragma once
 
+#include "app/catalogue/InstallMarker.h"
+#include "app/catalogue/InstalledRecords.h"
 #include "app/catalogue/ModData.h"
-#include "app/library/InstallMarker.h"
 #include "app/library/InstalledMods.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

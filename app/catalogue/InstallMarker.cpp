@@ -1,6 +1,6 @@
-#include "app/library/InstallMarker.h"
+#include "app/catalogue/InstallMarker.h"
 
-#include "engine/data/FieldVisitor.h"
+#include "engine/core/FieldVisitor.h"
 
 namespace app {
 
@@ -33,7 +33,7 @@ void InstallMarker::OnEnable()
 
 void InstallMarker::Refresh()
 {
-    _state = _record != nullptr ? InstalledMods::Current().StateOf(*_record) : InstallState::NotInstalled;
+    _state = _record != nullptr ? InstalledRecords::StateOf(*_record) : InstallState::NotInstalled;
     if (engine::GameObject* installed = _installed.Get()) {
         installed->SetActive(_state == InstallState::Installed);
     }

@@ -1,14 +1,15 @@
-#include "app/library/MyModsPage.h"
+#include "app/mymods/MyModsPage.h"
 
+#include "app/catalogue/InstalledRecords.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/delivery/LoadModPage.h"
 #include "app/library/InstalledMods.h"
 #include "app/pages/StackPages.h"
+#include "engine/core/Enum.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/data/Enum.h"
-#include "engine/data/FieldVisitor.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 
@@ -109,7 +110,7 @@ std::vector<std::shared_ptr<ModData>> MyModsPage::Updatable()
     const auto catalogue = CatalogueById();
     for (const InstalledMod& entry : InstalledMods::Current().Entries()) {
         const auto found = catalogue.find(entry.id);
-        if (found != catalogue.end() && InstalledMods::IsNewer(*found->second, entry)) {
+        if (found != catalogue.end() && InstalledRecords::IsNewer(*found->second, entry)) {
             records.push_back(found->second);
         }
     }
@@ -151,7 +152,7 @@ engine::Task<> MyModsPage::RunUpdates(std::vector<std::shared_ptr<ModData>> reco
             co_return;
         }
         if (status == LoadStatus::Success) {
-            InstalledMods::Current().Record(*record, record->ModPath());
+            InstalledRecords::Record(*record, record->ModPath());
         } else {
             engine::Log::ErrorFormat("My mods: updating '{}' ended with {}", record->Id(), engine::EnumName(status));
         }
