@@ -11,10 +11,13 @@
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/ads/network_a/AdmobHarness.h"
 #include "app/catalogue/ArrowPage.h"
+#include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/catalogue/LongManualPage.h"
 #include "app/catalogue/ModData.h"
 #include "app/catalogue/ModsContainer.h"
+#include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/ModsPage.h"
 #include "app/catalogue/OpenAdPageButton.h"
 #include "app/catalogue/OpenManualPageButton.h"
@@ -28,6 +31,10 @@
 #include "app/delivery/LoadModPage.h"
 #include "app/language/LanguageScroll.h"
 #include "app/language/LanguageScrollImage.h"
+#include "app/library/Favourites.h"
+#include "app/library/InstalledMods.h"
+#include "app/mymods/MyModsPage.h"
+#include "app/mymods/MyModsRow.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -37,10 +44,6 @@
 #include "app/pages/OpenPageButton.h"
 #include "app/pages/PageAlphaAnimation.h"
 #include "app/pages/PageHorizontalAnimation.h"
-#include "app/catalogue/FavouriteToggle.h"
-#include "app/catalogue/InstallMarker.h"
-#include "app/mymods/MyModsPage.h"
-#include "app/mymods/MyModsRow.h"
 #include "app/pages/QuitAppButton.h"
 #include "app/pages/ShowAdPage.h"
 #include "app/pages/StackPages.h"
@@ -93,6 +96,9 @@ void RegisterLanguageAndUiTypes()
 void RegisterAppTypes()
 {
     using engine::TypeRegistry;
+    // The mods page's favourites and installed chips ask the stores.
+    ModMarks::SetFavourite([](const ModData& record) { return Favourites::Current().Contains(record.Id()); });
+    ModMarks::SetInstalled([](const ModData& record) { return InstalledMods::Current().Find(record.Id()) != nullptr; });
     engine::RegisterLocalizationTypes();
     TypeRegistry::RegisterComponent<BasePage>("BasePage");
     TypeRegistry::RegisterComponent<StartLoadPage>("StartLoadPage");

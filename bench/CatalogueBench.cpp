@@ -5,6 +5,7 @@
 #include "app/pages/PageType.h"
 #include "app/pages/StackPages.h"
 #include "bench/BenchScenes.h"
+#include "bench/GeneratedCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/ResourceCache.h"
@@ -22,70 +23,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using bench::BenchWorld;
-
-// A resources folder with the app's templates and pictures and a catalogue
-// of `records` records, which cycle through the shipped records' pictures.
-class GeneratedCatalogue {
-public:
-    explicit GeneratedCatalogue(int records)
-    {
-        engine::HostOptions folders;
-        engine::ResolveFolders(folders, {});
-        const fs::path shipped = folders.contentDir / "Resources";
-        _root = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
-        std::error_code error;
-        fs::remove_all(_root, error);
-        fs::create_directories(_root);
-        for (const auto& entry : fs::directory_iterator(shipped, error)) {
-            if (entry.path().filename() != "ModsData") {
-                fs::copy(entry.path(), _root / entry.path().filename(), fs::copy_options::recursive, error);
-            }
-        }
-        fs::create_directories(_root / "ModsData");
-        const char* ids[] = {"FurniturePlus", "SkyIslands", "KnightsPack", "MoreOres"};
-        std::string list;
-        for (int i = 0; i < records; ++i) {
-            const char* id = ids[i % 4];
-            std::ofstream(_root / "ModsData" / fmt::format("R{}.json", i))
-                << fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}.Name"}},
-                    "_descriptionMod": {{"table": "Mods", "entry": "{0}.Description"}}, "ModPath": "Mods/R{1}.bin",
-                    "Version": "1.20.0", "Icon": "Catalogue/Icons/{0}", "Screenshots": []}})",
-                               id, i);
-            list += fmt::format("{}\"ModsData/R{}\"", i == 0 ? "" : ", ", i);
-        }
-        std::ofstream(_root / "ModsData" / "ModsContainer.json")
-            << R"({"type": "ModsContainer", "_modsData": [)" << list << "]}";
-    }
-    ~GeneratedCatalogue()
-    {
-        std::error_code error;
-        fs::remove_all(_root, error);
-    }
-    const fs::path& Root() const { return _root; }
-
-private:
-    fs::path _root;
-};
-
-// The main page of the app over the generated catalogue.
-app::StackPages* OpenMainPage(BenchWorld& world, const GeneratedCatalogue& catalogue)
-{
-    // A set-up that fails says why.
-    static const bool hasSink = [] {
-        engine::Log::AddSink(std::make_shared<engine::StderrLogSink>());
-        return true;
-    }();
-    benchmark::DoNotOptimize(hasSink);
-    engine::ResourceCache::Current()->SetRoot(catalogue.Root());
-    if (!world.LoadScene("Main")) {
-        return nullptr;
-    }
-
-    world.GetRuntime().RunFor(1.5);
-    return app::StackPages::Instance();
-}
+using bench::GeneratedCatalogue;
+using bench::OpenMainPage;
 
 // From the tap on the main page's button to the mods page's first drawn
 // frame: the page with its N buttons is made, laid out and drawn.
@@ -150,5 +90,5 @@ void ModsPageScrollFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(ModsPageOpen)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ModsPageScrollFrame)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModsPageOpen)->Arg(1'000)->Arg(10'000)->Arg(100'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModsPageScrollFrame)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "app/catalogue/OpenSelectedModPageButton.h"
 
+#include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/pages/StackPages.h"
 #include "engine/core/FieldVisitor.h"
@@ -34,6 +35,21 @@ void OpenSelectedModPageButton::Setup(std::shared_ptr<ModData> modData)
     if (InstallMarker* marker = _installMarker.Get()) {
         marker->Setup(_modData);
     }
+}
+
+void OpenSelectedModPageButton::ShowMatch(std::string_view query)
+{
+    engine::TextLabel* name = _nameMod.Get();
+    if (name == nullptr || _modData == nullptr || query.empty()) {
+        return;
+    }
+    std::string text = _modData->GetModName();
+    const auto [start, length] = ModsFilter::MatchInName(text, query);
+    if (start != std::string::npos) {
+        text.insert(start + length, "</color>");
+        text.insert(start, "<color=#ffd54a>");
+    }
+    name->SetText(std::move(text));
 }
 
 void OpenSelectedModPageButton::OnClick()

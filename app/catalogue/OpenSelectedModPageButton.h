@@ -18,6 +18,9 @@ namespace app {
 class OpenSelectedModPageButton : public PageBaseButton {
 public:
     void Setup(std::shared_ptr<ModData> modData);
+    // Marks the part of the name that `query` matches (case and accents
+    // aside); an empty query shows the plain name.
+    void ShowMatch(std::string_view query);
     const std::shared_ptr<ModData>& GetModData() const { return _modData; }
     void OnClick() override;
     void Fields(engine::FieldVisitor& visitor) override;

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextLabelMarkup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
@@ -249,6 +250,16 @@ nlohmann::json ScriptTargets::FieldsOf(Component& component)
     return JsonFieldWriter().Write(component);
 }
 
+namespace {
+
+std::string ShownText(const GameObject& object)
+{
+    const TextLabel* label = object.GetComponent<TextLabel>();
+    return label != nullptr ? PlainText(label->Text(), label->IsRichText()) : std::string();
+}
+
+}  // namespace
+
 std::optional<std::string> ScriptTargets::LabelText(const GameObject& object)
 {
     if (const TextLabel* label = object.GetComponent<TextLabel>()) {
@@ -314,8 +325,11 @@ std::vector<GameObject*> ScriptTargets::Matches(const Scene& scene, const Script
             }
             break;
         case ScriptTarget::Kind::Text:
+            // A label matches by what it shows as well: its text without
+            // the markup (a name with its match marked).
             if (const auto text = LabelText(*object);
-                text && *text == target.value && VisibilityOf(*object).isVisible) {
+                text && (*text == target.value || ShownText(*object) == target.value) &&
+                VisibilityOf(*object).isVisible) {
                 result.push_back(object);
             }
             break;

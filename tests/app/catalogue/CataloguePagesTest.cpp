@@ -2,6 +2,7 @@
 
 #include "app/catalogue/LongManualPage.h"
 #include "app/catalogue/ModsPage.h"
+#include "app/catalogue/OpenSelectedModPageButton.h"
 #include "app/catalogue/OpenAdPageButton.h"
 #include "app/catalogue/OpenManualPageButton.h"
 #include "app/catalogue/OpenSelectedModPageButton.h"
@@ -207,6 +208,50 @@ TEST_F(CataloguePagesTest, NRecordsGiveNButtonsInCatalogueOrder)
     const auto* icon = mods->GetGameObject().Find("List")->Child(0)->Find("Icon")->GetComponent<engine::Image>();
     ASSERT_NE(icon->GetSprite(), nullptr);
     EXPECT_EQ(icon->GetSprite()->ResourcePath(), "Shots/RobotIcon");
+}
+
+TEST_F(CataloguePagesTest, TheListMakesTheRowsInViewAndRebindsThemToTheRecordsItScrollsTo)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = fmt::format("Mod{}", i);
+        Write("ModsData/" + name + ".json",
+              fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}"}},
+                  "ModPath": "Mods/{0}.mcaddon", "Icon": "Shots/RobotIcon"}})",
+                          name));
+        names.push_back(name);
+    }
+    WriteCatalogue(names);
+    Start();
+    auto* mods = Open<app::ModsPage>(PageType::Mods);
+    ASSERT_NE(mods, nullptr);
+    engine::GameObject* list = mods->GetGameObject().Find("List");
+    const std::size_t rows = list->ChildCount();
+    EXPECT_LT(rows, 20u);
+    EXPECT_EQ(rows, mods->Rows().RowObjectCount());
+    auto recordAt = [&](std::size_t item) -> std::string {
+        engine::GameObject* row = mods->Rows().RowFor(item);
+        if (row == nullptr) {
+            return "<no row>";
+        }
+        const auto* button = row->GetComponent<app::OpenSelectedModPageButton>();
+        EXPECT_EQ(row->Find("Name")->GetComponent<engine::TextLabel>()->Text(), button->GetModData()->Id());
+        return button->GetModData()->Id();
+    };
+    EXPECT_EQ(recordAt(0), "Mod0");
+    for (const std::size_t item : {30u, 59u, 5u}) {
+        auto& rect = static_cast<engine::RectTransform&>(list->GetTransform());
+        rect.SetAnchoredPosition({0.0f, 32.0f + 224.0f * static_cast<float>(item)});
+        mods->Rows().Sync();
+        EXPECT_EQ(recordAt(item), fmt::format("Mod{}", item));
+        EXPECT_EQ(list->ChildCount(), rows);
+    }
+    // A rebound row opens its new record.
+    mods->Rows().RowFor(5)->GetComponent<engine::Button>()->OnClick.Invoke();
+    Rt().RunFor(0.6);
+    const auto* page = stack->GetCurrentPage<app::SelectedModPage>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetModData()->Id(), "Mod5");
 }
 
 TEST_F(CataloguePagesTest, ABrokenOrMissingRecordIsNamedWithItsEntryAndTheOthersStillShow)
