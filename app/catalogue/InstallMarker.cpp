@@ -9,6 +9,8 @@ void InstallMarker::Fields(engine::FieldVisitor& visitor)
     Component::Fields(visitor);
     visitor.Field("_installed", _installed);
     visitor.Field("_updateAvailable", _updateAvailable);
+    // Set by Setup; a field so that dumps and scripts can read what shows.
+    visitor.Field("_state", _state);
 }
 
 void InstallMarker::Setup(std::shared_ptr<ModData> record)

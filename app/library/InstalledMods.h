@@ -15,11 +15,13 @@
 #include "app/library/StateFile.h"
 #include "engine/core/Event.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -29,6 +31,16 @@ enum class InstallState {
     Installed,
     UpdateAvailable,
 };
+
+constexpr auto EnumEntries(InstallState)
+{
+    using namespace std::string_view_literals;
+    return std::array{
+        std::pair{InstallState::NotInstalled, "NotInstalled"sv},
+        std::pair{InstallState::Installed, "Installed"sv},
+        std::pair{InstallState::UpdateAvailable, "UpdateAvailable"sv},
+    };
+}
 
 struct InstalledMod {
     std::string id;

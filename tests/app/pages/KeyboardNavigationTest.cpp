@@ -142,7 +142,8 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
                                         "Pocket Pets",    "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
     Start();
     // Each row is followed by its star.
-    std::vector<std::string> mods{"Back", "Search mods", "Mods", "Worlds", "Skins", "Any version", "Featured"};
+    std::vector<std::string> mods{"Back",        "Search mods", "Mods",      "Worlds",  "Skins",
+                                  "Any version", "Favourites",  "Installed", "Featured"};
     for (const std::string& row : rows) {
         mods.push_back(row);
         mods.push_back("Favourite");
