@@ -6,6 +6,7 @@
 #include "app/delivery/DeliveryScriptCommands.h"
 #include "app/mymods/LibraryScriptCommands.h"
 #include "app/pages/StackPages.h"
+#include "app/settings/SettingsScriptCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Enum.h"
@@ -233,6 +234,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(SetLocale());
     table.Register(ExpectCarousel());
     ads::RegisterAdsScriptCommands(table);
+    settings::RegisterSettingsScriptCommands(table);
 }
 
 }  // namespace app

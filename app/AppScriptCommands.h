@@ -6,8 +6,8 @@
 //   expect-locale CODE          the selected locale
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
-// and those of PlatformScriptCommands.h, app/mymods/LibraryScriptCommands.h
-// and app/ads/AdsScriptCommands.h.
+// and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h,
+// app/settings/SettingsScriptCommands.h and app/mymods/LibraryScriptCommands.h.
 #pragma once
 
 namespace engine {

@@ -4,6 +4,7 @@
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/delivery/FolderToSave.h"
+#include "app/settings/UserSettings.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
 #include "sdk/Sdk.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
         app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
+        app::settings::UserSettings::Current().UseHostOptions(options);
     };
     hooks.checkOptions = [](const engine::HostOptions& options) {
         return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);

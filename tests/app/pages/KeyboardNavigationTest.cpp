@@ -159,7 +159,9 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
         {"my mods", {{"MyMods"}}, {"Back"}},
         {"settings",
          {{"Settings"}},
-         {"Back", "Click sound", "Next language", "Rate the app", "Share the app"}},
+         // Where consent is not required there are no privacy options.
+         {"Back", "Click sound", "Next language", "Text size 100 %", "Reduce motion", "Personalised ads",
+          "Rate the app", "Share the app"}},
     };
     for (const PageOrder& page : pages) {
         SCOPED_TRACE(page.page);
