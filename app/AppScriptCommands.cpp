@@ -6,6 +6,7 @@
 #include "app/delivery/DeliveryScriptCommands.h"
 #include "app/mymods/LibraryScriptCommands.h"
 #include "app/pages/StackPages.h"
+#include "app/webcatalogue/CatalogueScriptCommands.h"
 #include "app/settings/SettingsScriptCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -234,6 +235,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(SetLocale());
     table.Register(ExpectCarousel());
     ads::RegisterAdsScriptCommands(table);
+    webcatalogue::RegisterCatalogueScriptCommands(table);
     settings::RegisterSettingsScriptCommands(table);
 }
 

@@ -7,7 +7,8 @@
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
 // and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h,
-// app/settings/SettingsScriptCommands.h and app/mymods/LibraryScriptCommands.h.
+// app/webcatalogue/CatalogueScriptCommands.h, app/settings/SettingsScriptCommands.h
+// and app/mymods/LibraryScriptCommands.h.
 #pragma once
 
 namespace engine {

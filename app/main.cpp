@@ -4,9 +4,11 @@
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/delivery/FolderToSave.h"
+#include "app/webcatalogue/WebCatalogue.h"
 #include "app/settings/UserSettings.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
+#include "engine/platform/Settings.h"
 #include "sdk/Sdk.h"
 
 #include <string>
@@ -22,6 +24,9 @@ int main(int argc, char** argv)
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
         app::settings::UserSettings::Current().UseHostOptions(options);
+        if (!options.catalogueUrl.empty()) {
+            engine::Settings::OverrideString("catalogueUrl", options.catalogueUrl);
+        }
     };
     hooks.checkOptions = [](const engine::HostOptions& options) {
         return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);
@@ -32,6 +37,7 @@ int main(int argc, char** argv)
         // The data folder is known by now; copies that a killed run left
         // unfinished go before anything loads.
         app::FolderToSave::RemoveLeftoverTemporaryFiles();
+        app::webcatalogue::InstallWebCatalogue(runtime);
     };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

@@ -64,7 +64,7 @@ bool TakesValue(std::string_view name)
 {
     return name == "--script" || name == "--scene" || name == "--size" || name == "--safe-area" ||
            name == "--content" || name == "--data-dir" || name == "--step" || name == "--ads" || name == "--locale" ||
-           name == "--text-scale";
+           name == "--text-scale" || name == "--catalogue";
 }
 
 class Parser {
@@ -151,6 +151,15 @@ public:
                 return Fail(fmt::format("--locale wants a language tag such as en or pt-BR, not '{}'", text));
             }
             _options.locale = text;
+            return true;
+        }
+        if (name == "--catalogue") {
+            const bool isWeb = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+            if (!isWeb || text.size() > 2048 || text.find_first_of(" \t\r\n") != std::string::npos) {
+                return Fail(fmt::format("--catalogue wants an http:// or https:// address, not '{}'",
+                                        text.substr(0, 60)));
+            }
+            _options.catalogueUrl = text;
             return true;
         }
         return Fail(fmt::format("unknown option '{}'", name));
@@ -319,6 +328,7 @@ std::string HostUsage()
         "  --locale CODE         start in this language (a tag such as en or de)\n"
         "  --text-scale PERCENT  text size for this run: 100, 130, 160 or 200 (not stored)\n"
         "  --reduce-motion       reduced motion for this run: fades instead of slides (not stored)\n"
+        "  --catalogue URL       check this published catalogue (its catalogue.json) for updates\n"
         "  -h, --help            show this text\n"
         "  --version             show the version\n"
         "Options take their value as --name VALUE or --name=VALUE.\n"
