@@ -58,10 +58,14 @@ void LoadModPage::SetLoaderFactory(LoaderFactory factory)
     Factory() = std::move(factory);
 }
 
-std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey)
+std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey,
+                                                     const std::optional<RemoteFile>& remote)
 {
     if (const auto& factory = Factory()) {
         return factory(fileKey);
+    }
+    if (remote) {
+        return std::make_unique<FileLoader>(fileKey, *remote);
     }
     return std::make_unique<FileLoader>(fileKey);
 }
@@ -96,6 +100,7 @@ void LoadModPage::Awake()
         _modData = selected->GetModData();
         const ModData& modData = *_modData;
         _modPath = modData.ModPath();
+        _remoteFile = RemoteFile::Of(modData);
         if (modData.IsShowRewardAdAfterOpenMod()) {
             // The load neither waits for the ad nor depends on it.
             AdRequests::RewardedBeforeMod();
@@ -146,7 +151,7 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
     _pathToAddon.reset();
     // The loader lives in this frame, so it outlives the page if the page
     // goes while the load runs.
-    const std::unique_ptr<IFileLoader> loader = MakeLoader(_modPath);
+    const std::unique_ptr<IFileLoader> loader = MakeLoader(_modPath, _remoteFile);
     const engine::Ref<LoadModPage> self(this);
     const engine::ScopedSubscription progress(loader->OnProgressUpdate(), [self, token](float value) {
         LoadModPage* page = self.Get();
@@ -232,6 +237,9 @@ engine::Task<> LoadModPage::ShowNativeMessageBoxIfError(LoadStatus result)
         co_return;
     case LoadStatus::UnknownError:
         co_await ShowMessage(messages.UnknownError(), "UnknownError");
+        co_return;
+    case LoadStatus::FileDamaged:
+        co_await ShowMessage(messages.FileDamaged(), "FileDamaged");
         co_return;
     default:
         throw std::out_of_range(fmt::format("result: no message box for the load status {}", static_cast<int>(result)));

@@ -3,6 +3,7 @@
 #include "app/catalogue/InstalledRecords.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/delivery/LoadModPage.h"
+#include "app/delivery/RemoteFile.h"
 #include "app/library/InstalledMods.h"
 #include "app/pages/StackPages.h"
 #include "engine/core/Enum.h"
@@ -141,7 +142,7 @@ engine::Task<> MyModsPage::RunUpdates(std::vector<std::shared_ptr<ModData>> reco
     std::size_t done = 0;
     for (const auto& record : records) {
         ShowProgress(done, records.size());
-        const std::unique_ptr<IFileLoader> loader = LoadModPage::MakeLoader(record->ModPath());
+        const std::unique_ptr<IFileLoader> loader = LoadModPage::MakeLoader(record->ModPath(), RemoteFile::Of(*record));
         LoadStatus status = LoadStatus::Cancel;
         try {
             status = co_await loader->Load(token);
