@@ -167,7 +167,13 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
             // recorded: that is where the index looks for it again.
             const std::filesystem::path stored = std::filesystem::path(FolderToSave::FolderPath()) / page->_modPath;
             if (page->_modData != nullptr && stored == std::filesystem::path(*page->_pathToAddon)) {
-                InstalledRecords::Record(*page->_modData, page->_modPath);
+                // A download checks the file against the SHA-256 its record
+                // names, so a stored file has that hash.
+                std::optional<std::string> sha256;
+                if (page->_remoteFile && !page->_remoteFile->FileSha256.empty()) {
+                    sha256 = page->_remoteFile->FileSha256;
+                }
+                InstalledRecords::Record(*page->_modData, page->_modPath, std::move(sha256));
             }
         }
     }
