@@ -1,5 +1,6 @@
 #include "app/ads/AdsController.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/native/NativeAdController.h"
@@ -9,6 +10,7 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
+#include "app/settings/UserSettings.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -28,7 +30,7 @@ namespace app::ads {
 
 AdsController::AdsController() = default;
 
-AdsController::AdsController(std::shared_ptr<GeneralAdSettings> settings) : adSettings(std::move(settings)) {}
+AdsController::AdsController(std::shared_ptr<GeneralAdSettings> settings) : _adSettings(std::move(settings)) {}
 
 AdsController::~AdsController()
 {
@@ -49,8 +51,8 @@ AdsController::~AdsController()
 void AdsController::Fields(engine::FieldVisitor& visitor)
 {
     Singleton::Fields(visitor);
-    visitor.Field("adSettings", adSettings);
-    visitor.Field("blockingImage", blockingImage);
+    visitor.Field("adSettings", _adSettings);
+    visitor.Field("blockingImage", _blockingImage);
 }
 
 void AdsController::Awake()
@@ -61,28 +63,29 @@ void AdsController::Awake()
     AdRequests::SetAnswerer([]() -> IPageAdRequests* { return Instance(); });
     // The waterfalls exist even without usable settings, so that every
     // request has an answer (NotReady).
-    const float coolDown = adSettings != nullptr ? adSettings->AdCoolDown() : 0.0f;
+    const float coolDown = _adSettings != nullptr ? _adSettings->AdCoolDown() : 0.0f;
     _timer = std::make_unique<AdsTimer>(coolDown);
     _appOpenAd = std::make_unique<AppOpenAdWaterfall>();
     _bannerAd = std::make_unique<BannerAdWaterfall>();
     _interAd = std::make_unique<InterAdWaterfall>();
     _rewardAd = std::make_unique<RewardAdWaterfall>();
 
-    if (adSettings == nullptr) {
+    if (_adSettings == nullptr) {
         engine::Log::Error(fmt::format("{}: AdsController has no adSettings; the app runs without ads", Name()));
         return;
     }
-    if (std::string problem = adSettings->Check(); !problem.empty()) {
+    if (std::string problem = _adSettings->Check(); !problem.empty()) {
         engine::Log::Error(fmt::format("{}; the app runs without ads", problem));
         return;
     }
-    const bool isTest = AdsLaunchOptions::Current().TestMode(adSettings->IsTestAds());
+    const bool isTest = AdsLaunchOptions::Current().TestMode(_adSettings->IsTestAds());
+    AdPrivacy::SetChildDirected(_adSettings->IsChildDirected());
     _isUsable = true;
     StartNetworkAService();
     StartNativeAdService();
-    _admobController = std::make_unique<network_a::AdmobController>(*adSettings->AdmobSettings(), isTest);
+    _admobController = std::make_unique<network_a::AdmobController>(*_adSettings->AdmobSettings(), isTest);
     StartNetworkBService();
-    _videoAdsController = std::make_unique<network_b::VideoAdsController>(adSettings->VideoAdsSettings(), isTest);
+    _videoAdsController = std::make_unique<network_b::VideoAdsController>(_adSettings->VideoAdsSettings(), isTest);
 }
 
 void AdsController::StartNetworkBService()
@@ -201,6 +204,10 @@ void AdsController::StartLoadingAds()
         return;
     }
     _isLoadingAds = true;
+    // The consent step is over: its answer and the user's settings hold
+    // from the first request on, and again after every change.
+    AdPrivacy::Publish();
+    _privacyChanged = engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
     AddAdmobToWaterfall();
     _admobController->Initialize();
     AddVideoAdsToWaterfall();
@@ -209,8 +216,11 @@ void AdsController::StartLoadingAds()
 
 void AdsController::AddAdmobToWaterfall()
 {
-    _admobController->InterAd->BlockingImage = blockingImage;
-    _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    _admobController->InterAd->BlockingImage = _blockingImage;
+    // Child-directed apps show no app-open ads: the waterfall stays empty.
+    if (!AdPrivacy::IsChildDirected()) {
+        _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    }
     _bannerAd->AddLastToWaterfall(*_admobController->BannerAd);
     _interAd->AddLastToWaterfall(*_admobController->InterAd);
     _rewardAd->AddLastToWaterfall(*_admobController->RewardAd);
@@ -225,6 +235,12 @@ void AdsController::AddVideoAdsToWaterfall()
 
 void AdsController::ShowAppOpenAd(AdsResultAction resultAction)
 {
+    if (AdPrivacy::IsChildDirected()) {
+        if (resultAction) {
+            resultAction(AdsResult::NotReady);
+        }
+        return;
+    }
     ShowThroughGate(*_appOpenAd, std::move(resultAction));
 }
 

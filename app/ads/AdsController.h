@@ -16,6 +16,7 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
+#include "engine/core/Event.h"
 #include "app/pages/AdRequests.h"
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
@@ -70,7 +71,7 @@ public:
     // Network A's native ad pool (its controller owns it); null without
     // usable settings.
     native::NativeAdController* NativeAdController() const;
-    const AdmobParameters* AdmobSettings() const { return _isUsable ? adSettings->AdmobSettings().get() : nullptr; }
+    const AdmobParameters* AdmobSettings() const { return _isUsable ? _adSettings->AdmobSettings().get() : nullptr; }
 
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
@@ -103,8 +104,8 @@ private:
     void StartNetworkAService();
     void StartNativeAdService();
 
-    std::shared_ptr<GeneralAdSettings> adSettings;
-    engine::Ref<engine::CanvasGroup> blockingImage;
+    std::shared_ptr<GeneralAdSettings> _adSettings;
+    engine::Ref<engine::CanvasGroup> _blockingImage;
 
     // The service stand-in of network B when this controller started it
     // (none was running). Declared before the network controllers so that
@@ -121,6 +122,8 @@ private:
     std::unique_ptr<InterAdWaterfall> _interAd;
     std::unique_ptr<RewardAdWaterfall> _rewardAd;
     std::unique_ptr<AdsTimer> _timer;
+    // A changed choice on the settings page holds for every later request.
+    engine::ScopedSubscription _privacyChanged;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
     bool _isUsable = false;

@@ -4,22 +4,22 @@ namespace app {
 
 engine::JavaClass& AndroidContentOpenerWrapper::AJC()
 {
-    if (m_ajc == nullptr) {
-        m_ajc = std::make_unique<engine::JavaClass>(kClassName);
+    if (_ajc == nullptr) {
+        _ajc = std::make_unique<engine::JavaClass>(kClassName);
     }
-    return *m_ajc;
+    return *_ajc;
 }
 
 const engine::JavaObject& AndroidContentOpenerWrapper::Context()
 {
-    if (m_context.IsNull()) {
+    if (_context.IsNull()) {
         // The player class handle is released when it goes out of scope,
         // also when the read fails; nothing is kept then, so the next call
         // tries again.
         const engine::JavaClass player(engine::JavaBridge::kPlayerClass);
-        m_context = player.GetStatic(engine::JavaBridge::kCurrentActivityField).AsObject();
+        _context = player.GetStatic(engine::JavaBridge::kCurrentActivityField).AsObject();
     }
-    return m_context;
+    return _context;
 }
 
 void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath)
@@ -31,8 +31,8 @@ void AndroidContentOpenerWrapper::OpenContent(const std::string& filePath)
 
 void AndroidContentOpenerWrapper::Forget()
 {
-    m_ajc.reset();
-    m_context = {};
+    _ajc.reset();
+    _context = {};
 }
 
 }  // namespace app

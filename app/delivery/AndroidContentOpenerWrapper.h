@@ -25,8 +25,8 @@ private:
     static engine::JavaClass& AJC();
     static const engine::JavaObject& Context();
 
-    static inline std::unique_ptr<engine::JavaClass> m_ajc;
-    static inline engine::JavaObject m_context;
+    static inline std::unique_ptr<engine::JavaClass> _ajc;
+    static inline engine::JavaObject _context;
 };
 
 }  // namespace app

@@ -61,7 +61,6 @@ const char* FormatName(AdFormat format)
 
 AdNetwork::AdNetwork(AdNetworkConfig config)
     : _dispatcher(std::move(config.dispatcher)),
-      _poster(std::move(config.poster)),
       _dataFolder(std::move(config.dataFolder)),
       _view(std::move(config.view)),
       _consent(std::make_unique<ConsentService>(*this)),
@@ -75,9 +74,7 @@ AdNetwork::~AdNetwork()
     if (_dispatcher) {
         _dispatcher->Stop();
     }
-    if (_poster) {
-        _poster->Detach();
-    }
+    DetachPoster();
 }
 
 std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
@@ -88,10 +85,8 @@ std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
     if (!config.dispatcher) {
         config.dispatcher = std::make_unique<ThreadDispatcher>();
     }
-    if (!config.poster) {
-        config.poster = std::make_shared<ExecutorPoster>(runtime.GetExecutor());
-    }
     std::shared_ptr<AdNetwork> network(new AdNetwork(std::move(config)));
+    network->_poster = runtime.GetExecutor().Poster();
     network->_now = runtime.GetTime().RealtimeSinceStartup();
     if (network->_view) {
         std::weak_ptr<AdNetwork> weak = network;
@@ -135,7 +130,7 @@ void AdNetwork::Stop()
     }
     // Joined here, so that no SDK thread holds the network once it goes.
     network->_dispatcher->Stop();
-    network->_poster->Detach();
+    network->DetachPoster();
     if (network->_view) {
         network->_view->HideFullScreen();
         network->_view->HideConsentForm();
@@ -188,13 +183,27 @@ void AdNetwork::Dispatch(double delaySeconds, SdkDispatcher::Action action)
 
 void AdNetwork::PostToMain(std::function<void()> action)
 {
-    _poster->Post(std::move(action));
+    engine::MainThreadPoster poster;
+    {
+        std::lock_guard lock(_posterMutex);
+        poster = _poster;
+    }
+    // Outside the lock: a dropped action is destroyed here, and what it
+    // captured may post again.
+    poster.Post(std::move(action));
 }
 
-LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId)
+void AdNetwork::DetachPoster()
+{
+    std::lock_guard lock(_posterMutex);
+    _poster = {};
+}
+
+LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request)
 {
     std::lock_guard lock(_mutex);
-    _requests[format].push_back(unitId);
+    _requests[format].push_back({unitId, request.IsNonPersonalized || _configuration.IsNonPersonalized,
+                                 request.IsChildDirected || _configuration.IsChildDirected});
     LoadOutcome outcome;
     std::uniform_real_distribution<double> latency(_profile.loadMinSeconds, _profile.loadMaxSeconds);
     outcome.latency = latency(_random);
@@ -260,9 +269,28 @@ void AdNetwork::SetProfile(const SimulationProfile& profile)
 std::vector<std::string> AdNetwork::RequestedUnits(AdFormat format) const
 {
     std::lock_guard lock(_mutex);
-    auto it = _requests.find(format);
-    return it == _requests.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> units;
+    if (auto it = _requests.find(format); it != _requests.end()) {
+        for (const RequestRecord& record : it->second) {
+            units.push_back(record.UnitId);
+        }
+    }
+    return units;
 }
+
+void AdNetwork::SetRequestConfiguration(const AdRequest& marks)
+{
+    std::lock_guard lock(_mutex);
+    _configuration = marks;
+}
+
+std::vector<RequestRecord> AdNetwork::Requests(AdFormat format) const
+{
+    std::lock_guard lock(_mutex);
+    auto it = _requests.find(format);
+    return it == _requests.end() ? std::vector<RequestRecord>{} : it->second;
+}
+
 
 void AdNetwork::QueueOutcome(AdFormat format, std::optional<LoadFailure> failure)
 {

@@ -7,8 +7,8 @@
 // joins the SDK's threads, so nothing of the SDK runs after it returns.
 #pragma once
 
+#include "engine/async/MainThreadExecutor.h"
 #include "sdk/network_a/AdErrors.h"
-#include "sdk/network_a/MainThreadPoster.h"
 #include "sdk/network_a/PresentationView.h"
 #include "sdk/network_a/SdkDispatcher.h"
 #include "sdk/network_a/SimulationProfile.h"
@@ -34,8 +34,6 @@ struct AdNetworkConfig {
     SimulationProfile profile;
     // Default: a ThreadDispatcher.
     std::unique_ptr<SdkDispatcher> dispatcher;
-    // Default: the current runtime's executor.
-    std::shared_ptr<MainThreadPoster> poster;
     // Where the consent service keeps the user's choice.
     std::filesystem::path dataFolder;
     // Null: nothing is drawn (unit tests).
@@ -77,7 +75,7 @@ public:
     void PostToMain(std::function<void()> action);
     // The frame clock, any thread.
     double Now() const { return _now.load(); }
-    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId);
+    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request);
     bool DrawShowFailure();
     SimulationProfile Profile() const;
     // Main thread: later requests follow `profile`.
@@ -101,9 +99,16 @@ public:
     // Whether some loaded banner is visible now.
     bool IsBannerVisible() const;
 
+    // Any thread: marks every later request carries besides its own, the
+    // refreshes of banners loaded earlier included, as the SDK's global
+    // request configuration does.
+    void SetRequestConfiguration(const AdRequest& marks);
+
     // What was asked of the network, for tests: every load request's unit
     // identifier by format, in order.
     std::vector<std::string> RequestedUnits(AdFormat format) const;
+    // The same with each request's privacy marks.
+    std::vector<RequestRecord> Requests(AdFormat format) const;
     // Any thread: the next load requests of `format` end as queued (empty:
     // filled), in order, before the profile decides again. For tests and
     // scripts that need one unit to behave differently from the others.
@@ -115,11 +120,15 @@ public:
 private:
     explicit AdNetwork(AdNetworkConfig config);
     void OnFrame(double now);
+    void DetachPoster();
     void UpdatePresentation();
     void GiveReward();
 
     std::unique_ptr<SdkDispatcher> _dispatcher;
-    std::shared_ptr<MainThreadPoster> _poster;
+    // The current runtime's executor, until the network stops; then
+    // nothing reaches the main thread any more.
+    std::mutex _posterMutex;
+    engine::MainThreadPoster _poster;
     std::filesystem::path _dataFolder;
     std::unique_ptr<PresentationView> _view;
     std::unique_ptr<ConsentService> _consent;
@@ -131,7 +140,8 @@ private:
     SimulationProfile _profile;
     std::mt19937 _random;
     std::uint64_t _adCount = 0;
-    std::map<AdFormat, std::vector<std::string>> _requests;
+    std::map<AdFormat, std::vector<RequestRecord>> _requests;
+    AdRequest _configuration;
     struct QueuedOutcome {
         std::optional<LoadFailure> failure;
         bool isEmpty = false;
