@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         std::printf("full first update: %.0f ms (version %lld, %s); longest main-thread step %.2f ms\n",
                     Ms(first.total), static_cast<long long>(catalogue.ShownVersion()),
                     catalogue.LastFailure().empty() ? "ok" : catalogue.LastFailure().c_str(), Ms(first.longestStep));
-        std::printf("memory: %.0f MiB resident with %zu records, %.0f MiB with the %zu shipped ones (+%.0f MiB)\n",
+        std::printf("memory: %.0f MiB resident with %zu records, %.0f MiB before (%zu shipped records read) (+%.0f MiB)\n",
                     ResidentMiB(), count, shippedMiB, shippedCount, ResidentMiB() - shippedMiB);
         double best = 1e9;
         double worst = 0;
