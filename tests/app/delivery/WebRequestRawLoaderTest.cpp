@@ -206,8 +206,11 @@ TEST_F(WebRequestRawLoaderTest, CancellingMidCopyEndsTheLoadWithinOneFrameAndRem
     WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
     engine::CancellationTokenSource source;
     auto task = loader.Load((assets / "big.mcaddon").string(), target.string(), false, source.Token());
+    // Bounded in time, not in frames: a frame costs next to nothing, and a
+    // busy machine may start the worker late.
     for (int i = 0; i < 30000 && !task.IsDone() && (progress.empty() || progress.back() <= 0.0f); ++i) {
         Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_FALSE(task.IsDone()) << "the copy ended before it could be cancelled";
     ASSERT_FALSE(Leftovers().empty()) << "a running copy writes its temporary file";
