@@ -3,7 +3,10 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/AddonOpener.h"
 #include "app/delivery/FileLoader.h"
+#include "app/delivery/FolderToSave.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
+#include "app/catalogue/InstalledRecords.h"
+#include "app/catalogue/ModData.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -15,6 +18,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
@@ -24,17 +28,6 @@ LoadModPage::LoaderFactory& Factory()
 {
     static LoadModPage::LoaderFactory factory;
     return factory;
-}
-
-std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey, const std::optional<RemoteFile>& remote)
-{
-    if (const auto& factory = Factory()) {
-        return factory(fileKey);
-    }
-    if (remote) {
-        return std::make_unique<FileLoader>(fileKey, *remote);
-    }
-    return std::make_unique<FileLoader>(fileKey);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool isActive)
@@ -65,6 +58,18 @@ void LoadModPage::SetLoaderFactory(LoaderFactory factory)
     Factory() = std::move(factory);
 }
 
+std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey,
+                                                     const std::optional<RemoteFile>& remote)
+{
+    if (const auto& factory = Factory()) {
+        return factory(fileKey);
+    }
+    if (remote) {
+        return std::make_unique<FileLoader>(fileKey, *remote);
+    }
+    return std::make_unique<FileLoader>(fileKey);
+}
+
 void LoadModPage::Awake()
 {
     BasePage::Awake();
@@ -92,7 +97,8 @@ void LoadModPage::Awake()
     if (selected == nullptr || selected->GetModData() == nullptr) {
         engine::Log::Error("LoadModPage: no selected mod on the page stack");
     } else {
-        const ModData& modData = *selected->GetModData();
+        _modData = selected->GetModData();
+        const ModData& modData = *_modData;
         _modPath = modData.ModPath();
         _remoteFile = RemoteFile::Of(modData);
         if (modData.IsShowRewardAdAfterOpenMod()) {
@@ -157,6 +163,18 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
     if (status == LoadStatus::Success) {
         if (LoadModPage* page = self.Get()) {
             page->_pathToAddon = loader->PathToFile();
+            // Only a file stored under its key in the save folder is
+            // recorded: that is where the index looks for it again.
+            const std::filesystem::path stored = std::filesystem::path(FolderToSave::FolderPath()) / page->_modPath;
+            if (page->_modData != nullptr && stored == std::filesystem::path(*page->_pathToAddon)) {
+                // A download checks the file against the SHA-256 its record
+                // names, so a stored file has that hash.
+                std::optional<std::string> sha256;
+                if (page->_remoteFile && !page->_remoteFile->FileSha256.empty()) {
+                    sha256 = page->_remoteFile->FileSha256;
+                }
+                InstalledRecords::Record(*page->_modData, page->_modPath, std::move(sha256));
+            }
         }
     }
     co_return status;

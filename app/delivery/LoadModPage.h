@@ -4,7 +4,8 @@
 // progress in percent; then it either enables its open button and shows the
 // completion text, or shows its error panel with the retry button and a
 // native message box that explains the failure. After a successful open the
-// store's rating flow starts when the user comes back to the app.
+// store's rating flow starts when the user comes back to the app. Each
+// successful load is recorded in the installed index.
 //
 // A record that names a file address has its file downloaded (checked,
 // resumable) through the same loader; the others are copied from the
@@ -32,12 +33,18 @@
 
 namespace app {
 
+class ModData;
+
 class LoadModPage : public BasePage {
 public:
     // Makes the loader of one load for a file key; FileLoader unless tests
     // put another in.
     using LoaderFactory = std::function<std::unique_ptr<IFileLoader>(const std::string& fileKey)>;
     static void SetLoaderFactory(LoaderFactory factory);
+    // The loader the page would use for a file key (and its address on the
+    // web, when the record names one).
+    static std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey,
+                                                   const std::optional<RemoteFile>& remote = std::nullopt);
 
     // One load of the page's mod; sets PathToAddon on success.
     engine::Task<LoadStatus> LoadAddon(engine::CancellationToken token);
@@ -80,6 +87,7 @@ private:
     engine::Ref<engine::TextLabel> _loadText;
     engine::Ref<engine::TextLabel> _progresText;
     std::string _modPath;
+    std::shared_ptr<ModData> _modData;
     // Where the record's file comes from when it is on the web.
     std::optional<RemoteFile> _remoteFile;
     std::optional<std::string> _pathToAddon;

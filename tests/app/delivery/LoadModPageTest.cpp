@@ -3,6 +3,7 @@
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/LoadModPage.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
+#include "app/library/InstalledMods.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -411,6 +412,7 @@ TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRi
     const std::string file = "the castle from the web";
     server.Add("/files/castle.mcaddon", {200, "the castle from the web, changed"});
     auto record = std::make_shared<app::ModData>();
+    record->SetId("Castle");
     record->SetModPath("web/castle.mcaddon");
     record->FileUrl = server.Url("/files/castle.mcaddon");
     record->FileSize = static_cast<std::int64_t>(file.size());
@@ -425,6 +427,7 @@ TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRi
     EXPECT_EQ(DialogQueue::Current()->message, "en FileDamaged");
     EXPECT_FALSE(std::filesystem::exists(Stored("web/castle.mcaddon")));
     EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(app::InstalledMods::Current().Find("Castle"), nullptr);
 
     server.Add("/files/castle.mcaddon", {200, file});
     Click(*page, "ErrorPanel/Retry");
@@ -433,6 +436,11 @@ TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRi
     EXPECT_TRUE(IsOpenOn(*page));
     std::ifstream stored(Stored("web/castle.mcaddon"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), file);
+    // The installed index keeps the checked file's hash and size.
+    const app::InstalledMod* installed = app::InstalledMods::Current().Find("Castle");
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->sha256, record->FileSha256);
+    EXPECT_EQ(installed->size, static_cast<std::int64_t>(file.size()));
 }
 
 TEST_F(LoadModPageTest, TheBoxSpeaksTheSelectedLanguage)

@@ -77,6 +77,20 @@ tap name:Open
 wait 2
 expect-page LoadMod
 expect-fits
+wait-load
+key back
+wait 0.6
+expect-fits
+key back
+wait 0.6
+expect-page Mods
+expect-fits
+key back
+wait 0.6
+tap name:MyMods
+wait 0.6
+expect-page MyMods
+expect-fits
 quit
 )";
 
