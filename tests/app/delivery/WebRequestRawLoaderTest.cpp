@@ -203,14 +203,18 @@ TEST_F(WebRequestRawLoaderTest, ATokenCancelledBeforeTheFirstPollIsNoticedAfterO
 
 TEST_F(WebRequestRawLoaderTest, CancellingMidCopyEndsTheLoadWithinOneFrameAndRemovesThePartialFile)
 {
-    WriteFile(assets / "big.shelfmod", PatternBytes(64 * 1024 * 1024));
+    // A sparse gibibyte: it takes no room in the assets, and its copy runs far
+    // longer than the frames between its first progress and the cancel, even
+    // on a loaded machine, where a 64 MiB copy could end between two looks.
+    WriteFile(assets / "big.shelfmod", "");
+    fs::resize_file(assets / "big.shelfmod", std::uintmax_t{1} << 30);
     engine::CancellationTokenSource source;
     auto task = loader.Load((assets / "big.shelfmod").string(), target.string(), false, source.Token());
-    // Until the running copy shows its temporary file: progress may be
-    // reported a frame before the file shows in a listing of the folder.
-    for (int i = 0; i < 30000 && !task.IsDone() && (progress.empty() || progress.back() <= 0.0f || Leftovers().empty());
-         ++i) {
+    // Bounded in time, not in frames: a frame costs next to nothing, and a
+    // busy machine may start the worker late.
+    for (int i = 0; i < 30000 && !task.IsDone() && (progress.empty() || progress.back() <= 0.0f); ++i) {
         Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_FALSE(task.IsDone()) << "the copy ended before it could be cancelled";
     ASSERT_FALSE(Leftovers().empty()) << "a running copy writes its temporary file";
