@@ -329,6 +329,20 @@ int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
         return 0;
     }
     ResolveFolders(parsed.options, ExecutablePath());
+    // The data folder holds every store and the screenshots: a run without
+    // one (a file of that name, a folder that cannot be made) stops here
+    // with one line rather than running on and failing at every write.
+    {
+        std::error_code ec;
+        const std::filesystem::path& dataDir = parsed.options.dataDir;
+        std::filesystem::create_directories(dataDir, ec);
+        if (!std::filesystem::is_directory(dataDir)) {
+            const std::string reason = ec ? ec.message() : std::string("not a folder");
+            std::fprintf(stderr, "%s: the data folder %s cannot be used: %s\n", hooks.programName.c_str(),
+                         dataDir.string().c_str(), reason.c_str());
+            return 2;
+        }
+    }
     if (hooks.checkOptions) {
         if (std::string error = hooks.checkOptions(parsed.options); !error.empty()) {
             std::fprintf(stderr, "%s: %s\n", hooks.programName.c_str(), error.c_str());

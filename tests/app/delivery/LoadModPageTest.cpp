@@ -410,11 +410,11 @@ TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRi
     ASSERT_TRUE(server.IsRunning());
     engine::Settings::OverrideBool("allowPlainHttp", true);
     const std::string file = "the castle from the web";
-    server.Add("/files/castle.mcaddon", {200, "the castle from the web, changed"});
+    server.Add("/files/castle.shelfmod", {200, "the castle from the web, changed"});
     auto record = std::make_shared<app::ModData>();
     record->SetId("Castle");
-    record->SetModPath("web/castle.mcaddon");
-    record->FileUrl = server.Url("/files/castle.mcaddon");
+    record->SetModPath("web/castle.shelfmod");
+    record->FileUrl = server.Url("/files/castle.shelfmod");
     record->FileSize = static_cast<std::int64_t>(file.size());
     record->FileSha256 = engine::Sha256::OfBytes(file);
     LoadModPage* page = OpenLoadPage(record);
@@ -425,16 +425,16 @@ TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRi
     EXPECT_FALSE(IsOpenOn(*page));
     ASSERT_TRUE(RunUntilDialogs(1));
     EXPECT_EQ(DialogQueue::Current()->message, "en FileDamaged");
-    EXPECT_FALSE(std::filesystem::exists(Stored("web/castle.mcaddon")));
+    EXPECT_FALSE(std::filesystem::exists(Stored("web/castle.shelfmod")));
     EXPECT_TRUE(TemporaryFiles().empty());
     EXPECT_EQ(app::InstalledMods::Current().Find("Castle"), nullptr);
 
-    server.Add("/files/castle.mcaddon", {200, file});
+    server.Add("/files/castle.shelfmod", {200, file});
     Click(*page, "ErrorPanel/Retry");
     ASSERT_TRUE(RunUntilLoaded(*page));
-    EXPECT_EQ(page->PathToAddon(), Stored("web/castle.mcaddon"));
+    EXPECT_EQ(page->PathToAddon(), Stored("web/castle.shelfmod"));
     EXPECT_TRUE(IsOpenOn(*page));
-    std::ifstream stored(Stored("web/castle.mcaddon"), std::ios::binary);
+    std::ifstream stored(Stored("web/castle.shelfmod"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), file);
     // The installed index keeps the checked file's hash and size.
     const app::InstalledMod* installed = app::InstalledMods::Current().Find("Castle");

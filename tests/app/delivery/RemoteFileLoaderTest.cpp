@@ -35,7 +35,7 @@ using enginetest::ReadFile;
 using enginetest::WriteFile;
 using B = LocalHttpServer::Behaviour;
 
-constexpr const char* kKey = "mods/castle.mcaddon";
+constexpr const char* kKey = "mods/castle.shelfmod";
 
 std::string Name(LoadStatus status)
 {
@@ -58,7 +58,7 @@ protected:
 
     // A record's file: relative to the catalogue, with the size and hash of
     // `content` unless a test names others.
-    static RemoteFile Record(const std::string& content, std::string fileUrl = "files/castle.mcaddon")
+    static RemoteFile Record(const std::string& content, std::string fileUrl = "files/castle.shelfmod")
     {
         return RemoteFile{std::move(fileUrl), static_cast<std::int64_t>(content.size()),
                           engine::Sha256::OfBytes(content)};
@@ -101,12 +101,12 @@ protected:
 TEST_F(RemoteFileLoaderTest, ADownloadIsStoredByteForByteUnderItsKeyAndLogged)
 {
     ASSERT_TRUE(server.IsRunning());
-    server.Add("/catalogue/files/castle.mcaddon", {200, content});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(LogHas(LogLevel::Information,
-                       fmt::format("Downloaded {}: {} bytes, SHA-256 {}", server.Url("/catalogue/files/castle.mcaddon"),
+                       fmt::format("Downloaded {}: {} bytes, SHA-256 {}", server.Url("/catalogue/files/castle.shelfmod"),
                                    content.size(), engine::Sha256::OfBytes(content))));
 }
 
@@ -123,7 +123,7 @@ class RemoteFileDamaged : public RemoteFileLoaderTest, public testing::WithParam
 TEST_P(RemoteFileDamaged, EndsAsADamagedFileAndKeepsNothing)
 {
     const DamagedCase& row = GetParam();
-    server.Add("/catalogue/files/castle.mcaddon",
+    server.Add("/catalogue/files/castle.shelfmod",
                {200, row.body, row.contentLength >= 0 ? B::LieAboutLength : B::Respond, 0,
                 static_cast<std::size_t>(std::max(row.contentLength, 0LL))});
     RemoteFile remote = Record(content);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemoteFileLoaderTest, TooLittleFreeSpaceForTheRecordsSizeIsADiskFullBeforeAnyRequest)
 {
-    server.Add("/catalogue/files/castle.mcaddon", {200, content});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content});
     engine::TargetFile::SetFreeSpaceLimit(content.size() - 1);
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::DiskIsFull));
     EXPECT_EQ(server.RequestCount(), 0);
@@ -168,14 +168,14 @@ TEST_F(RemoteFileLoaderTest, TooLittleFreeSpaceForTheRecordsSizeIsADiskFullBefor
 TEST_F(RemoteFileLoaderTest, ACutDownloadResumesWithTheRestOnlyAndIsWholeAfterwards)
 {
     const std::size_t cut = content.size() / 2;
-    server.Add("/catalogue/files/castle.mcaddon",
+    server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(cut), true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
     EXPECT_FALSE(fs::exists(Target()));
     // What came stays for the next load, with its record.
     ASSERT_EQ(Leftovers().size(), 2u);
 
-    server.Add("/catalogue/files/castle.mcaddon", {200, content, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
@@ -190,10 +190,10 @@ TEST_F(RemoteFileLoaderTest, ACutDownloadResumesWithTheRestOnlyAndIsWholeAfterwa
 TEST_F(RemoteFileLoaderTest, AFileChangedOnTheServerBetweenTwoLoadsComesWholeAndNew)
 {
     const std::string changed = PatternBytes(content.size() + 4096).substr(4096);
-    server.Add("/catalogue/files/castle.mcaddon",
+    server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 3), true, "\"v1\""});
     EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::ConnectionError));
-    server.Add("/catalogue/files/castle.mcaddon", {200, changed, B::Respond, 0, 0, {}, -1, true, "\"v2\""});
+    server.Add("/catalogue/files/castle.shelfmod", {200, changed, B::Respond, 0, 0, {}, -1, true, "\"v2\""});
     EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == changed);
     const auto requests = server.Requests();
@@ -208,11 +208,11 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
     // a second request for the whole file. (A record without size and hash,
     // so that only the server knows the size.)
     const std::string shorter = content.substr(0, content.size() / 4);
-    const RemoteFile unchecked{"files/castle.mcaddon", 0, ""};
-    server.Add("/catalogue/files/castle.mcaddon",
+    const RemoteFile unchecked{"files/castle.shelfmod", 0, ""};
+    server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::ConnectionError));
-    server.Add("/catalogue/files/castle.mcaddon", {200, shorter, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
+    server.Add("/catalogue/files/castle.shelfmod", {200, shorter, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
     EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == shorter);
     const auto requests = server.Requests();
@@ -223,7 +223,7 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
 
 TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
 {
-    server.Add("/catalogue/files/castle.mcaddon",
+    server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::StallInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     engine::CancellationTokenSource source;
     FileLoader loader(kKey, Record(content));
@@ -247,7 +247,7 @@ TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
 
 TEST_F(RemoteFileLoaderTest, AServerWithoutAValidatorGetsNoResumeAndLeavesNothing)
 {
-    server.Add("/catalogue/files/castle.mcaddon", {200, content, B::CutInBody});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content, B::CutInBody});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
 }
@@ -257,7 +257,7 @@ TEST_F(RemoteFileLoaderTest, ATrickleBelowTheLowestSpeedEndsAsATimeout)
     engine::Settings::OverrideNumber("downloadStallSeconds", 1.0);
     // 64 bytes every 100 ms: 640 bytes a second, under the 1 KiB a second
     // that a transfer must keep up; no gap is ever long.
-    server.Add("/catalogue/files/castle.mcaddon", {200, content, B::Trickle, 100});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content, B::Trickle, 100});
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
     EXPECT_TRUE(LogHas(LogLevel::Information, "Request timeout"));
 }
@@ -273,8 +273,8 @@ class RemoteFileAddress : public RemoteFileLoaderTest, public testing::WithParam
 
 TEST_P(RemoteFileAddress, ResolvesAgainstTheCatalogueAndRefusesWhatIsNotAllowed)
 {
-    server.Add("/catalogue/files/castle.mcaddon", {200, content});
-    server.Add("/elsewhere/castle.mcaddon", {200, content});
+    server.Add("/catalogue/files/castle.shelfmod", {200, content});
+    server.Add("/elsewhere/castle.shelfmod", {200, content});
     engine::Settings::OverrideBool("allowPlainHttp", GetParam().allowPlainHttp);
     std::string url = GetParam().fileUrl;
     if (const auto at = url.find('@'); at != std::string::npos) {
@@ -284,19 +284,19 @@ TEST_P(RemoteFileAddress, ResolvesAgainstTheCatalogueAndRefusesWhatIsNotAllowed)
     EXPECT_TRUE(Leftovers().empty());
     if (GetParam().status != LoadStatus::Success) {
         EXPECT_EQ(server.RequestCount(), 0);
-        EXPECT_TRUE(LogHas(LogLevel::Exception, "castle.mcaddon"));
+        EXPECT_TRUE(LogHas(LogLevel::Exception, "castle.shelfmod"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RemoteFileAddress,
-    testing::Values(AddressCase{"Relative", "files/castle.mcaddon", true, LoadStatus::Success},
-                    AddressCase{"RelativeUp", "../elsewhere/castle.mcaddon", true, LoadStatus::Success},
-                    AddressCase{"RootRelative", "/elsewhere/castle.mcaddon", true, LoadStatus::Success},
-                    AddressCase{"Absolute", "@/elsewhere/castle.mcaddon", true, LoadStatus::Success},
-                    AddressCase{"PlainHttpNotAllowed", "files/castle.mcaddon", false, LoadStatus::InternalError},
-                    AddressCase{"LocalFile", "file:///etc/castle.mcaddon", true, LoadStatus::InternalError},
-                    AddressCase{"OtherScheme", "ftp://127.0.0.1/castle.mcaddon", true, LoadStatus::InternalError}),
+    testing::Values(AddressCase{"Relative", "files/castle.shelfmod", true, LoadStatus::Success},
+                    AddressCase{"RelativeUp", "../elsewhere/castle.shelfmod", true, LoadStatus::Success},
+                    AddressCase{"RootRelative", "/elsewhere/castle.shelfmod", true, LoadStatus::Success},
+                    AddressCase{"Absolute", "@/elsewhere/castle.shelfmod", true, LoadStatus::Success},
+                    AddressCase{"PlainHttpNotAllowed", "files/castle.shelfmod", false, LoadStatus::InternalError},
+                    AddressCase{"LocalFile", "file:///etc/castle.shelfmod", true, LoadStatus::InternalError},
+                    AddressCase{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", true, LoadStatus::InternalError}),
     [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RemoteFileLoaderTest, TheStartUpSweepKeepsFreshResumableDownloadsOnly)
@@ -313,13 +313,13 @@ TEST_F(RemoteFileLoaderTest, TheStartUpSweepKeepsFreshResumableDownloadsOnly)
     WriteFile(saveFolder / "mods" / (orphanRecord + ".resume"), "{}");
     // A mod's own files stay, whatever they are called.
     WriteFile(saveFolder / "mods" / "castle.resume", "a mod");
-    WriteFile(saveFolder / "mods" / "castle.mcaddon", "stored");
+    WriteFile(saveFolder / "mods" / "castle.shelfmod", "stored");
     fs::last_write_time(saveFolder / "mods" / (old + ".temp"),
                         fs::file_time_type::clock::now() - std::chrono::hours(24 * 8));
     EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 4);
     EXPECT_EQ(ListTree(saveFolder),
               (std::vector<std::string>{"mods", "mods/" + fresh + ".resume", "mods/" + fresh + ".temp",
-                                        "mods/castle.mcaddon", "mods/castle.resume"}));
+                                        "mods/castle.shelfmod", "mods/castle.resume"}));
 }
 
 }  // namespace

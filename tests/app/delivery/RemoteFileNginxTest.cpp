@@ -45,7 +45,7 @@ constexpr bool kIsThreadSanitized = false;
 constexpr bool kIsThreadSanitized = false;
 #endif
 
-constexpr const char* kKey = "mods/castle.mcaddon";
+constexpr const char* kKey = "mods/castle.shelfmod";
 
 std::string Name(LoadStatus status)
 {
@@ -66,7 +66,7 @@ protected:
     RemoteFileNginxTest()
     {
         engine::Settings::OverrideBool("allowPlainHttp", true);
-        WriteFile(site / "files" / "castle.mcaddon", content);
+        WriteFile(site / "files" / "castle.shelfmod", content);
     }
     ~RemoteFileNginxTest() override
     {
@@ -76,7 +76,7 @@ protected:
 
     RemoteFile Record(const std::string& bytes) const
     {
-        return RemoteFile{"files/castle.mcaddon", static_cast<std::int64_t>(bytes.size()),
+        return RemoteFile{"files/castle.shelfmod", static_cast<std::int64_t>(bytes.size()),
                           engine::Sha256::OfBytes(bytes)};
     }
     LoadStatus Load(const RemoteFile& remote)
@@ -166,8 +166,8 @@ TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
     ASSERT_TRUE(RunUntilDone(task));
     ASSERT_GT(PartialSize(), 0u);
     // A new file, a new validator (nginx's ETag follows the time and size).
-    WriteFile(site / "files" / "castle.mcaddon", changed);
-    fs::last_write_time(site / "files" / "castle.mcaddon",
+    WriteFile(site / "files" / "castle.shelfmod", changed);
+    fs::last_write_time(site / "files" / "castle.shelfmod",
                         fs::file_time_type::clock::now() + std::chrono::seconds(5));
     ASSERT_TRUE(server.Start()) << server.Error();
     server.ClearRequests();
@@ -193,7 +193,7 @@ TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeeps
     NginxServer::Options options;
     options.extraServerConfig = "        limit_rate 4m;\n";
     const std::string big = PatternBytes(16 * 1024 * 1024 + 5);
-    WriteFile(site / "files" / "castle.mcaddon", big);
+    WriteFile(site / "files" / "castle.shelfmod", big);
     NginxServer server(site, options);
     ASSERT_TRUE(server.IsRunning()) << server.Error();
     RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));

@@ -139,11 +139,11 @@ TEST_F(LibraryStoresTest, ALeftoverTemporaryFileGoesAndTheStoredStateStays)
 
 TEST_F(LibraryStoresTest, InstalledEntriesSurviveARestartWithWhatWasTaken)
 {
-    Store("mods/a.mcaddon", "12345");
+    Store("mods/a.shelfmod", "12345");
     {
         InstalledMods installed(installedFile, saveFolder);
         ASSERT_TRUE(
-            installed.Record(Taken("a", "mods/a.mcaddon", 3, "aa11", "bb22", "2026-12-25T04:00:00Z")));
+            installed.Record(Taken("a", "mods/a.shelfmod", 3, "aa11", "bb22", "2026-12-25T04:00:00Z")));
     }
     InstalledMods reopened(installedFile, saveFolder);
     const auto entries = reopened.Entries();
@@ -151,7 +151,7 @@ TEST_F(LibraryStoresTest, InstalledEntriesSurviveARestartWithWhatWasTaken)
     EXPECT_EQ(entries[0].id, "a");
     EXPECT_EQ(entries[0].revision, 3);
     EXPECT_EQ(entries[0].recordSha256, "aa11");
-    EXPECT_EQ(entries[0].fileKey, "mods/a.mcaddon");
+    EXPECT_EQ(entries[0].fileKey, "mods/a.shelfmod");
     EXPECT_EQ(entries[0].size, 5);
     EXPECT_EQ(entries[0].sha256, "bb22");
     EXPECT_EQ(entries[0].installedAt, "2026-12-25T04:00:00Z");

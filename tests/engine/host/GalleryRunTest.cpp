@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,24 @@ TEST_F(GalleryRunTest, ScenesAndScriptsThatCannotLoadAreErrors)
                               hooks),
               2);
     EXPECT_EQ(engine::RunHost({"--bogus"}, hooks), 2);
+}
+
+// A data folder that is a file, or that lies under one, stops the run at once
+// with one line naming it; nothing is written beside it.
+TEST_F(GalleryRunTest, ADataFolderThatCannotBeAFolderStopsTheRunWithOneLine)
+{
+    std::ofstream(folder / "file") << "a file";
+    std::ofstream(folder / "run.script") << "frames 1\n";
+    for (const fs::path& dataDir : {folder / "file", folder / "file" / "below"}) {
+        testing::internal::CaptureStderr();
+        const int status = engine::RunHost(
+            {"--headless", "--script", (folder / "run.script").string(), "--data-dir", dataDir.string()}, hooks);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << dataDir;
+        EXPECT_NE(error.find(dataDir.string()), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    }
+    EXPECT_TRUE(fs::is_regular_file(folder / "file"));
 }
 
 TEST_F(GalleryRunTest, LogsGoToARotatingFileInTheDataFolder)
