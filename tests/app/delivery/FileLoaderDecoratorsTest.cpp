@@ -238,7 +238,8 @@ TEST_F(FileLoaderDecoratorsTest, CancellingDuringAWaitEndsWithTheCancellationFai
 {
     inner->progress = {};
     inner->statuses = {kFail, kOk};
-    FileLoaderRestartOnError loader(inner);
+    // The whole bound: a drawn wait may be shorter than the frames below.
+    FileLoaderRestartOnError loader(inner, 32, FileLoaderRestartOnError::NoJitter());
     engine::CancellationTokenSource source;
     auto task = loader.Load(source.Token());
     // Into the second wait (of two seconds).

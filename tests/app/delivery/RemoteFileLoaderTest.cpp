@@ -319,7 +319,7 @@ TEST_F(RemoteFileLoaderTest, TheStartUpSweepKeepsFreshResumableDownloadsOnly)
     EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 4);
     EXPECT_EQ(ListTree(saveFolder),
               (std::vector<std::string>{"mods", "mods/" + fresh + ".resume", "mods/" + fresh + ".temp",
-                                        "mods/castle.shelfmod", "mods/castle.resume"}));
+                                        "mods/castle.resume", "mods/castle.shelfmod"}));
 }
 
 }  // namespace
