@@ -5,6 +5,8 @@
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
 #include "app/pages/StackPages.h"
+#include "app/webcatalogue/CatalogueScriptCommands.h"
+#include "app/settings/SettingsScriptCommands.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Enum.h"
@@ -231,6 +233,8 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(SetLocale());
     table.Register(ExpectCarousel());
     ads::RegisterAdsScriptCommands(table);
+    webcatalogue::RegisterCatalogueScriptCommands(table);
+    settings::RegisterSettingsScriptCommands(table);
 }
 
 }  // namespace app

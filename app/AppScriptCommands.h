@@ -6,7 +6,8 @@
 //   expect-locale CODE          the selected locale
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
-// and those of PlatformScriptCommands.h and of app/ads/AdsScriptCommands.h.
+// and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h and
+// app/webcatalogue/CatalogueScriptCommands.h and app/settings/SettingsScriptCommands.h.
 #pragma once
 
 namespace engine {

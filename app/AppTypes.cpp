@@ -44,6 +44,9 @@
 #include "app/rating/EventExecutorOnApplicationFocus.h"
 #include "app/rating/RateUsButton.h"
 #include "app/rating/ShareButton.h"
+#include "app/settings/PrivacyOptionsButton.h"
+#include "app/settings/SettingSwitch.h"
+#include "app/settings/TextSizeButton.h"
 #include "app/ui/ReboundText.h"
 #include "app/ui/SaveZoneFitter.h"
 #include "engine/data/TypeRegistry.h"
@@ -97,6 +100,10 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<EscapePages>("EscapePages");
     TypeRegistry::RegisterComponent<AudioContoller>("AudioContoller");
     TypeRegistry::RegisterComponent<MuteButton>("MuteButton");
+    TypeRegistry::RegisterComponent<settings::SettingSwitch>("SettingSwitch");
+    TypeRegistry::RegisterComponent<settings::TextSizeButton>("TextSizeButton");
+    TypeRegistry::RegisterComponent<settings::PrivacyOptionsButton>("PrivacyOptionsButton");
+    TypeRegistry::RegisterComponent<settings::PrivacyOptionsVisibility>("PrivacyOptionsVisibility");
     TypeRegistry::RegisterComponent<ClickParticleSystem>("ClickParticleSystem");
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");

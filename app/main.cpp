@@ -4,8 +4,11 @@
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/delivery/FolderToSave.h"
+#include "app/webcatalogue/WebCatalogue.h"
+#include "app/settings/UserSettings.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
+#include "engine/platform/Settings.h"
 #include "sdk/Sdk.h"
 
 #include <string>
@@ -20,6 +23,10 @@ int main(int argc, char** argv)
         app::ads::AdsLaunchOptions& ads = app::ads::AdsLaunchOptions::Current();
         ads.isTestAds = options.adsTestMode;
         ads.profile = options.adsProfile;
+        app::settings::UserSettings::Current().UseHostOptions(options);
+        if (!options.catalogueUrl.empty()) {
+            engine::Settings::OverrideString("catalogueUrl", options.catalogueUrl);
+        }
     };
     hooks.checkOptions = [](const engine::HostOptions& options) {
         return app::ads::AdsLaunchOptions::CheckProfile(options.contentDir, options.adsProfile);
@@ -30,6 +37,7 @@ int main(int argc, char** argv)
         // The data folder is known by now; copies that a killed run left
         // unfinished go before anything loads.
         app::FolderToSave::RemoveLeftoverTemporaryFiles();
+        app::webcatalogue::InstallWebCatalogue(runtime);
     };
     return engine::RunHost(std::vector<std::string>(argv + 1, argv + argc), hooks);
 }

@@ -6,16 +6,23 @@
 # test fails when a command fails, prints no saved picture, or leaves a new
 # file in the checkout.
 #   -DREADME=... -DSOURCE_DIR=... -DPROGRAM=... -DHOME_DIR=...
+# A bare `scripts/run` anywhere in the README (the set-up's "build and run
+# the app") runs too, as a newcomer without a display gets it: the main
+# scene's tour, headless.
 file(STRINGS ${README} lines)
 set(commands "")
+set(isFirstSection TRUE)
 foreach(line IN LISTS lines)
   if(line MATCHES "^## ")
-    break()
+    set(isFirstSection FALSE)
   endif()
-  if(line MATCHES "^    scripts/run(.*)$")
+  if(isFirstSection AND line MATCHES "^    scripts/run( [^#]*)$")
     list(APPEND commands "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^    scripts/run *(#.*)?$")
+    list(APPEND commands "BARE")
   endif()
 endforeach()
+list(REMOVE_DUPLICATES commands)
 list(LENGTH commands count)
 if(count EQUAL 0)
   message(FATAL_ERROR "${README}: no program commands before the first '## ' heading")
@@ -29,9 +36,13 @@ endfunction()
 file(REMOVE_RECURSE ${HOME_DIR})
 ListSourceTree(before)
 foreach(arguments IN LISTS commands)
+  if(arguments STREQUAL "BARE")
+    set(arguments "")
+  endif()
   separate_arguments(arguments UNIX_COMMAND "${arguments}")
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${HOME_DIR}/data XDG_STATE_HOME=${HOME_DIR}/state
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+      XDG_DATA_HOME=${HOME_DIR}/data XDG_STATE_HOME=${HOME_DIR}/state
       ${PROGRAM} ${arguments}
     WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE status

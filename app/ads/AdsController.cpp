@@ -1,5 +1,6 @@
 #include "app/ads/AdsController.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/native/NativeAdController.h"
@@ -9,6 +10,7 @@
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
+#include "app/settings/UserSettings.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -77,6 +79,7 @@ void AdsController::Awake()
         return;
     }
     const bool isTest = AdsLaunchOptions::Current().TestMode(_adSettings->IsTestAds());
+    AdPrivacy::SetChildDirected(_adSettings->IsChildDirected());
     _isUsable = true;
     StartNetworkAService();
     StartNativeAdService();
@@ -201,6 +204,10 @@ void AdsController::StartLoadingAds()
         return;
     }
     _isLoadingAds = true;
+    // The consent step is over: its answer and the user's settings hold
+    // from the first request on, and again after every change.
+    AdPrivacy::Publish();
+    _privacyChanged = engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
     AddAdmobToWaterfall();
     _admobController->Initialize();
     AddVideoAdsToWaterfall();
@@ -210,7 +217,10 @@ void AdsController::StartLoadingAds()
 void AdsController::AddAdmobToWaterfall()
 {
     _admobController->InterAd->BlockingImage = _blockingImage;
-    _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    // Child-directed apps show no app-open ads: the waterfall stays empty.
+    if (!AdPrivacy::IsChildDirected()) {
+        _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+    }
     _bannerAd->AddLastToWaterfall(*_admobController->BannerAd);
     _interAd->AddLastToWaterfall(*_admobController->InterAd);
     _rewardAd->AddLastToWaterfall(*_admobController->RewardAd);
@@ -225,6 +235,12 @@ void AdsController::AddVideoAdsToWaterfall()
 
 void AdsController::ShowAppOpenAd(AdsResultAction resultAction)
 {
+    if (AdPrivacy::IsChildDirected()) {
+        if (resultAction) {
+            resultAction(AdsResult::NotReady);
+        }
+        return;
+    }
     ShowThroughGate(*_appOpenAd, std::move(resultAction));
 }
 

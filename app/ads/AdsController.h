@@ -16,6 +16,7 @@
 #include "app/ads/GeneralAdSettings.h"
 #include "app/ads/InterAdWaterfall.h"
 #include "app/ads/RewardAdWaterfall.h"
+#include "engine/core/Event.h"
 #include "app/pages/AdRequests.h"
 #include "engine/core/Object.h"
 #include "engine/core/Singleton.h"
@@ -121,6 +122,8 @@ private:
     std::unique_ptr<InterAdWaterfall> _interAd;
     std::unique_ptr<RewardAdWaterfall> _rewardAd;
     std::unique_ptr<AdsTimer> _timer;
+    // A changed choice on the settings page holds for every later request.
+    engine::ScopedSubscription _privacyChanged;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
     bool _isUsable = false;

@@ -70,6 +70,7 @@ std::string CheckKeys(const AdmobParameters& admob)
 void GeneralAdSettings::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("IsTestAds", _isTestAds);
+    visitor.Field("IsChildDirected", _isChildDirected);
     visitor.Field("AdCoolDown", _adCoolDown);
     visitor.Field("ApplovinSettings", _applovinSettings);
     visitor.Field("AdmobSettings", _admobSettings);

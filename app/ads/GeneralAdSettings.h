@@ -21,6 +21,10 @@ public:
 
     bool IsTestAds() const { return _isTestAds; }
     void SetIsTestAds(bool value) { _isTestAds = value; }
+    // The app is directed at children: every request says so, and no
+    // app-open ad is loaded or shown.
+    bool IsChildDirected() const { return _isChildDirected; }
+    void SetIsChildDirected(bool value) { _isChildDirected = value; }
     // Seconds.
     float AdCoolDown() const { return _adCoolDown; }
     void SetAdCoolDown(float seconds) { _adCoolDown = seconds; }
@@ -46,6 +50,7 @@ public:
 
 private:
     bool _isTestAds = false;
+    bool _isChildDirected = false;
     float _adCoolDown = 5.0f;
     std::shared_ptr<ApplovinParameters> _applovinSettings;
     std::shared_ptr<AdmobParameters> _admobSettings;

@@ -1,5 +1,6 @@
 #include "app/catalogue/FixedScrollRect.h"
 
+#include "engine/ui/MotionPreference.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -139,7 +140,10 @@ void FixedScrollRect::LateUpdate()
     if (!_lerpTo || ChildCount() == 0) {
         return;
     }
-    const float t = std::clamp(std::min(_decelerationRate * engine::Time::DeltaTime(), 1.0f), 0.0f, 1.0f);
+    // With reduced motion the snap lands in one step, with no easing.
+    const float t = engine::MotionPreference::IsReduced()
+                        ? 1.0f
+                        : std::clamp(std::min(_decelerationRate * engine::Time::DeltaTime(), 1.0f), 0.0f, 1.0f);
     const engine::Vector2 from = ContentPosition();
     const engine::Vector2 next{from.x + t * (_lerpTo->x - from.x), from.y + t * (_lerpTo->y - from.y)};
     const float dx = next.x - _lerpTo->x;

@@ -7,7 +7,8 @@
 //
 // The snap covers the fraction min(rate x delta time, 1) of the remaining
 // distance each frame and lands exactly once the squared distance is at
-// most `_minLerpedMagnitude`. On a carousel without items the arrows, the
+// most `_minLerpedMagnitude`; with reduced motion (the user's setting) it
+// lands in the first frame. On a carousel without items the arrows, the
 // snaps and the jumps do nothing: there is no item to aim at.
 #pragma once
 

@@ -14,6 +14,12 @@ void ModsContainer::Fields(engine::FieldVisitor& visitor)
     }
 }
 
+engine::Event<>& ModsContainer::OnChanged()
+{
+    static engine::Event<> changed;
+    return changed;
+}
+
 void ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
 {
     _modsData = std::move(records);

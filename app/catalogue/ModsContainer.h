@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/catalogue/ModData.h"
+#include "engine/core/Event.h"
 
 #include <memory>
 #include <string>
@@ -21,6 +22,11 @@ public:
 
     const std::vector<std::shared_ptr<ModData>>& GetModDatas() const;
     void SetModDatas(std::vector<std::shared_ptr<ModData>> records);
+
+    // Raised on the main thread after the shown catalogue was replaced as a
+    // whole (a published catalogue arrived): pages that show records
+    // rebuild from GetModDatas() in place.
+    static engine::Event<>& OnChanged();
 
     void Fields(engine::FieldVisitor& visitor) override;
 

@@ -64,6 +64,7 @@ void ModsPage::Awake()
     BasePage::Awake();
     _settings = ModsFilterSettings::Load();
     CreateModButtons();
+    _catalogueChanged = engine::ScopedSubscription(ModsContainer::OnChanged(), [this] { CreateModButtons(); });
 }
 
 void ModsPage::OnDestroy()

@@ -5,12 +5,15 @@
 // empty-state object (the failed load has logged one error line naming the
 // file); when nothing matches the search and the chips, its no-match
 // object, whose button clears both.
+// The list is built again, in place, whenever the catalogue is replaced
+// (ModsContainer::OnChanged), keeping its scroll position.
 #pragma once
 
 #include "app/catalogue/ModsContainer.h"
 #include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/OpenSelectedModPageButton.h"
 #include "app/pages/BasePage.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RecycledRows.h"
@@ -58,6 +61,7 @@ private:
     engine::Ref<OpenSelectedModPageButton> _openModPageButtonTemplate;
     engine::Ref<engine::Transform> _parent;
     engine::Ref<engine::GameObject> _emptyState;
+    engine::ScopedSubscription _catalogueChanged;
     engine::Ref<engine::ScrollRect> _scrollRect;
     engine::Ref<engine::InputField> _search;
     engine::Ref<engine::GameObject> _noMatch;

@@ -1,9 +1,11 @@
 #include "app/catalogue/SelectedModPage.h"
 
+#include "app/catalogue/ModsContainer.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/Resources.h"
 #include "engine/ui/RectTransform.h"
 
 namespace app {
@@ -26,6 +28,37 @@ void SelectedModPage::Setup(std::shared_ptr<ModData> modData)
         engine::Log::Error("SelectedModPage: set up without a record");
         return;
     }
+    ShowRecord();
+    CreateScreenshots(_modData->Screenshots);
+}
+
+void SelectedModPage::Awake()
+{
+    BasePage::Awake();
+    _catalogueChanged = engine::ScopedSubscription(ModsContainer::OnChanged(), [this] { OnCatalogueChanged(); });
+}
+
+void SelectedModPage::OnCatalogueChanged()
+{
+    if (_modData == nullptr) {
+        return;
+    }
+    const auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath);
+    if (container == nullptr) {
+        return;
+    }
+    const std::string id = _modData->Id();
+    for (const auto& record : container->GetModDatas()) {
+        if (record != nullptr && record->Id() == id) {
+            _modData = record;
+            ShowRecord();
+            return;
+        }
+    }
+}
+
+void SelectedModPage::ShowRecord()
+{
     if (engine::TextLabel* name = _nameMod.Get()) {
         name->SetText(_modData->GetModName());
     }
@@ -39,7 +72,6 @@ void SelectedModPage::Setup(std::shared_ptr<ModData> modData)
         manual->SetManualType(_modData->Kind);
         manual->GetGameObject().SetActive(static_cast<int>(_modData->Kind) != 0);
     }
-    CreateScreenshots(_modData->Screenshots);
 }
 
 void SelectedModPage::CreateScreenshots(const std::vector<std::shared_ptr<engine::Sprite>>& screenshots)

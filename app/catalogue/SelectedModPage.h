@@ -1,4 +1,5 @@
-// A mod's page: its name, its description, a screenshot carousel, the
+// A mod's page (kept open, with its texts brought up to date, when the
+// catalogue is replaced): its name, its description, a screenshot carousel, the
 // versions button (hidden when the record names no version) and the manual
 // button of the mod's kind. The rest of the app finds the chosen record here,
 // through the page stack.
@@ -10,6 +11,7 @@
 #include "app/catalogue/ScreenshotMod.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/OpenPageButton.h"
+#include "engine/core/Event.h"
 #include "engine/ui/TextLabel.h"
 
 #include <memory>
@@ -30,7 +32,15 @@ public:
 
     void Fields(engine::FieldVisitor& visitor) override;
 
+protected:
+    void Awake() override;
+
 private:
+    // The record's texts and buttons (not the carousel, which keeps its place).
+    void ShowRecord();
+    // After the catalogue was replaced: the same record (by id) in the new one.
+    void OnCatalogueChanged();
+
     engine::Ref<engine::TextLabel> _descriptionText;
     engine::Ref<engine::TextLabel> _nameMod;
     engine::Ref<FixedScrollRect> _scrollRect;
@@ -38,6 +48,7 @@ private:
     engine::Ref<OpenPageButton> _openVersionPageButton;
     engine::Ref<OpenManualPageButton> _openManualPageButton;
     std::shared_ptr<ModData> _modData;
+    engine::ScopedSubscription _catalogueChanged;
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/pages/ClickParticleSystem.h"
 
+#include "engine/ui/MotionPreference.h"
 #include "engine/async/DelayedDestroy.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
@@ -15,7 +16,7 @@ void ClickParticleSystem::Awake()
 
 void ClickParticleSystem::Update()
 {
-    if (!engine::Input::GetPointerDown()) {
+    if (!engine::Input::GetPointerDown() || engine::MotionPreference::IsReduced()) {
         return;
     }
     engine::Camera* camera = _camera.Get();

@@ -1,4 +1,5 @@
-// A short-lived particle effect under the finger at every touch.
+// A short-lived particle effect under the finger at every touch; none with
+// reduced motion (the user's setting).
 #pragma once
 
 #include "engine/core/Component.h"

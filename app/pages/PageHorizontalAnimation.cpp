@@ -1,6 +1,7 @@
 #include "app/pages/PageHorizontalAnimation.h"
 
 #include "app/pages/RectTransformExtensions.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
@@ -20,6 +21,44 @@ void PageHorizontalAnimation::Awake()
     _middlePoint = 0.0f;
     _rightPoint = width / kSideDivisor;
     _leftPoint = -(width / kSideDivisor);
+    _canvasGroup = GetGameObject().GetComponent<engine::CanvasGroup>();
+}
+
+bool PageHorizontalAnimation::IsReducedMotion()
+{
+    return engine::MotionPreference::IsReduced();
+}
+
+void PageHorizontalAnimation::SetAlpha(float alpha)
+{
+    if (_canvasGroup) {
+        _canvasGroup->SetAlpha(alpha);
+        _hasFaded = true;
+    }
+}
+
+void PageHorizontalAnimation::EndFadeForSlide()
+{
+    if (_hasFaded && _canvasGroup) {
+        _canvasGroup->SetAlpha(1.0f);
+    }
+    _hasFaded = false;
+}
+
+engine::Sequence PageHorizontalAnimation::StartFade(float alpha)
+{
+    engine::Ref<engine::CanvasGroup> group = _canvasGroup;
+    auto sequence = engine::Tweens::CreateSequence();
+    // A page without a group still takes the fade's time, so that what
+    // waits for the transition's end sees the same timing.
+    sequence.Append(engine::Tweens::To([group] { return group ? group->Alpha() : 1.0f; },
+                                       [group](float value) {
+                                           if (group) {
+                                               group->SetAlpha(value);
+                                           }
+                                       },
+                                       alpha, _fadeDuration));
+    return sequence;
 }
 
 engine::Vector2 PageHorizontalAnimation::GetCanvasSize() const
@@ -45,6 +84,13 @@ void PageHorizontalAnimation::PlaceAt(float x)
 void PageHorizontalAnimation::Show()
 {
     BasePageAnimation::Show();
+    if (IsReducedMotion()) {
+        PlaceAt(_middlePoint);
+        SetAlpha(0.0f);
+        Play(StartFade(1.0f), Transition::Show);
+        return;
+    }
+    EndFadeForSlide();
     PlaceAt(_rightPoint);
     Play(StartAnimation(_middlePoint), Transition::Show);
 }
@@ -52,12 +98,25 @@ void PageHorizontalAnimation::Show()
 void PageHorizontalAnimation::MoveOut()
 {
     BasePageAnimation::MoveOut();
+    if (IsReducedMotion()) {
+        SetAlpha(_canvasGroup ? _canvasGroup->Alpha() : 1.0f);
+        Play(StartFade(0.0f), Transition::MoveOut);
+        return;
+    }
+    EndFadeForSlide();
     Play(StartAnimation(_leftPoint), Transition::MoveOut);
 }
 
 void PageHorizontalAnimation::MoveIn()
 {
     BasePageAnimation::MoveIn();
+    if (IsReducedMotion()) {
+        PlaceAt(_middlePoint);
+        SetAlpha(0.0f);
+        Play(StartFade(1.0f), Transition::MoveIn);
+        return;
+    }
+    EndFadeForSlide();
     PlaceAt(_leftPoint);
     Play(StartAnimation(_middlePoint), Transition::MoveIn);
 }
@@ -65,6 +124,12 @@ void PageHorizontalAnimation::MoveIn()
 void PageHorizontalAnimation::Hide()
 {
     BasePageAnimation::Hide();
+    if (IsReducedMotion()) {
+        SetAlpha(_canvasGroup ? _canvasGroup->Alpha() : 1.0f);
+        Play(StartFade(0.0f), Transition::Hide);
+        return;
+    }
+    EndFadeForSlide();
     Play(StartAnimation(_rightPoint), Transition::Hide);
 }
 
@@ -72,6 +137,7 @@ void PageHorizontalAnimation::Fields(engine::FieldVisitor& visitor)
 {
     BasePageAnimation::Fields(visitor);
     visitor.Field("_moveDuration", _moveDuration);
+    visitor.Field("_fadeDuration", _fadeDuration, 0.0f, 10.0f);
     // The points are recomputed on creation; stored values are read and
     // dumped but have no effect.
     visitor.Field("_rightPoint", _rightPoint);

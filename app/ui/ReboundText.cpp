@@ -16,6 +16,12 @@ void ReboundText::SetDirty()
     _needRecalculate = true;
 }
 
+void ReboundText::RefitToTextScale()
+{
+    engine::TextLabel::RefitToTextScale();
+    _needRecalculate = true;
+}
+
 void ReboundText::OnRectTransformDimensionsChange()
 {
     engine::TextLabel::OnRectTransformDimensionsChange();

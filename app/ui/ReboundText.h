@@ -20,6 +20,8 @@ public:
     // Marks the label for a refit at the end of the frame.
     void SetDirty();
     bool IsRefitPending() const { return _needRecalculate; }
+    // A new text size refits the height as a new text does.
+    void RefitToTextScale() override;
 
 protected:
     void OnRectTransformDimensionsChange() override;

@@ -5,7 +5,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 
+#include <algorithm>
+
 namespace app {
+
+float SaveZoneFitter::BannerStrip(int screenWidth)
+{
+    const float density =
+        std::min(kBannerDensity, static_cast<float>(std::max(screenWidth, 1)) / kBannerWidthPoints);
+    return kBannerPoints * density;
+}
 
 bool SaveZoneFitter::ComputeAnchors(engine::Rect safeArea, int width, int height, Anchors& out)
 {
@@ -14,7 +23,7 @@ bool SaveZoneFitter::ComputeAnchors(engine::Rect safeArea, int width, int height
     }
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    out.min = {safeArea.x / w, (safeArea.y + kBannerStrip) / h};
+    out.min = {safeArea.x / w, (safeArea.y + BannerStrip(width)) / h};
     out.max = {(safeArea.x + safeArea.width) / w, (safeArea.y + safeArea.height) / h};
     return true;
 }

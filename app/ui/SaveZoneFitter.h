@@ -10,9 +10,14 @@ namespace app {
 
 class SaveZoneFitter : public engine::Component {
 public:
-    // Twice the height of the standard 320 x 50 banner, in screen pixels
-    // whatever the density.
-    static constexpr float kBannerStrip = 2.0f * 50.0f;
+    // The strip the banner takes at the bottom, in screen pixels: the
+    // standard 320 x 50 banner at two pixels each, fewer on a screen too
+    // narrow for that (as the networks draw their banners), so that the
+    // pages and the banner agree on every screen.
+    static float BannerStrip(int screenWidth);
+    static constexpr float kBannerPoints = 50.0f;
+    static constexpr float kBannerWidthPoints = 320.0f;
+    static constexpr float kBannerDensity = 2.0f;
 
     struct Anchors {
         engine::Vector2 min;

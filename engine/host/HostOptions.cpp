@@ -63,7 +63,8 @@ bool IsSceneName(std::string_view text)
 bool TakesValue(std::string_view name)
 {
     return name == "--script" || name == "--scene" || name == "--size" || name == "--safe-area" ||
-           name == "--content" || name == "--data-dir" || name == "--step" || name == "--ads" || name == "--locale";
+           name == "--content" || name == "--data-dir" || name == "--step" || name == "--ads" || name == "--locale" ||
+           name == "--text-scale" || name == "--catalogue";
 }
 
 class Parser {
@@ -82,6 +83,13 @@ public:
                 return Fail("--ads-test and --ads-production cannot be combined");
             }
             _options.adsTestMode = isTest;
+            return true;
+        }
+        if (name == "--reduce-motion") {
+            if (value) {
+                return Fail(fmt::format("option {} takes no value", name));
+            }
+            _options.isReducedMotion = true;
             return true;
         }
         if (name == "--headless" || name == "--demo" || name == "--help" || name == "-h" || name == "--version") {
@@ -135,11 +143,23 @@ public:
             _options.adsProfile = text;
             return true;
         }
+        if (name == "--text-scale") {
+            return TextScalePercent(text);
+        }
         if (name == "--locale") {
             if (!IsValidLocaleCode(text)) {
                 return Fail(fmt::format("--locale wants a language tag such as en or pt-BR, not '{}'", text));
             }
             _options.locale = text;
+            return true;
+        }
+        if (name == "--catalogue") {
+            const bool isWeb = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+            if (!isWeb || text.size() > 2048 || text.find_first_of(" \t\r\n") != std::string::npos) {
+                return Fail(fmt::format("--catalogue wants an http:// or https:// address, not '{}'",
+                                        text.substr(0, 60)));
+            }
+            _options.catalogueUrl = text;
             return true;
         }
         return Fail(fmt::format("unknown option '{}'", name));
@@ -198,6 +218,20 @@ private:
         }
         _options.scene = text;
         _options.sceneFile.clear();
+        return true;
+    }
+
+    bool TextScalePercent(const std::string& text)
+    {
+        int percent = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, ec] = std::from_chars(text.data(), end, percent);
+        const bool isStep = percent == 100 || percent == 130 || percent == 160 || percent == 200;
+        if (ec != std::errc{} || at != end || !isStep) {
+            return Fail(fmt::format("--text-scale wants a text size in percent: 100, 130, 160 or 200, not '{}'",
+                                    text.substr(0, 32)));
+        }
+        _options.textScalePercent = percent;
         return true;
     }
 
@@ -292,6 +326,9 @@ std::string HostUsage()
         "  --ads-test            show test ads, whatever the app's settings say\n"
         "  --ads-production      use the production ad identifiers of the settings\n"
         "  --locale CODE         start in this language (a tag such as en or de)\n"
+        "  --text-scale PERCENT  text size for this run: 100, 130, 160 or 200 (not stored)\n"
+        "  --reduce-motion       reduced motion for this run: fades instead of slides (not stored)\n"
+        "  --catalogue URL       check this published catalogue (its catalogue.json) for updates\n"
         "  -h, --help            show this text\n"
         "  --version             show the version\n"
         "Options take their value as --name VALUE or --name=VALUE.\n"

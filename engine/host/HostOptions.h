@@ -52,6 +52,12 @@ struct HostOptions {
     std::optional<bool> adsTestMode;
     // A language tag to start in (--locale); empty when not given.
     std::string locale;
+    // The published catalogue's address (--catalogue); empty when not given.
+    std::string catalogueUrl;
+    // The user's text size (percent) and reduced motion for this run, over
+    // what the app stored (--text-scale, --reduce-motion).
+    std::optional<int> textScalePercent;
+    bool isReducedMotion = false;
 };
 
 struct HostOptionsResult {

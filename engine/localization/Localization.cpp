@@ -326,7 +326,8 @@ std::optional<std::string> Localization::FindString(std::string_view table, std:
 std::optional<std::string> Localization::FindString(std::string_view table, std::string_view entry,
                                                     const Locale& locale) const
 {
-    return Find(_strings, "string", table, entry, locale);
+    const bool isReplaced = _replacedStrings.find(table) != _replacedStrings.end();
+    return Find(isReplaced ? _replacedStrings : _strings, "string", table, entry, locale);
 }
 
 std::string Localization::GetString(std::string_view table, std::string_view entry) const
@@ -414,6 +415,19 @@ std::vector<std::string> Localization::DesktopLanguages()
         }
     }
     return codes;
+}
+
+void Localization::ReplaceStringTable(std::string table,
+                                      std::map<std::string, std::map<std::string, std::string, std::less<>>> byLocale)
+{
+    auto& replaced = _replacedStrings[table];
+    replaced.clear();
+    for (auto& [code, entries] : byLocale) {
+        replaced[LowerCode(code)] = Entries(std::make_move_iterator(entries.begin()),
+                                            std::make_move_iterator(entries.end()));
+    }
+    // Misses reported for the old texts may be found now.
+    std::erase_if(_reported, [&](const auto& key) { return std::get<1>(key) == table; });
 }
 
 }  // namespace engine

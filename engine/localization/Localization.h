@@ -99,6 +99,13 @@ public:
         return path ? Resources::Load<T>(*path) : nullptr;
     }
 
+    // Puts texts from elsewhere (a published catalogue) in place of a string
+    // table's files, for every locale at once: entries by locale code.
+    // Lookups in the table use only these from now on, with the same
+    // fallback to the default locale; a reload of the files keeps them.
+    void ReplaceStringTable(std::string table,
+                            std::map<std::string, std::map<std::string, std::string, std::less<>>> byLocale);
+
     // The file that keeps the user's choice.
     std::filesystem::path StoredChoiceFile() const;
     // The desktop's preferred languages from the environment (LANGUAGE,
@@ -132,6 +139,7 @@ private:
     Locale _defaultLocale{"en"};
     Locale _selected{"en"};
     Tables _strings;
+    Tables _replacedStrings;
     Tables _assets;
     // Fallbacks and misses already reported, by kind, table, entry, locale.
     mutable std::set<std::tuple<std::string, std::string, std::string, std::string>, std::less<>> _reported;

@@ -3,6 +3,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextScale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,8 +148,10 @@ float TextLabel::FitFontSize(std::string_view text, Rect rect, Font& font) const
         return !trial.hasBrokenWord && trial.size.x <= rect.width + kFitTolerance &&
                trial.size.y <= rect.height + kFitTolerance;
     };
+    // The text scale raises the largest size only: text that does not fit
+    // at a larger size still gets down to the design's smallest.
     int low = static_cast<int>(std::ceil(_fontSizeMin));
-    int high = std::max(low, static_cast<int>(std::floor(_fontSizeMax)));
+    int high = std::max(low, static_cast<int>(std::floor(std::min(Scaled(_fontSizeMax), kMaxFontSize))));
     if (!fits(low)) {
         return static_cast<float>(low);
     }
@@ -163,12 +166,44 @@ float TextLabel::FitFontSize(std::string_view text, Rect rect, Font& font) const
     return static_cast<float>(low);
 }
 
+float TextLabel::FitScaledSize(std::string_view text, Rect rect, Font& font, float scaled) const
+{
+    auto fits = [&](float size) {
+        TextLayoutSettings settings = Settings(font, size);
+        settings.overflow = TextOverflow::Overflow;
+        const TextLayout trial = BuildTextLayout(text, settings, rect);
+        return !trial.hasBrokenWord && trial.size.x <= rect.width + kFitTolerance &&
+               trial.size.y <= rect.height + kFitTolerance;
+    };
+    if (fits(scaled)) {
+        return scaled;
+    }
+    // The largest whole size between the two that fits; the design size
+    // when none does (the label then looks as it does at 100 %).
+    int low = static_cast<int>(std::ceil(_fontSize));
+    int high = static_cast<int>(std::floor(scaled));
+    if (low > high || !fits(static_cast<float>(low))) {
+        return _fontSize;
+    }
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (fits(static_cast<float>(middle))) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return static_cast<float>(low);
+}
+
 TextLayout TextLabel::Build(std::string_view text, Rect rect, Font& font) const
 {
-    float size = _fontSize;
+    float size = std::min(Scaled(_fontSize), kMaxFontSize);
+    const bool isBounded = std::isfinite(rect.height) && std::isfinite(rect.width) && rect.width > 0.0f;
     if (_isAutoSizing) {
-        const bool isBounded = std::isfinite(rect.height) && std::isfinite(rect.width) && rect.width > 0.0f;
-        size = isBounded ? FitFontSize(text, rect, font) : _fontSizeMax;
+        size = isBounded ? FitFontSize(text, rect, font) : std::min(Scaled(_fontSizeMax), kMaxFontSize);
+    } else if (size > _fontSize && isBounded && rect.height > 0.0f) {
+        size = FitScaledSize(text, rect, font, size);
     }
     return BuildTextLayout(text, Settings(font, size), rect);
 }
@@ -178,14 +213,32 @@ const TextLayout& TextLabel::Layout() const
     const Rect rect = GetRectTransform().GetRect();
     const std::shared_ptr<Font> font = EffectiveFont();
     if (_isLayoutDirty || rect != _layoutRect || _layoutBackend != FontBackend::Generation() ||
-        _layoutFont.lock() != font) {
+        (_followsTextScale && _layoutScale != TextScale::Generation()) || _layoutFont.lock() != font) {
         _layout = Build(_text, rect, *font);
         _layoutRect = rect;
         _layoutBackend = FontBackend::Generation();
+        _layoutScale = TextScale::Generation();
         _layoutFont = font;
         _isLayoutDirty = false;
     }
     return _layout;
+}
+
+void TextLabel::SetFollowsTextScale(bool value)
+{
+    if (Assign(_followsTextScale, value)) {
+        Changed();
+    }
+}
+
+float TextLabel::Scaled(float size) const
+{
+    return _followsTextScale ? TextScale::Apply(size) : size;
+}
+
+void TextLabel::RefitToTextScale()
+{
+    Changed();
 }
 
 void TextLabel::ForceMeshUpdate()
@@ -244,6 +297,7 @@ void TextLabel::Fields(FieldVisitor& visitor)
     visitor.Field("overflow", _overflow);
     visitor.Field("richText", _isRichText);
     visitor.Field("autoSize", _isAutoSizing);
+    visitor.Field("followsTextScale", _followsTextScale);
     visitor.Field("fontSizeMin", _fontSizeMin, 0.0f, kMaxFontSize);
     visitor.Field("fontSizeMax", _fontSizeMax, 0.0f, kMaxFontSize);
     if (visitor.IsReading()) {

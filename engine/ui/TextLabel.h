@@ -41,8 +41,8 @@ public:
     void SetRichText(bool value);
 
     // Automatic sizing picks the largest whole size between the minimum and
-    // the maximum at which the text fits the rect without breaking a word
-    // (the minimum when none does).
+    // the maximum (at the text scale) at which the text fits the rect
+    // without breaking a word (the minimum when none does).
     bool IsAutoSizing() const { return _isAutoSizing; }
     void SetAutoSizing(bool value);
     float FontSizeMin() const { return _fontSizeMin; }
@@ -53,6 +53,15 @@ public:
     const TextLayout& Layout() const;
     // Rebuilds the layout now.
     void ForceMeshUpdate();
+    // Whether the label's sizes follow TextScale's factor (the default); off
+    // for text drawn at sizes of its own, such as an ad network's views.
+    bool FollowsTextScale() const { return _followsTextScale; }
+    void SetFollowsTextScale(bool value);
+    // Every size of the label is drawn at TextScale's factor (in a box of
+    // fixed size, as far as the box allows: see FitScaledSize). After the
+    // factor changed, this marks the label and its layout for a rebuild, so
+    // that rects sized by its text refit (the layout alone rebuilds anyway).
+    virtual void RefitToTextScale();
     // The size the layout used (the automatic size when sizing).
     float UsedFontSize() const { return Layout().fontSize; }
     bool IsTextOverflowing() const { return Layout().isOverflowing; }
@@ -79,6 +88,14 @@ private:
     std::shared_ptr<Font> EffectiveFont() const;
     TextLayoutSettings Settings(Font& font, float fontSize) const;
     float FitFontSize(std::string_view text, Rect rect, Font& font) const;
+    // `size` at the text scale, when the label follows it.
+    float Scaled(float size) const;
+    // A label in a box of fixed size grows with the text scale as far as its
+    // box allows: the scaled size when the text fits at it, else the
+    // largest whole size above the design size that fits, else the design
+    // size. A label whose box follows its text (unbounded height) always
+    // gets the scaled size.
+    float FitScaledSize(std::string_view text, Rect rect, Font& font, float scaled) const;
     TextLayout Build(std::string_view text, Rect rect, Font& font) const;
     // Records a change to what the text looks like or how big it is.
     void Changed();
@@ -93,6 +110,7 @@ private:
     TextOverflow _overflow = TextOverflow::Overflow;
     bool _isRichText = true;
     bool _isAutoSizing = false;
+    bool _followsTextScale = true;
     float _fontSizeMin = 18.0f;
     float _fontSizeMax = 72.0f;
 
@@ -101,6 +119,7 @@ private:
     mutable bool _isLayoutDirty = true;
     mutable Rect _layoutRect;
     mutable std::uint64_t _layoutBackend = 0;
+    mutable std::uint64_t _layoutScale = 0;
     mutable std::weak_ptr<Font> _layoutFont;
 };
 

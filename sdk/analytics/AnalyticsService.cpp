@@ -83,6 +83,11 @@ void AnalyticsService::SetMaxFileBytes(std::uintmax_t bytes)
     _maxFileBytes = bytes;
 }
 
+void AnalyticsService::ReportEvent(std::string_view name, bool value)
+{
+    Append(nlohmann::json{{"kind", "event"}, {"name", name}, {"value", value}}.dump());
+}
+
 void AnalyticsService::Append(const std::string& line)
 {
     const std::filesystem::path file = ReportFile();

@@ -24,6 +24,8 @@ public:
 
     void ReportUnhandledException(std::string_view message);
     void ReportError(std::string_view condition, std::string_view stackTrace);
+    // A named event with one value, such as a changed privacy choice.
+    void ReportEvent(std::string_view name, bool value);
 
     // The file reports go to: the data folder's, once the host has set it.
     static std::filesystem::path ReportFile();

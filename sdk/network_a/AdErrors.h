@@ -32,8 +32,20 @@ struct ConsentError {
     std::int32_t Code = 0;
 };
 
-// A load request; the stand-in takes no options on it.
-struct AdRequest {};
+// A load request and its privacy marks: ads that are not personalised
+// (the user turned them off or declined consent), and treatment as
+// directed at children. The stand-in records both with every request.
+struct AdRequest {
+    bool IsNonPersonalized = false;
+    bool IsChildDirected = false;
+};
+
+// What the network was asked: the unit and the request's marks.
+struct RequestRecord {
+    std::string UnitId;
+    bool IsNonPersonalized = false;
+    bool IsChildDirected = false;
+};
 
 struct InitializationStatus {
     bool IsReady = true;

@@ -199,10 +199,11 @@ void AdNetwork::DetachPoster()
     _poster = {};
 }
 
-LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId)
+LoadOutcome AdNetwork::DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request)
 {
     std::lock_guard lock(_mutex);
-    _requests[format].push_back(unitId);
+    _requests[format].push_back({unitId, request.IsNonPersonalized || _configuration.IsNonPersonalized,
+                                 request.IsChildDirected || _configuration.IsChildDirected});
     LoadOutcome outcome;
     std::uniform_real_distribution<double> latency(_profile.loadMinSeconds, _profile.loadMaxSeconds);
     outcome.latency = latency(_random);
@@ -268,9 +269,28 @@ void AdNetwork::SetProfile(const SimulationProfile& profile)
 std::vector<std::string> AdNetwork::RequestedUnits(AdFormat format) const
 {
     std::lock_guard lock(_mutex);
-    auto it = _requests.find(format);
-    return it == _requests.end() ? std::vector<std::string>{} : it->second;
+    std::vector<std::string> units;
+    if (auto it = _requests.find(format); it != _requests.end()) {
+        for (const RequestRecord& record : it->second) {
+            units.push_back(record.UnitId);
+        }
+    }
+    return units;
 }
+
+void AdNetwork::SetRequestConfiguration(const AdRequest& marks)
+{
+    std::lock_guard lock(_mutex);
+    _configuration = marks;
+}
+
+std::vector<RequestRecord> AdNetwork::Requests(AdFormat format) const
+{
+    std::lock_guard lock(_mutex);
+    auto it = _requests.find(format);
+    return it == _requests.end() ? std::vector<RequestRecord>{} : it->second;
+}
+
 
 void AdNetwork::QueueOutcome(AdFormat format, std::optional<LoadFailure> failure)
 {

@@ -75,7 +75,7 @@ public:
     void PostToMain(std::function<void()> action);
     // The frame clock, any thread.
     double Now() const { return _now.load(); }
-    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId);
+    LoadOutcome DrawLoad(AdFormat format, const std::string& unitId, const AdRequest& request);
     bool DrawShowFailure();
     SimulationProfile Profile() const;
     // Main thread: later requests follow `profile`.
@@ -99,9 +99,16 @@ public:
     // Whether some loaded banner is visible now.
     bool IsBannerVisible() const;
 
+    // Any thread: marks every later request carries besides its own, the
+    // refreshes of banners loaded earlier included, as the SDK's global
+    // request configuration does.
+    void SetRequestConfiguration(const AdRequest& marks);
+
     // What was asked of the network, for tests: every load request's unit
     // identifier by format, in order.
     std::vector<std::string> RequestedUnits(AdFormat format) const;
+    // The same with each request's privacy marks.
+    std::vector<RequestRecord> Requests(AdFormat format) const;
     // Any thread: the next load requests of `format` end as queued (empty:
     // filled), in order, before the profile decides again. For tests and
     // scripts that need one unit to behave differently from the others.
@@ -133,7 +140,8 @@ private:
     SimulationProfile _profile;
     std::mt19937 _random;
     std::uint64_t _adCount = 0;
-    std::map<AdFormat, std::vector<std::string>> _requests;
+    std::map<AdFormat, std::vector<RequestRecord>> _requests;
+    AdRequest _configuration;
     struct QueuedOutcome {
         std::optional<LoadFailure> failure;
         bool isEmpty = false;

@@ -22,7 +22,7 @@ BannerStrip::BannerStrip(std::weak_ptr<AdNetwork> network, std::string unitId, B
 {
 }
 
-void BannerStrip::Load(const AdRequest&)
+void BannerStrip::Load(const AdRequest& request)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     auto network = _network.lock();
@@ -33,13 +33,14 @@ void BannerStrip::Load(const AdRequest&)
     if (_isDestroyed) {
         return;
     }
+    _request = request;
     Request(network);
 }
 
 void BannerStrip::Request(std::shared_ptr<AdNetwork> network)
 {
     const std::uint64_t generation = ++_generation;
-    const LoadOutcome outcome = network->DrawLoad(AdFormat::Banner, _unitId);
+    const LoadOutcome outcome = network->DrawLoad(AdFormat::Banner, _unitId, _request);
     std::weak_ptr<BannerStrip> weak = weak_from_this();
     std::weak_ptr<AdNetwork> weakNetwork = network;
     network->Dispatch(outcome.latency, [weak, weakNetwork, generation, outcome] {

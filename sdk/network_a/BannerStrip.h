@@ -59,6 +59,8 @@ private:
 
     std::weak_ptr<AdNetwork> _network;
     std::string _unitId;
+    // The last load's request; refreshes ask again with it.
+    AdRequest _request;
     BannerSize _size;
     BannerPosition _position;
     std::atomic<bool> _isVisible{true};

@@ -1,10 +1,9 @@
 #include "sdk/network_a/ConsentService.h"
 
 #include "engine/core/Log.h"
-#include "sdk/network_a/AdNetwork.h"
-
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileSystem.h"
+#include "sdk/network_a/AdNetwork.h"
 
 #include <string>
 #include <string_view>
@@ -44,6 +43,8 @@ void ConsentService::Update(const ConsentParameters&, Completion onComplete)
                              2});
             return;
         }
+        self._privacyOptions = profile.isConsentRequired ? PrivacyOptionsRequirementStatus::Required
+                                                         : PrivacyOptionsRequirementStatus::NotRequired;
         const ConsentChoice choice = self.StoredChoice();
         if (choice != ConsentChoice::None) {
             self._status = ConsentStatus::Obtained;
@@ -88,6 +89,47 @@ void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
         n->PostToMain([weak, onComplete] {
             auto showing = weak.lock();
             if (showing == nullptr) {
+                return;
+            }
+            showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
+                auto answered = weak.lock();
+                if (answered == nullptr) {
+                    return;
+                }
+                answered->Consent().StoreChoice(isAgreed);
+                answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
+            });
+        });
+    });
+}
+
+void ConsentService::ShowPrivacyOptionsForm(Completion onComplete)
+{
+    auto network = AdNetwork::Current();
+    if (network == nullptr) {
+        if (onComplete) {
+            onComplete(ConsentError{"The privacy options form could not be shown: network A is not running.", 0});
+        }
+        return;
+    }
+    const SimulationProfile profile = network->Profile();
+    std::weak_ptr<AdNetwork> weak = network;
+    network->Dispatch(0.05, [weak, profile, onComplete = std::move(onComplete)] {
+        auto n = weak.lock();
+        if (n == nullptr) {
+            return;
+        }
+        if (n->Consent().PrivacyOptionsStatus() != PrivacyOptionsRequirementStatus::Required) {
+            onComplete(ConsentError{"The privacy options are not required here.", 6});
+            return;
+        }
+        if (profile.isConsentFormFailing) {
+            onComplete(ConsentError{"The consent form could not be loaded: its page failed to open.", 5});
+            return;
+        }
+        n->PostToMain([weak, onComplete] {
+            auto showing = weak.lock();
+            if (showing == nullptr || showing->IsConsentFormShowing()) {
                 return;
             }
             showing->ShowConsentForm([weak, onComplete](bool isAgreed) {

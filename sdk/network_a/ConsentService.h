@@ -25,6 +25,9 @@ struct ConsentParameters {
 
 enum class ConsentStatus { Unknown, NotRequired, Required, Obtained };
 enum class ConsentChoice { None, Agreed, Declined };
+// Whether the app must offer a way back to the form (where the region asks
+// for consent at all), known after an update.
+enum class PrivacyOptionsRequirementStatus { Unknown, NotRequired, Required };
 
 class ConsentService {
 public:
@@ -40,11 +43,18 @@ public:
     // needed.
     static void LoadAndShowFormIfRequired(Completion onComplete);
 
+    // Any thread. Shows the form again, whatever was chosen before, where
+    // the privacy options are required; the new answer replaces the stored
+    // choice. Completes when the form is dismissed, or at once with an
+    // error when the options are not required or the form fails.
+    static void ShowPrivacyOptionsForm(Completion onComplete);
+
     // Forgets the choice stored in `dataFolder`, as the SDK's debug reset
     // does: the next update asks again where consent is required.
     static void Reset(const std::filesystem::path& dataFolder);
 
     ConsentStatus Status() const { return _status.load(); }
+    PrivacyOptionsRequirementStatus PrivacyOptionsStatus() const { return _privacyOptions.load(); }
     ConsentChoice StoredChoice() const;
 
 private:
@@ -55,6 +65,7 @@ private:
 
     AdNetwork& _network;
     std::atomic<ConsentStatus> _status{ConsentStatus::Unknown};
+    std::atomic<PrivacyOptionsRequirementStatus> _privacyOptions{PrivacyOptionsRequirementStatus::Unknown};
 };
 
 }  // namespace sdk::network_a

@@ -6,7 +6,7 @@
 
 namespace sdk::network_a {
 
-void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequest&, LoadCallback callback)
+void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequest& request, LoadCallback callback)
 {
     auto network = AdNetwork::Current();
     if (network == nullptr) {
@@ -23,7 +23,7 @@ void FullScreenAd::Load(AdFormat format, const std::string& unitId, const AdRequ
         });
         return;
     }
-    LoadOutcome outcome = network->DrawLoad(format, unitId);
+    LoadOutcome outcome = network->DrawLoad(format, unitId, request);
     const SimulationProfile profile = network->Profile();
     const double expiry = format == AdFormat::AppOpen ? profile.appOpenExpirySeconds : profile.expirySeconds;
     std::weak_ptr<AdNetwork> weak = network;

@@ -52,6 +52,8 @@ engine::TextLabel& Label(const char* name, GameObject& parent, Vector2 anchor, V
 {
     GameObject& object = Panel(name, parent, anchor, anchor, size, position);
     auto& label = object.AddComponent<engine::TextLabel>();
+    // The network draws at its own sizes, whatever the app's text size.
+    label.SetFollowsTextScale(false);
     label.SetFontSize(fontSize);
     label.SetHorizontalAlignment(engine::HorizontalAlignment::Center);
     label.SetVerticalAlignment(engine::VerticalAlignment::Middle);

@@ -92,6 +92,8 @@ public:
     std::set<std::string, std::less<>> loaded;
     int loadRequests = 0;
     int bannerLoadRequests = 0;
+    RequestPrivacy privacy;
+    std::vector<RequestRecord> requests;
 
     struct Showing {
         std::string placementId;
@@ -336,6 +338,7 @@ public:
             return;
         }
         ++bannerLoadRequests;
+        requests.push_back({banner.placementId, privacy});
         Ask(Request::Fill, profile.loadFailure, profile.loadLatency,
             [generation](NetworkBCore& core, const Answer& answer) {
                 if (generation != core.banner.generation) {
@@ -439,6 +442,7 @@ void NetworkB::Load(const std::string& placementId, std::weak_ptr<ILoadListener>
     ENGINE_ASSERT_MAIN_THREAD();
     detail::NetworkBCore& core = *_core;
     ++core.loadRequests;
+    core.requests.push_back({placementId, core.privacy});
     auto fail = [&core, placementId, listener](LoadError error, std::string message) {
         core.Later(0.0, [placementId, listener, error, message] {
             if (const auto alive = listener.lock()) {
@@ -530,6 +534,7 @@ void NetworkB::LoadBanner(const std::string& placementId, BannerLoadOptions opti
     ENGINE_ASSERT_MAIN_THREAD();
     detail::NetworkBCore& core = *_core;
     ++core.bannerLoadRequests;
+    core.requests.push_back({placementId, core.privacy});
     auto fail = [&core](const BannerLoadOptions& failing, std::string message) {
         core.Later(0.0, [callback = failing.errorCallback, message] {
             if (callback) {
@@ -659,6 +664,22 @@ const NetworkBProfile& NetworkB::Profile() const
 int NetworkB::LoadRequestCount() const
 {
     return _core->loadRequests;
+}
+
+void NetworkB::SetPrivacy(RequestPrivacy privacy)
+{
+    ENGINE_ASSERT_MAIN_THREAD();
+    _core->privacy = privacy;
+}
+
+RequestPrivacy NetworkB::Privacy() const
+{
+    return _core->privacy;
+}
+
+const std::vector<RequestRecord>& NetworkB::Requests() const
+{
+    return _core->requests;
 }
 
 int NetworkB::BannerLoadRequestCount() const

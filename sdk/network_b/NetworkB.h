@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sdk::network_b {
 
@@ -67,10 +68,17 @@ public:
     bool IsBannerLoaded() const;
     void ClickBanner();
 
+    // The privacy marks of every later request, the banner's refreshes
+    // included, until set again.
+    void SetPrivacy(RequestPrivacy privacy);
+    RequestPrivacy Privacy() const;
+
     const NetworkBProfile& Profile() const;
     // Requests that reached the simulated network, for tests and scripts.
     int LoadRequestCount() const;
     int BannerLoadRequestCount() const;
+    // Every video and banner request in order, with its marks.
+    const std::vector<RequestRecord>& Requests() const;
 
 private:
     std::shared_ptr<detail::NetworkBCore> _core;

@@ -53,6 +53,8 @@ engine::TextLabel& Text(GameObject& parent, const std::string& name, const std::
     GameObject& object = GameObject::Create(name, &parent);
     Place(object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& label = object.AddComponent<engine::TextLabel>();
+    // The network draws at its own sizes, whatever the app's text size.
+    label.SetFollowsTextScale(false);
     label.SetText(text);
     label.SetFontSize(size);
     label.SetColor(color);

@@ -47,6 +47,20 @@ public:
     virtual void OnShowComplete(const std::string& placementId, CompletionState state) = 0;
 };
 
+// The privacy marks the service puts on its requests: ads that are not
+// personalised, and treatment as directed at children.
+struct RequestPrivacy {
+    bool isNonPersonalized = false;
+    bool isChildDirected = false;
+    bool operator==(const RequestPrivacy&) const = default;
+};
+
+// One request that reached the simulated network, as recorded.
+struct RequestRecord {
+    std::string placementId;
+    RequestPrivacy privacy;
+};
+
 struct BannerLoadOptions {
     // Called after each successful load (the first, and every refresh).
     std::function<void()> loadCallback;

@@ -1,5 +1,6 @@
 #include "app/ads/native/NativeAdController.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -86,7 +87,7 @@ void NativeAdController::LoadAd()
     loader->OnAdFailedToLoad.Subscribe([link, poster](AdLoader&, LoadAdError error) {
         OnMainThread(link, poster, [error](NativeAdController& pool) { pool.OnFailed(error); });
     });
-    loader->LoadAd();
+    loader->LoadAd(AdPrivacy::RequestForNetworkA());
 }
 
 void NativeAdController::OnLoaded(std::shared_ptr<AdLoader> loader, std::shared_ptr<NativeAd> ad)

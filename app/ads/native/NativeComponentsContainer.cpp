@@ -109,11 +109,16 @@ engine::GameObject* NativeComponentsContainer::SetText(const engine::Ref<engine:
         view->GetGameObject().SetActive(false);
         return nullptr;
     }
-    // The font size is fitted once to the label's box, then frozen.
+    // The font size is fitted once to the label's box, then frozen at the
+    // fitted size (in design units, so that the text scale is not applied
+    // twice: the fitted size already holds it).
     view->SetAutoSizing(true);
     view->SetText(text);
     view->ForceMeshUpdate();
+    const float fitted = view->UsedFontSize();
     view->SetAutoSizing(false);
+    view->SetFollowsTextScale(false);
+    view->SetFontSize(fitted);
     view->GetGameObject().SetActive(true);
     return &view->GetGameObject();
 }

@@ -1,5 +1,6 @@
 #include "app/ads/network_a/AdmobController.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/BannerAd.h"
@@ -84,7 +85,9 @@ void AdmobController::Complete(const std::shared_ptr<State>& state)
 
 void AdmobController::LoadAd()
 {
-    AppOpenAd->LoadAd();
+    if (!AdPrivacy::IsChildDirected()) {
+        AppOpenAd->LoadAd();
+    }
     BannerAd->LoadAd();
     InterAd->LoadAd();
     RewardAd->LoadAd();

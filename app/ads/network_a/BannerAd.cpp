@@ -1,5 +1,6 @@
 #include "app/ads/network_a/BannerAd.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/network_a/AdmobController.h"
 
 namespace app::ads::network_a {
@@ -89,7 +90,7 @@ void BannerAd::LoadAd()
         link.flags->isLoading = false;
         link.OnFailedToLoad(error);
     });
-    _bannerAd->Load(sdk::network_a::AdRequest{});
+    _bannerAd->Load(AdPrivacy::RequestForNetworkA());
 }
 
 void BannerAd::OnLoaded(std::uint64_t generation)

@@ -1,5 +1,6 @@
 #include "app/ads/network_a/FullScreenAdUnit.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/network_a/AdmobController.h"
 
 namespace app::ads::network_a {
@@ -40,7 +41,7 @@ void FullScreenAdUnit::LoadAd()
     }
     _flags->isLoading = true;
     const Link link = MakeLink();
-    FullScreenAd::Load(_format, unitId, sdk::network_a::AdRequest{},
+    FullScreenAd::Load(_format, unitId, AdPrivacy::RequestForNetworkA(),
                        [link](std::shared_ptr<FullScreenAd> ad, std::optional<sdk::network_a::LoadFailure> error) {
                            AdCallback(link, std::move(ad), error);
                        });

@@ -1,5 +1,6 @@
 #include "app/ads/network_b/BannerAd.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "engine/core/Log.h"
 #include "sdk/network_b/NetworkB.h"
 
@@ -37,6 +38,7 @@ void BannerAd::LoadAd()
         }
     };
     service->SetBannerPosition(sdk::network_b::BannerPosition::BottomCenter);
+    service->SetPrivacy(AdPrivacy::ForNetworkB());
     service->LoadBanner(std::string(PlacementId), std::move(options));
 }
 

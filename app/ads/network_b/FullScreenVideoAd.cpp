@@ -1,5 +1,6 @@
 #include "app/ads/network_b/FullScreenVideoAd.h"
 
+#include "app/ads/AdPrivacy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "sdk/network_b/NetworkB.h"
@@ -38,6 +39,7 @@ void FullScreenVideoAd::LoadAd()
         return;
     }
     _isAdLoaded = false;
+    service->SetPrivacy(AdPrivacy::ForNetworkB());
     service->Load(std::string(_traits.placementId), weak_from_this());
 }
 

@@ -124,10 +124,11 @@ std::shared_ptr<AdLoader> AdLoader::ForNativeAd(std::string adUnitId)
     return std::shared_ptr<AdLoader>(new AdLoader(std::move(adUnitId)));
 }
 
-void AdLoader::LoadAd()
+void AdLoader::LoadAd(const AdRequest& request)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     if (NativeAdNetwork* network = NativeAdNetwork::Current()) {
+        network->_requests.push_back({_adUnitId, request.IsNonPersonalized, request.IsChildDirected});
         network->Request(shared_from_this());
         return;
     }

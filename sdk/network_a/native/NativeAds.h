@@ -14,6 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/EventHandlers.h"
+#include "sdk/network_a/AdErrors.h"
 
 #include <atomic>
 #include <cstdint>
@@ -94,8 +95,8 @@ public:
     engine::Event<AdLoader&, LoadAdError> OnAdFailedToLoad;
     engine::Event<AdLoader&> OnNativeAdClicked;
 
-    // Main thread. One load (an empty ad request); the answer comes later.
-    void LoadAd();
+    // Main thread. One load; the answer comes later.
+    void LoadAd(const AdRequest& request = {});
     const std::string& AdUnitId() const { return _adUnitId; }
 
 private:
@@ -130,6 +131,8 @@ public:
 
     // Loads that have reached the network.
     int LoadCount() const { return _loadCount; }
+    // Main thread: every load's unit and privacy marks, in order.
+    const std::vector<RequestRecord>& Requests() const { return _requests; }
     // Manual mode: loads waiting for an answer.
     std::size_t PendingCount() const;
     // Manual mode: answers the oldest waiting load on the calling thread.
@@ -145,6 +148,7 @@ private:
     NativeAdOptions _options;
     std::atomic<bool> _isInitialized{false};
     std::atomic<int> _loadCount{0};
+    std::vector<RequestRecord> _requests;
     mutable std::mutex _mutex;
     std::deque<std::shared_ptr<AdLoader>> _pending;
     std::uint32_t _random;

@@ -1,6 +1,12 @@
+#include "app/ads/AdPrivacy.h"
 #include "app/ads/AdsController.h"
+#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_b/InterAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "app/pages/AdRequests.h"
+#include "app/settings/UserSettings.h"
+#include "engine/platform/Paths.h"
 #include "sdk/network_b/NetworkB.h"
 #include "support/AppFixture.h"
 #include "tests/app/ads/FakeAdUnits.h"
@@ -9,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,7 +49,17 @@ protected:
         jobs = stepped.get();
         service = std::make_unique<sdk::network_b::NetworkB>(std::move(profile), std::move(stepped));
         networkA = adstest::StartQuietNetworkA(temporary.Path() / "networkA");
-        controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>(Settings(coolDown));
+        if (isNetworkAFilling) {
+            sdk::network_a::SimulationProfile filling = networkA->Profile();
+            filling.fillWeight = 1.0;
+            filling.noFillWeight = 0.0;
+            networkA->SetProfile(filling);
+        }
+        std::shared_ptr<GeneralAdSettings> settings = Settings(coolDown);
+        settings->SetIsChildDirected(isChildDirected);
+        // Test mode gives network A's units the network's test identifiers.
+        settings->SetIsTestAds(isTestAds);
+        controller = &engine::GameObject::Create("Ads").AddComponent<AdsController>(settings);
         controller->AppOpenWaterfall().AddLastToWaterfall(appOpen);
         controller->InterWaterfall().AddLastToWaterfall(inter);
         controller->RewardWaterfall().AddLastToWaterfall(reward);
@@ -50,6 +68,8 @@ protected:
     }
     ~AdsControllerTest() override
     {
+        app::ads::AdPrivacy::SetChildDirected(false);
+        app::settings::UserSettings::Current().Reload();
         runtime.reset();
         service.reset();
         networkA.reset();
@@ -84,6 +104,9 @@ protected:
     }
 
 public:
+    bool isChildDirected = false;
+    bool isTestAds = false;
+    bool isNetworkAFilling = false;
     Journal journal;
     FakeAd appOpen{"app-open", journal};
     FakeAd inter{"inter", journal};
@@ -319,6 +342,90 @@ TEST_F(AdsControllerTest, WithoutSettingsTheAppRunsWithoutAdsAndSaysWhy)
     EXPECT_TRUE(isNamed);
     controller->ShowRewardAd(Record("reward"));
     EXPECT_EQ(heard, (std::vector<std::string>{"reward NotReady"}));
+}
+
+// What the networks' stand-ins recorded of the requests made so far.
+struct RecordedRequests {
+    int count = 0;
+    int nonPersonalized = 0;
+    int childDirected = 0;
+};
+
+RecordedRequests NetworkARequests(const sdk::network_a::AdNetwork& network)
+{
+    RecordedRequests seen;
+    for (auto format : {sdk::network_a::AdFormat::AppOpen, sdk::network_a::AdFormat::Interstitial,
+                        sdk::network_a::AdFormat::Rewarded, sdk::network_a::AdFormat::Banner}) {
+        for (const sdk::network_a::RequestRecord& record : network.Requests(format)) {
+            ++seen.count;
+            seen.nonPersonalized += record.IsNonPersonalized ? 1 : 0;
+            seen.childDirected += record.IsChildDirected ? 1 : 0;
+        }
+    }
+    return seen;
+}
+
+RecordedRequests NetworkBRequests(const sdk::network_b::NetworkB& network)
+{
+    RecordedRequests seen;
+    for (const sdk::network_b::RequestRecord& record : network.Requests()) {
+        ++seen.count;
+        seen.nonPersonalized += record.privacy.isNonPersonalized ? 1 : 0;
+        seen.childDirected += record.privacy.isChildDirected ? 1 : 0;
+    }
+    return seen;
+}
+
+TEST_F(AdsControllerTest, AChildDirectedAppMarksEveryRequestOfBothNetworksAndNeverShowsAnAppOpenAd)
+{
+    isChildDirected = true;
+    isTestAds = true;
+    Create(sdktest::InstantProfile());
+    AdvanceSeconds(1.0);
+    appOpen.isLoaded = true;
+    Rt().QueueFocusChange(false);
+    Frames();
+    controller->ShowAppOpenAd(Record("app-open"));
+    EXPECT_EQ(appOpen.showCount, 0) << "neither the focus nor a request shows one";
+    EXPECT_EQ(heard, std::vector<std::string>{"app-open NotReady"});
+    EXPECT_TRUE(networkA->Requests(sdk::network_a::AdFormat::AppOpen).empty()) << "none is even loaded";
+    const RecordedRequests a = NetworkARequests(*networkA);
+    const RecordedRequests b = NetworkBRequests(*service);
+    EXPECT_GT(a.count, 0);
+    EXPECT_GT(b.count, 0);
+    EXPECT_EQ(a.childDirected, a.count);
+    EXPECT_EQ(b.childDirected, b.count);
+}
+
+TEST_F(AdsControllerTest, TurningPersonalisedAdsOffMarksTheNextRequestOfBothNetworks)
+{
+    enginetest::TemporaryFolder data;
+    engine::Paths::SetPersistentDataPath(data.Path());
+    app::settings::UserSettings::Current().Reload();
+    isTestAds = true;
+    isNetworkAFilling = true;
+    Create(sdktest::InstantProfile());
+    AdvanceSeconds(1.0);
+    const RecordedRequests beforeA = NetworkARequests(*networkA);
+    const RecordedRequests beforeB = NetworkBRequests(*service);
+    ASSERT_GT(beforeA.count, 0);
+    ASSERT_GT(beforeB.count, 0);
+    EXPECT_EQ(beforeA.nonPersonalized + beforeB.nonPersonalized, 0) << "personalised ads are on by default";
+    EXPECT_FALSE(app::ads::AdPrivacy::Current().isNonPersonalized);
+
+    app::settings::UserSettings::Current().SetPersonalisedAds(false);
+    // Each network's interstitial unit loads again.
+    controller->AdmobController()->InterAd->LoadAd();
+    controller->VideoAdsController()->InterAd().LoadAd();
+    Frames();
+    const RecordedRequests afterA = NetworkARequests(*networkA);
+    const RecordedRequests afterB = NetworkBRequests(*service);
+    ASSERT_GT(afterA.count, beforeA.count);
+    ASSERT_GT(afterB.count, beforeB.count);
+    EXPECT_EQ(afterA.nonPersonalized, afterA.count - beforeA.count) << "every later request, and no earlier one";
+    EXPECT_EQ(afterB.nonPersonalized, afterB.count - beforeB.count) << "every later request, and no earlier one";
+    EXPECT_EQ(afterA.childDirected + afterB.childDirected, 0);
+    engine::Paths::SetPersistentDataPath({});
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,7 +70,10 @@ const SizeCase kSizes[] = {{"HalfDesign", 540, 960},
                            {"Design", 1080, 1920},
                            {"TallPhone", 1080, 2400},
                            {"WideTablet", 1600, 2560},
-                           {"TwiceDesign", 2160, 3840}};
+                           {"TwiceDesign", 2160, 3840},
+                           // Landscape outputs: a portrait screen with a border beside it.
+                           {"Landscape", 1920, 1080},
+                           {"LandscapeLarge", 3840, 2160}};
 
 std::string SizeName(const testing::TestParamInfo<SizeCase>& param)
 {
@@ -115,15 +120,137 @@ TEST_P(BannerOnSelectedModPageTest, TheBannerStaysInTheFreeStripBelowTheGetItBut
     ASSERT_TRUE(button.has_value()) << "the page's \"Get it\" button";
     const double slack = 0.5;
     EXPECT_NEAR(banner->y, 0.0, slack) << "the banner sits on the bottom edge";
-    EXPECT_LE(banner->y + banner->height, app::SaveZoneFitter::kBannerStrip + slack)
+    const float strip = app::SaveZoneFitter::BannerStrip(fit.width);
+    EXPECT_LE(banner->y + banner->height, strip + slack)
         << "the banner is taller than the strip the pages leave free";
     EXPECT_LE(banner->width, fit.width + slack) << "the banner is wider than the screen";
-    EXPECT_GE(button->y, app::SaveZoneFitter::kBannerStrip - slack) << "the button reaches into the strip";
+    EXPECT_GE(button->y, strip - slack) << "the button reaches into the strip";
     EXPECT_FALSE(Overlaps(*banner, *button)) << "the banner (" << banner->y << " to " << banner->y + banner->height
                                              << ") covers the button (from " << button->y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BannerOnSelectedModPageTest, testing::ValuesIn(kSizes), SizeName);
+
+bool HasComponent(const nlohmann::json& object, std::string_view type)
+{
+    if (!object.contains("components")) {
+        return false;
+    }
+    for (const nlohmann::json& component : object["components"]) {
+        if (component.value("type", "") == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Placed {
+    std::string path;
+    ScreenBox box;
+};
+
+// What a page shows, outside masked viewports (their rows scroll under the
+// mask) and the page's own background: everything visible, and the boxes a
+// user taps (buttons and the native ad slot).
+void Collect(const nlohmann::json& object, bool isRoot, std::vector<Placed>& shown, std::vector<Placed>& tappable)
+{
+    if (!object.value("visible", false)) {
+        return;
+    }
+    const std::string path = object.value("path", "");
+    if (!isRoot && object.contains("screenRect")) {
+        const nlohmann::json& r = object["screenRect"];
+        const ScreenBox box{r["x"], r["y"], r["width"], r["height"]};
+        shown.push_back({path, box});
+        if (HasComponent(object, "Button") || HasComponent(object, "NativeComponentsContainer")) {
+            tappable.push_back({path, box});
+        }
+    }
+    if (HasComponent(object, "RectMask") || !object.contains("children")) {
+        return;
+    }
+    for (const nlohmann::json& child : object["children"]) {
+        Collect(child, false, shown, tappable);
+    }
+}
+
+const nlohmann::json* FindPath(const nlohmann::json& object, const std::string& path)
+{
+    if (object.value("path", "") == path) {
+        return &object;
+    }
+    if (object.contains("children")) {
+        for (const nlohmann::json& child : object["children"]) {
+            if (const nlohmann::json* found = FindPath(child, path)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+class PagesAboveTheBannerTest : public BannerOnSelectedModPageTest {};
+
+// Every page that can show under the banner keeps what it shows above the
+// strip the banner takes, and nothing a user taps lies on anything else
+// that is tapped, at every screen size and shape.
+TEST_P(PagesAboveTheBannerTest, NothingOfAnyPageReachesIntoTheStripOrOverlapsAnotherButton)
+{
+    const SizeCase& size = GetParam();
+    engine::HostHooks hooks;
+    hooks.defaultScene = "Main";
+    hooks.registerTypes = [] { app::RegisterAppTypes(); };
+    hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
+    std::ofstream(folder / "pages.script") << "wait 3\n"
+                                              "dump Main.json\n"
+                                              "tap name:Privacy\nwait 0.8\ndump Politics.json\nkey back\nwait 0.8\n"
+                                              "tap name:Mods\nwait 0.8\ndump Mods.json\n"
+                                              "tap text:\"More Ores\"\nwait 0.8\ndump SelectedMod.json\n"
+                                              "tap name:Versions\nwait 0.8\ndump Versions.json\nkey back\nwait 0.8\n"
+                                              "tap name:Manual\nwait 0.8\ndump ShortManual.json\n"
+                                              "tap name:More\nwait 0.8\ndump LongManual.json\nkey back\nwait 0.8\n"
+                                              "key back\nwait 0.8\nkey back\nwait 0.8\n"
+                                              "tap text:\"Furniture Plus\"\nwait 0.8\n"
+                                              "tap name:Open\nwait 1.5\nexpect-page LoadMod\ndump LoadMod.json\n"
+                                              "key back\nwait 0.8\nkey back\nwait 0.8\nkey back\nwait 0.8\n"
+                                              "tap name:Settings\nwait 0.8\ndump Setting.json\n";
+    ASSERT_EQ(engine::RunHost({"--headless", "--ads", "normal", "--locale", "en", "--size",
+                               std::to_string(size.width) + "x" + std::to_string(size.height), "--script",
+                               (folder / "pages.script").string(), "--data-dir", (folder / "data").string()},
+                              hooks),
+              0);
+    const double slack = 0.5;
+    const float strip = app::SaveZoneFitter::BannerStrip(engine::ScreenFit::For(size.width, size.height).width);
+    for (const char* page :
+         {"Main", "Politics", "Mods", "SelectedMod", "Versions", "ShortManual", "LongManual", "LoadMod", "Setting"}) {
+        SCOPED_TRACE(page);
+        const nlohmann::json dump =
+            nlohmann::json::parse(std::ifstream(folder / "data" / (std::string(page) + ".json")));
+        const nlohmann::json* root = nullptr;
+        for (const nlohmann::json& top : dump["roots"]) {
+            root = root != nullptr ? root : FindPath(top, std::string("Canvas/Pages/") + page);
+        }
+        ASSERT_NE(root, nullptr);
+        std::vector<Placed> shown;
+        std::vector<Placed> tappable;
+        Collect(*root, true, shown, tappable);
+        ASSERT_FALSE(tappable.empty());
+        for (const Placed& item : shown) {
+            EXPECT_GE(item.box.y, strip - slack)
+                << item.path << " reaches into the banner's strip (its bottom is at " << item.box.y << ")";
+        }
+        for (std::size_t i = 0; i < tappable.size(); ++i) {
+            for (std::size_t j = i + 1; j < tappable.size(); ++j) {
+                const Placed& a = tappable[i];
+                const Placed& b = tappable[j];
+                const bool isNested = b.path.starts_with(a.path + "/") || a.path.starts_with(b.path + "/");
+                EXPECT_TRUE(isNested || !Overlaps(a.box, b.box)) << a.path << " overlaps " << b.path;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PagesAboveTheBannerTest, testing::ValuesIn(kSizes), SizeName);
 
 // Each network's banner straight from its overlay, on a bare scene.
 class BannerSizeTest : public enginetest::UiSceneFixture, public testing::WithParamInterface<SizeCase> {
@@ -135,8 +262,9 @@ protected:
     {
         const float slack = 0.5f;
         EXPECT_NEAR(onScreen.y, 0.0f, slack) << network << " sits on the bottom edge";
-        EXPECT_LE(onScreen.height, app::SaveZoneFitter::kBannerStrip + slack) << network;
-        EXPECT_GT(onScreen.height, app::SaveZoneFitter::kBannerStrip / 2) << network;
+        const float strip = app::SaveZoneFitter::BannerStrip(GetParam().width);
+        EXPECT_LE(onScreen.height, strip + slack) << network;
+        EXPECT_GT(onScreen.height, strip / 2) << network;
         EXPECT_LE(onScreen.width, static_cast<float>(GetParam().width) + slack) << network;
         EXPECT_NEAR(onScreen.width / onScreen.height, shape, 0.01f) << network << " keeps its banner's shape";
     }

@@ -152,7 +152,9 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
          {"Back", "Next screenshot", "Versions", "How to install", "Get it"}},
         {"settings",
          {{"Settings"}},
-         {"Back", "Click sound", "Next language", "Rate the app", "Share the app"}},
+         // Where consent is not required there are no privacy options.
+         {"Back", "Click sound", "Next language", "Text size 100 %", "Reduce motion", "Personalised ads",
+          "Rate the app", "Share the app"}},
     };
     for (const PageOrder& page : pages) {
         SCOPED_TRACE(page.page);

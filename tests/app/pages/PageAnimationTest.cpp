@@ -2,9 +2,13 @@
 
 #include "app/pages/PageAlphaAnimation.h"
 #include "app/pages/PageHorizontalAnimation.h"
+#include "app/settings/UserSettings.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +123,80 @@ TEST_F(PageAnimationTest, EveryEventIsRaisedOncePerTransition)
     Rt().RunFor(1.5);
     EXPECT_EQ(journal.events, (std::vector<std::string>{"ShowStart", "ShowEnd", "MoveOutStart", "MoveOutEnd",
                                                         "MoveInStart", "MoveInEnd", "HideStart", "HideEnd"}));
+}
+
+// With reduced motion the slide never runs: each transition is a fade of
+// the page's group that takes the fade time, the page stays in the middle.
+class ReducedMotionAnimationTest : public PageAnimationTest {
+protected:
+    ReducedMotionAnimationTest() { app::settings::UserSettings::Current().SetRunOverrides(std::nullopt, true); }
+    ~ReducedMotionAnimationTest() override { app::settings::UserSettings::Current().Reload(); }
+
+    float Alpha() const { return page.GetComponent<engine::CanvasGroup>()->Alpha(); }
+
+    // Runs until the transition ends, noting each frame's place and alpha.
+    void RunTransition(app::PageHorizontalAnimation& animation)
+    {
+        xs.clear();
+        alphas.clear();
+        elapsed = 0.0;
+        const double start = engine::Time::RealtimeSinceStartup();
+        while (animation.IsNowPlayingAnyAnimation() && elapsed < 2.0) {
+            Rt().Frame();
+            xs.push_back(X());
+            alphas.push_back(Alpha());
+            elapsed = engine::Time::RealtimeSinceStartup() - start;
+        }
+    }
+
+    std::vector<float> xs;
+    std::vector<float> alphas;
+    double elapsed = 0.0;
+};
+
+TEST_F(ReducedMotionAnimationTest, EveryTransitionIsAFadeOfItsSetTimeInPlace)
+{
+    auto& animation = Animate<app::PageHorizontalAnimation>();
+    struct Step {
+        const char* name;
+        void (app::PageHorizontalAnimation::*start)();
+        float fromAlpha;
+        float toAlpha;
+    };
+    const std::vector<Step> steps{{"Show", &app::PageHorizontalAnimation::Show, 0.0f, 1.0f},
+                                  {"MoveOut", &app::PageHorizontalAnimation::MoveOut, 1.0f, 0.0f},
+                                  {"MoveIn", &app::PageHorizontalAnimation::MoveIn, 0.0f, 1.0f},
+                                  {"Hide", &app::PageHorizontalAnimation::Hide, 1.0f, 0.0f}};
+    for (const Step& step : steps) {
+        (animation.*step.start)();
+        EXPECT_FLOAT_EQ(Alpha(), step.fromAlpha) << step.name;
+        RunTransition(animation);
+        for (const float x : xs) {
+            EXPECT_FLOAT_EQ(x, 0.0f) << step.name << ": the page never slides";
+        }
+        EXPECT_NEAR(elapsed, animation.FadeDuration(), 1.5 / 60.0) << step.name;
+        ASSERT_GE(alphas.size(), 3u) << step.name;
+        EXPECT_GT(alphas[1], std::min(step.fromAlpha, step.toAlpha)) << step.name << ": a fade, not a cut";
+        EXPECT_LT(alphas[1], std::max(step.fromAlpha, step.toAlpha)) << step.name << ": a fade, not a cut";
+        EXPECT_FLOAT_EQ(alphas.back(), step.toAlpha) << step.name;
+    }
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"ShowStart", "ShowEnd", "MoveOutStart", "MoveOutEnd",
+                                                        "MoveInStart", "MoveInEnd", "HideStart", "HideEnd"}));
+}
+
+TEST_F(ReducedMotionAnimationTest, TurnedOffAgainThePageSlidesAndShowsWhole)
+{
+    auto& animation = Animate<app::PageHorizontalAnimation>();
+    animation.Show();
+    animation.MoveOut();
+    Rt().RunFor(0.3);
+    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
+    app::settings::UserSettings::Current().SetRunOverrides(std::nullopt, false);
+    animation.MoveIn();
+    EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(X(), -7.2f) << "back to the slide from the left";
+    Rt().RunFor(0.3);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "app/settings/SettingsScriptCommands.h"
+
+#include "app/pages/BasePage.h"
+#include "app/pages/StackPages.h"
+#include "app/settings/UserSettings.h"
+#include "app/ui/LayoutAudit.h"
+#include "engine/core/GameObject.h"
+#include "engine/host/ScriptCommands.h"
+#include "sdk/network_a/AdNetwork.h"
+#include "sdk/network_b/NetworkB.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app::settings {
+namespace {
+
+using Args = std::vector<std::string>;
+using engine::ScriptAction;
+using engine::ScriptCommand;
+using engine::ScriptContext;
+using engine::ScriptOutcome;
+
+// Problems listed in one failure before the rest are only counted.
+constexpr std::size_t kShownProblems = 8;
+
+ScriptCommand ExpectFits()
+{
+    return {"expect-fits", "expect-fits", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (!args.empty()) {
+                    error = "expect-fits takes no words";
+                    return std::nullopt;
+                }
+                return [](ScriptContext&) {
+                    StackPages* stack = StackPages::Instance();
+                    BasePage* page = stack != nullptr && stack->Count() > 0 ? stack->GetCurrentPage() : nullptr;
+                    if (page == nullptr) {
+                        return ScriptOutcome::Fail("expect-fits: no page is shown");
+                    }
+                    const std::vector<std::string> problems = LayoutAudit::Check(page->GetGameObject());
+                    if (problems.empty()) {
+                        return ScriptOutcome::Ok();
+                    }
+                    std::string message =
+                        fmt::format("page {} at {} % text: {} layout problem(s)", page->GetGameObject().Name(),
+                                    UserSettings::Current().TextSizePercent(), problems.size());
+                    for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
+                        message += "\n  " + problems[i];
+                    }
+                    return ScriptOutcome::Fail(message);
+                };
+            }};
+}
+
+ScriptCommand TextSize()
+{
+    return {"text-size", "text-size PERCENT", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                if (args.size() != 1) {
+                    error = "text-size takes a percentage: 100, 130, 160 or 200";
+                    return std::nullopt;
+                }
+                const auto percent = engine::ScriptArgs::Integer(args[0], 100, 200, error);
+                if (!percent || !UserSettings::IsTextSize(static_cast<int>(*percent))) {
+                    error = fmt::format("'{}' is not a text size: 100, 130, 160 or 200", args[0].substr(0, 16));
+                    return std::nullopt;
+                }
+                return [percent = static_cast<int>(*percent)](ScriptContext&) {
+                    UserSettings::Current().SetTextSizePercent(percent);
+                    return ScriptOutcome::Ok();
+                };
+            }};
+}
+
+struct Marks {
+    bool isNonPersonalized = false;
+    bool isChildDirected = false;
+};
+
+// How many requests of each network earlier expectations looked at.
+struct RequestsSeen {
+    std::size_t networkA[4] = {0, 0, 0, 0};
+    std::size_t networkB = 0;
+};
+
+RequestsSeen& Seen()
+{
+    static RequestsSeen seen;
+    return seen;
+}
+
+std::string Describe(Marks marks)
+{
+    if (!marks.isNonPersonalized && !marks.isChildDirected) {
+        return "none";
+    }
+    return std::string(marks.isNonPersonalized ? "npa" : "") +
+           (marks.isNonPersonalized && marks.isChildDirected ? " " : "") + (marks.isChildDirected ? "child" : "");
+}
+
+ScriptCommand ExpectRequests()
+{
+    return {
+        "expect-requests", "expect-requests npa|child|none...",
+        [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+            Marks wanted;
+            if (args.empty()) {
+                error = "expect-requests takes marks: npa, child or none";
+                return std::nullopt;
+            }
+            for (const std::string& word : args) {
+                if (word == "npa") {
+                    wanted.isNonPersonalized = true;
+                } else if (word == "child") {
+                    wanted.isChildDirected = true;
+                } else if (word != "none" || args.size() != 1) {
+                    error = fmt::format("'{}' is not a request mark: npa, child, or none alone", word.substr(0, 16));
+                    return std::nullopt;
+                }
+            }
+            return [wanted](ScriptContext&) {
+                std::vector<std::string> wrong;
+                auto check = [&](const std::string& what, Marks got) {
+                    if (got.isNonPersonalized != wanted.isNonPersonalized ||
+                        got.isChildDirected != wanted.isChildDirected) {
+                        wrong.push_back(fmt::format("{}: {}", what, Describe(got)));
+                    }
+                };
+                RequestsSeen& seen = Seen();
+                std::size_t newA = 0;
+                if (const auto network = sdk::network_a::AdNetwork::Current()) {
+                    for (auto format : {sdk::network_a::AdFormat::AppOpen, sdk::network_a::AdFormat::Interstitial,
+                                        sdk::network_a::AdFormat::Rewarded, sdk::network_a::AdFormat::Banner}) {
+                        const auto records = network->Requests(format);
+                        std::size_t& from = seen.networkA[static_cast<int>(format)];
+                        for (std::size_t i = std::min(from, records.size()); i < records.size(); ++i) {
+                            check(fmt::format("network A's {} request {}", sdk::network_a::FormatName(format), i + 1),
+                                  {records[i].IsNonPersonalized, records[i].IsChildDirected});
+                            ++newA;
+                        }
+                        from = records.size();
+                    }
+                }
+                std::size_t newB = 0;
+                if (const sdk::network_b::NetworkB* network = sdk::network_b::NetworkB::Current()) {
+                    const auto& records = network->Requests();
+                    for (std::size_t i = std::min(seen.networkB, records.size()); i < records.size(); ++i) {
+                        check(fmt::format("network B's request {} ({})", i + 1, records[i].placementId),
+                              {records[i].privacy.isNonPersonalized, records[i].privacy.isChildDirected});
+                        ++newB;
+                    }
+                    seen.networkB = records.size();
+                }
+                if (newA == 0 || newB == 0) {
+                    wrong.push_back(
+                        fmt::format("network A made {} and network B {} requests since the last look", newA, newB));
+                }
+                if (wrong.empty()) {
+                    return ScriptOutcome::Ok();
+                }
+                std::string message = fmt::format("requests should be marked {}:", Describe(wanted));
+                for (std::size_t i = 0; i < wrong.size() && i < kShownProblems; ++i) {
+                    message += "\n  " + wrong[i];
+                }
+                return ScriptOutcome::Fail(message);
+            };
+        }};
+}
+
+}  // namespace
+
+void RegisterSettingsScriptCommands(engine::ScriptCommandTable& table)
+{
+    table.Register(ExpectFits());
+    table.Register(TextSize());
+    table.Register(ExpectRequests());
+}
+
+}  // namespace app::settings

@@ -1,0 +1,31 @@
+// Checks a shown page against its own layout: every visible text fits its
+// box (nothing cut, nothing running out of it), lies on the screen and,
+// unless a scroll view can bring it into view, inside the masks above it;
+// no two visible texts overlap, no two controls overlap, and no text lies
+// over a control it does not belong to. Used by the `expect-fits` script
+// command and by the tests that walk every page at large text sizes.
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace app {
+
+class LayoutAudit {
+public:
+    // One line per problem, naming the objects by path and their texts;
+    // empty when the subtree of `root` is sound.
+    static std::vector<std::string> Check(const engine::GameObject& root);
+
+    // The screen box of the text a label draws (its glyph runs), or of its
+    // rect when it draws none.
+    static engine::Rect TextBounds(const engine::GameObject& labelObject);
+};
+
+}  // namespace app

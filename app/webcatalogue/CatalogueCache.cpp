@@ -1,0 +1,244 @@
+#include "app/webcatalogue/CatalogueCache.h"
+
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/Ed25519.h"
+#include "engine/platform/Sha256.h"
+
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace app::webcatalogue {
+namespace {
+
+constexpr std::uintmax_t kMaxStateBytes = 64ull * 1024 * 1024;
+
+// A regular file's bytes, refusing links, other kinds of files and files
+// over `bound`.
+std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, std::uintmax_t bound, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = fmt::format("{}: {}", path.string(), std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = fmt::format("{}: not a regular file", path.string());
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > bound) {
+        ::close(fd);
+        error = fmt::format("{}: {} bytes, over the bound of {}", path.string(), info.st_size, bound);
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (done != bytes.size()) {
+        error = fmt::format("{}: the file changed while it was read", path.string());
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+CatalogueCache::CatalogueCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
+
+void CatalogueCache::RemoveLeftovers() const
+{
+    std::error_code ec;
+    std::filesystem::remove_all(IncomingFolder(), ec);
+    for (const auto& folder : {_folder, _folder / "shards"}) {
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".temp") {
+                std::error_code ignored;
+                std::filesystem::remove(it->path(), ignored);
+            }
+        }
+        ec.clear();
+    }
+}
+
+std::optional<CurrentState> CatalogueCache::ReadCurrent(std::string& error) const
+{
+    const auto file = _folder / "current.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        error = "no published catalogue in the cache";
+        return std::nullopt;
+    }
+    const auto bytes = ReadRegularFile(file, kMaxStateBytes, error);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto json = ParseBoundedJson(*bytes, file.string());
+    if (!json.value) {
+        error = json.error;
+        return std::nullopt;
+    }
+    CurrentState state;
+    const nlohmann::json& document = *json.value;
+    auto text = [&](const char* key, std::string& into) {
+        const auto found = document.is_object() ? document.find(key) : document.end();
+        if (found == document.end() || !found->is_string()) {
+            return false;
+        }
+        into = found->get<std::string>();
+        return true;
+    };
+    if (!text("url", state.url) || !text("entry", state.entryBytes) || !text("signature", state.signatureHex) ||
+        !text("etag", state.etag) || !text("lastModified", state.lastModified)) {
+        error = fmt::format("{}: expected url, entry, signature, etag and lastModified texts", file.string());
+        return std::nullopt;
+    }
+    return state;
+}
+
+bool CatalogueCache::WriteCurrent(const CurrentState& state, std::string& error) const
+{
+    nlohmann::json document = {{"url", state.url},
+                               {"entry", state.entryBytes},
+                               {"signature", state.signatureHex},
+                               {"etag", state.etag},
+                               {"lastModified", state.lastModified}};
+    std::string written;
+    const auto file = _folder / "current.json";
+    if (!engine::WriteFileAtomically(file, document.dump(), written)) {
+        error = fmt::format("{}: cannot write ({})", file.string(), written);
+        return false;
+    }
+    return true;
+}
+
+bool CatalogueCache::HasShard(const ShardRef& shard) const
+{
+    std::error_code ec;
+    const auto file = ShardFile(shard.sha256);
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec)) &&
+           std::filesystem::file_size(file, ec) == shard.size && !ec;
+}
+
+bool CatalogueCache::StoreShard(const ShardRef& shard, const std::filesystem::path& download, const std::string& url,
+                                std::string& error) const
+{
+    std::error_code ec;
+    struct Remove {
+        const std::filesystem::path& path;
+        ~Remove()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    } const removeDownload{download};
+    const auto size = std::filesystem::file_size(download, ec);
+    if (ec) {
+        error = fmt::format("{}: the download is gone ({})", url, ec.message());
+        return false;
+    }
+    if (size != shard.size) {
+        error = fmt::format("{}: {} bytes where the entry file says {}", url, size, shard.size);
+        return false;
+    }
+    std::string hashError;
+    const std::string sha = engine::Sha256::OfFile(download.string(), &hashError);
+    if (sha.empty()) {
+        error = fmt::format("{}: cannot hash the download ({})", url, hashError);
+        return false;
+    }
+    if (sha != shard.sha256) {
+        error = fmt::format("{}: SHA-256 {} where the entry file says {}", url, sha, shard.sha256);
+        return false;
+    }
+    std::filesystem::create_directories(_folder / "shards", ec);
+    std::filesystem::rename(download, ShardFile(shard.sha256), ec);
+    if (ec) {
+        error = fmt::format("{}: cannot store it in {} ({})", url, (_folder / "shards").string(), ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::optional<CatalogueContent> CatalogueCache::ReadContent(const EntryFile& entry, const CatalogueLimits& limits,
+                                                            std::string& error) const
+{
+    CatalogueContent content;
+    content.version = entry.version;
+    for (const ShardRef& shard : entry.shards) {
+        const auto file = ShardFile(shard.sha256);
+        const auto bytes = ReadRegularFile(file, limits.shardBytes, error);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        if (bytes->size() != shard.size || engine::Sha256::OfBytes(*bytes) != shard.sha256) {
+            error = fmt::format("{}: the stored shard {} no longer matches its entry", file.string(), shard.path);
+            return std::nullopt;
+        }
+        const std::string label = shard.path;
+        error = shard.kind == ShardKind::Records ? ReadRecordsShard(*bytes, label, content, limits)
+                                                 : ReadStringsShard(*bytes, label, shard.locale, content);
+        if (!error.empty()) {
+            return std::nullopt;
+        }
+    }
+    return content;
+}
+
+void CatalogueCache::Prune(const EntryFile& entry) const
+{
+    std::set<std::string> kept;
+    for (const ShardRef& shard : entry.shards) {
+        kept.insert(shard.sha256);
+    }
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(_folder / "shards", ec), end; !ec && it != end; it.increment(ec)) {
+        if (kept.count(it->path().filename().string()) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
+}
+
+std::optional<LoadedCatalogue> CatalogueCache::Load(const std::string& publicKeyHex, const CatalogueLimits& limits,
+                                                    std::string& error) const
+{
+    auto state = ReadCurrent(error);
+    if (!state) {
+        return std::nullopt;
+    }
+    std::string reason;
+    if (!engine::Ed25519::Verify(publicKeyHex, state->entryBytes, state->signatureHex, reason)) {
+        error = fmt::format("{}: {}", (_folder / "current.json").string(), reason);
+        return std::nullopt;
+    }
+    auto entry = ParseEntryFile(state->entryBytes, state->url, limits);
+    if (!entry.value) {
+        error = entry.error;
+        return std::nullopt;
+    }
+    auto content = ReadContent(*entry.value, limits, error);
+    if (!content) {
+        return std::nullopt;
+    }
+    return LoadedCatalogue{std::move(*state), std::move(*entry.value), std::move(*content)};
+}
+
+}  // namespace app::webcatalogue

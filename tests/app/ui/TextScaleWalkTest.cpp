@@ -1,0 +1,146 @@
+// Every page of the app, in every locale, at the largest text size, on the
+// design screen and on a small phone's (320 x 480): the layout
+// audit of each page (`expect-fits`, app/ui/LayoutAudit.h) finds no text cut
+// or running out of its box, and nothing overlapping.
+#include "app/AppScriptCommands.h"
+#include "app/AppTypes.h"
+#include "app/ads/AdsLaunchOptions.h"
+#include "app/settings/UserSettings.h"
+#include "engine/host/Host.h"
+#include "engine/host/HostOptions.h"
+#include "engine/ui/TextScale.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pages in the order a user reaches them; each is audited once shown.
+constexpr const char* kWalk = R"(wait 1.5
+expect-page Main
+expect-fits
+tap name:Settings
+wait 0.6
+expect-page Setting
+expect-fits
+key back
+wait 0.6
+tap name:Privacy
+wait 0.6
+expect-page Politics
+expect-fits
+key back
+wait 0.6
+tap name:Exit
+wait 0.6
+expect-page Exit
+expect-fits
+tap name:Stay
+wait 0.6
+tap name:Mods
+wait 0.6
+expect-page Mods
+expect-fits
+tap name:ModButton#1
+wait 0.8
+expect-page SelectedMod
+expect-fits
+tap name:Versions
+wait 0.6
+expect-page Versions
+expect-fits
+key back
+wait 0.6
+tap name:Manual
+wait 0.6
+expect-page ShortManual
+expect-fits
+tap name:More
+wait 0.6
+expect-page LongManual
+expect-fits
+key back
+wait 0.6
+key back
+wait 0.6
+tap name:Open
+wait 2
+expect-page LoadMod
+expect-fits
+quit
+)";
+
+struct WalkCase {
+    const char* locale;
+    const char* screen;
+    int width;
+    int height;
+};
+
+class TextScaleWalkTest : public testing::TestWithParam<WalkCase> {
+protected:
+    ~TextScaleWalkTest() override
+    {
+        app::settings::UserSettings::Current().Reload();
+        app::ads::AdsLaunchOptions::Current().profile.clear();
+        engine::TextScale::SetFactor(1.0f);
+    }
+
+    enginetest::TemporaryFolder temporary{"addonshelf-walk"};
+    fs::path folder = temporary.Path();
+    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+};
+
+TEST_P(TextScaleWalkTest, EveryPageFitsAtTwiceTheTextSize)
+{
+    const WalkCase& walk = GetParam();
+    engine::HostHooks hooks;
+    hooks.defaultScene = "Main";
+    hooks.registerTypes = [] { app::RegisterAppTypes(); };
+    hooks.onOptions = [](const engine::HostOptions& options) {
+        app::ads::AdsLaunchOptions::Current().profile = options.adsProfile;
+        app::settings::UserSettings::Current().UseHostOptions(options);
+    };
+    hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
+    std::ofstream(folder / "walk.script") << kWalk;
+    const int status =
+        engine::RunHost({"--headless", "--size", std::to_string(walk.width) + "x" + std::to_string(walk.height),
+                         "--text-scale", "200", "--locale", walk.locale, "--ads", "offline", "--script",
+                         (folder / "walk.script").string(), "--data-dir", (folder / "data").string()},
+                        hooks);
+    if (status != 0) {
+        std::ifstream in(folder / "data" / "addonshelf.log");
+        std::stringstream errors;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("[error]") != std::string::npos || line.starts_with("  ")) {
+                errors << line << '\n';
+            }
+        }
+        ADD_FAILURE() << walk.locale << " on " << walk.screen << ":\n" << errors.str();
+    }
+}
+
+std::vector<WalkCase> Cases()
+{
+    std::vector<WalkCase> cases;
+    for (const char* locale : {"en", "de", "fr", "es", "pl", "uk"}) {
+        cases.push_back({locale, "Design", 1080, 1920});
+        cases.push_back({locale, "SmallPhone", 320, 480});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LocalesAndScreens, TextScaleWalkTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<WalkCase>& param) {
+                             std::string name = std::string(param.param.locale) + "_" + param.param.screen;
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "tests/app/webcatalogue/WebCatalogueFixture.h"
+
+#include "support/NginxServer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::WebCatalogueFixture;
+using enginetest::NginxServer;
+
+class CatalogueKillTest : public WebCatalogueFixture {
+protected:
+    // Runs the program on `data` with a script that checks `url`; kills it
+    // after `killAfter` unless it ends first. Returns how long it ran.
+    std::chrono::steady_clock::duration Run(const fs::path& data, const std::string& url,
+                                            std::optional<std::chrono::microseconds> killAfter)
+    {
+        WriteText(temporary / "check.script", "set-catalogue " + url + " " + apptest::kTestCataloguePublicKeyHex +
+                                                  "\nrefresh-catalogue\nquit\n");
+        std::vector<std::string> args{ADDONSHELF_PROGRAM, "--headless", "--data-dir", data.string(), "--script",
+                                      (temporary / "check.script").string(), "--locale", "en"};
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = -1;
+        const auto start = std::chrono::steady_clock::now();
+        const int failed = ::posix_spawn(&pid, ADDONSHELF_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(failed, 0);
+        if (failed != 0) {
+            return {};
+        }
+        if (killAfter) {
+            std::this_thread::sleep_for(*killAfter);
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return std::chrono::steady_clock::now() - start;
+    }
+
+    // What the next start reads from `data`: the version and the records.
+    std::pair<std::int64_t, std::size_t> Cached(const fs::path& data) const
+    {
+        app::webcatalogue::CatalogueCache cache(data / "catalogue");
+        std::string error;
+        const auto loaded = cache.Load(apptest::kTestCataloguePublicKeyHex, {}, error);
+        return loaded ? std::make_pair(loaded->entry.version, loaded->content.records.size())
+                      : std::make_pair(std::int64_t{0}, std::size_t{0});
+    }
+};
+
+TEST_F(CatalogueKillTest, AKilledUpdateLeavesTheOldOrTheNewCatalogueWholeAndNoTemporaryFile)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    // Version 5 from the shipped content, version 6 with a record more and
+    // one record a shard, so that an update writes many files.
+    WriteContent(source, {"Alpha", "Beta"}, "first");
+    Publish(5, 1);
+    NginxServer server(site);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    const std::string url = server.Url("/catalogue.json");
+    const fs::path old = temporary / "old-data";
+    Run(old, url, std::nullopt);
+    ASSERT_EQ(Cached(old), std::make_pair(std::int64_t{5}, std::size_t{2}));
+
+    WriteContent(source, {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"}, "second");
+    Publish(6, 1);
+    // How long a whole update takes, then kills spread over that time.
+    const fs::path whole = temporary / "whole-data";
+    fs::copy(old, whole, fs::copy_options::recursive);
+    const auto duration = Run(whole, url, std::nullopt);
+    ASSERT_EQ(Cached(whole), std::make_pair(std::int64_t{6}, std::size_t{5}));
+
+    constexpr int kKills = 12;
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int i = 0; i < kKills; ++i) {
+        SCOPED_TRACE(i);
+        const fs::path data = temporary / ("kill-" + std::to_string(i));
+        fs::copy(old, data, fs::copy_options::recursive);
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(duration * (i + 1) / kKills);
+        Run(data, url, delay);
+        const auto [version, records] = Cached(data);
+        EXPECT_TRUE((version == 5 && records == 2) || (version == 6 && records == 5))
+            << "version " << version << " with " << records << " records";
+        sawOld += version == 5 ? 1 : 0;
+        sawNew += version == 6 ? 1 : 0;
+        // The next start removes what the killed one left half-written.
+        app::webcatalogue::WebCatalogueOptions options = Options({});
+        options.dataFolder = data;
+        app::webcatalogue::WebCatalogue next(options);
+        for (const auto& entry : fs::recursive_directory_iterator(data / "catalogue")) {
+            EXPECT_NE(entry.path().extension(), ".temp") << entry.path();
+            EXPECT_NE(entry.path().extension(), ".download") << entry.path();
+        }
+    }
+    // Not asserted (it depends on the machine's speed), but shown.
+    std::printf("kills that left version 5: %d, version 6: %d\n", sawOld, sawNew);
+}
+
+}  // namespace
