@@ -4,6 +4,7 @@
 #include "app/ads/AdsScriptCommands.h"
 #include "app/catalogue/FixedScrollRect.h"
 #include "app/delivery/DeliveryScriptCommands.h"
+#include "app/mymods/LibraryScriptCommands.h"
 #include "app/pages/StackPages.h"
 #include "app/webcatalogue/CatalogueScriptCommands.h"
 #include "app/settings/SettingsScriptCommands.h"
@@ -229,6 +230,7 @@ void RegisterAppScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectClicks());
     RegisterPlatformScriptCommands(table);
     RegisterDeliveryScriptCommands(table);
+    RegisterLibraryScriptCommands(table);
     table.Register(ExpectLocale());
     table.Register(SetLocale());
     table.Register(ExpectCarousel());

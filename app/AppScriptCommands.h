@@ -6,8 +6,9 @@
 //   expect-locale CODE          the selected locale
 //   set-locale CODE             selects an available locale
 //   expect-carousel TARGET N    the carousel on TARGET shows item N
-// and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h and
-// app/webcatalogue/CatalogueScriptCommands.h and app/settings/SettingsScriptCommands.h.
+// and those of PlatformScriptCommands.h, app/ads/AdsScriptCommands.h,
+// app/webcatalogue/CatalogueScriptCommands.h, app/settings/SettingsScriptCommands.h
+// and app/mymods/LibraryScriptCommands.h.
 #pragma once
 
 namespace engine {

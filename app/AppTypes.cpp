@@ -11,10 +11,13 @@
 #include "app/ads/native/NativeComponentsContainer.h"
 #include "app/ads/network_a/AdmobHarness.h"
 #include "app/catalogue/ArrowPage.h"
+#include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/catalogue/LongManualPage.h"
 #include "app/catalogue/ModData.h"
 #include "app/catalogue/ModsContainer.h"
+#include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/ModsPage.h"
 #include "app/catalogue/OpenAdPageButton.h"
 #include "app/catalogue/OpenManualPageButton.h"
@@ -28,6 +31,10 @@
 #include "app/delivery/LoadModPage.h"
 #include "app/language/LanguageScroll.h"
 #include "app/language/LanguageScrollImage.h"
+#include "app/library/Favourites.h"
+#include "app/library/InstalledMods.h"
+#include "app/mymods/MyModsPage.h"
+#include "app/mymods/MyModsRow.h"
 #include "app/pages/AudioContoller.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/ClickParticleSystem.h"
@@ -72,6 +79,10 @@ void RegisterCatalogueTypes()
     TypeRegistry::RegisterComponent<ShortManualPage>("ShortManualPage");
     TypeRegistry::RegisterComponent<LongManualPage>("LongManualPage");
     TypeRegistry::RegisterComponent<OpenManualPageButton>("OpenManualPageButton");
+    TypeRegistry::RegisterComponent<FavouriteToggle>("FavouriteToggle");
+    TypeRegistry::RegisterComponent<InstallMarker>("InstallMarker");
+    TypeRegistry::RegisterComponent<MyModsPage>("MyModsPage");
+    TypeRegistry::RegisterComponent<MyModsRow>("MyModsRow");
 }
 
 void RegisterLanguageAndUiTypes()
@@ -88,6 +99,9 @@ void RegisterLanguageAndUiTypes()
 void RegisterAppTypes()
 {
     using engine::TypeRegistry;
+    // The mods page's favourites and installed chips ask the stores.
+    ModMarks::SetFavourite([](const ModData& record) { return Favourites::Current().Contains(record.Id()); });
+    ModMarks::SetInstalled([](const ModData& record) { return InstalledMods::Current().Find(record.Id()) != nullptr; });
     engine::RegisterLocalizationTypes();
     TypeRegistry::RegisterComponent<BasePage>("BasePage");
     TypeRegistry::RegisterComponent<StartLoadPage>("StartLoadPage");

@@ -343,26 +343,26 @@ int main(int argc, char** argv)
     const fs::path saveFolder = data / "FillData";
 
     int status = 0;
-    fs::copy_file(big, assets / "BigMod.mcaddon");
+    fs::copy_file(big, assets / "BigMod.shelfmod");
     Throughput small;
-    if (MeasureThroughput(assets, saveFolder, "BigMod.mcaddon", runs, small)) {
+    if (MeasureThroughput(assets, saveFolder, "BigMod.shelfmod", runs, small)) {
         PrintThroughput("64 MiB", small);
     } else {
         status = 1;
     }
     if (withGib && status == 0) {
-        if (!MakeFile(assets / "Gib.mcaddon", 1ULL << 30)) {
+        if (!MakeFile(assets / "Gib.shelfmod", 1ULL << 30)) {
             std::fprintf(stderr, "cannot make the 1 GiB file\n");
             status = 1;
         } else {
             Throughput gib;
-            if (MeasureThroughput(assets, saveFolder, "Gib.mcaddon", gibRuns, gib)) {
+            if (MeasureThroughput(assets, saveFolder, "Gib.shelfmod", gibRuns, gib)) {
                 PrintThroughput("1 GiB", gib);
             } else {
                 status = 1;
             }
-            Warm(assets / "Gib.mcaddon");
-            const FrameFigures frames = MeasureFrames(saveFolder, "Gib.mcaddon");
+            Warm(assets / "Gib.shelfmod");
+            const FrameFigures frames = MeasureFrames(saveFolder, "Gib.shelfmod");
             std::printf(
                 "1 GiB frames %s: %.2f s, %d frames, longest frame %.2f ms, longest frame interval %.2f ms, "
                 "%d progress events, longest without progress %.1f ms, peak memory growth %.1f MiB\n",

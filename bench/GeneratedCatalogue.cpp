@@ -35,7 +35,7 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
                                        "PixelRobots",   "FrozenCaves",  "DesertTemple", "FarmFriends",
                                        "PocketPets",    "ShadowNinjas", "MedievalTown", "CircuitHelpers"};
     static const char* const kKinds[] = {"Mods", "World", "Skins"};
-    static const char* const kVersions[] = {"1.20.0,1.20.30", "1.21.0", ""};
+    static const char* const kVersions[] = {"4.0,4.3", "5.0", ""};
     std::string list;
     list.reserve(static_cast<std::size_t>(records) * 20);
     for (int i = 0; i < records; ++i) {

@@ -79,7 +79,7 @@ void Generate(const fs::path& site, std::size_t count, std::int64_t version)
                                {"_descriptionMod", {{"table", "Mods"}, {"entry", id + ".Description"}}},
                                {"ModPath", "Mods/" + id + ".shelfmod"},
                                {"IsShowRewardAdAfterOpenMod", false},
-                               {"Version", "1.20.0, 1.20.10, 1.20.30"},
+                               {"Version", "4.0, 4.1, 4.3"},
                                {"Kind", "Mods"},
                                {"Tags", {"generated", "bench"}},
                                {"Updated", "2026-06-10"},
@@ -169,7 +169,7 @@ int main(int argc, char** argv)
         std::printf("full first update: %.0f ms (version %lld, %s); longest main-thread step %.2f ms\n",
                     Ms(first.total), static_cast<long long>(catalogue.ShownVersion()),
                     catalogue.LastFailure().empty() ? "ok" : catalogue.LastFailure().c_str(), Ms(first.longestStep));
-        std::printf("memory: %.0f MiB resident with %zu records, %.0f MiB with the %zu shipped ones (+%.0f MiB)\n",
+        std::printf("memory: %.0f MiB resident with %zu records, %.0f MiB before (%zu shipped records read) (+%.0f MiB)\n",
                     ResidentMiB(), count, shippedMiB, shippedCount, ResidentMiB() - shippedMiB);
         double best = 1e9;
         double worst = 0;

@@ -54,7 +54,7 @@ std::string Resolve(const engine::LocalizedString& reference, const std::string&
                : reference.GetLocalizedString();
 }
 
-// "1.20.30" as numbers, for ordering versions; words sort after numbers.
+// "4.3" as numbers, for ordering versions; words sort after numbers.
 std::vector<long> VersionNumbers(std::string_view version)
 {
     std::vector<long> numbers;

@@ -12,6 +12,8 @@ void OpenSelectedModPageButton::Fields(engine::FieldVisitor& visitor)
     PageBaseButton::Fields(visitor);
     visitor.Field("_nameMod", _nameMod);
     visitor.Field("_iconMod", _iconMod);
+    visitor.Field("_favourite", _favourite);
+    visitor.Field("_installMarker", _installMarker);
     visitor.Field("_modData", _modData);
 }
 
@@ -26,6 +28,12 @@ void OpenSelectedModPageButton::Setup(std::shared_ptr<ModData> modData)
     }
     if (engine::Image* icon = _iconMod.Get()) {
         icon->SetSprite(_modData->Icon);
+    }
+    if (FavouriteToggle* favourite = _favourite.Get()) {
+        favourite->Setup(_modData->Id());
+    }
+    if (InstallMarker* marker = _installMarker.Get()) {
+        marker->Setup(_modData);
     }
 }
 

@@ -1,8 +1,12 @@
 // One button of the mods list: shows a record's name and icon and opens the
-// selected-mod page for it.
+// selected-mod page for it. Its star and its installed marker, when the row
+// has them, are bound in Setup, so that a row set up for another record
+// shows that record's.
 #pragma once
 
 #include "app/catalogue/ModData.h"
+#include "app/catalogue/FavouriteToggle.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/pages/PageBaseButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
@@ -24,6 +28,8 @@ public:
 private:
     engine::Ref<engine::TextLabel> _nameMod;
     engine::Ref<engine::Image> _iconMod;
+    engine::Ref<FavouriteToggle> _favourite;
+    engine::Ref<InstallMarker> _installMarker;
     std::shared_ptr<ModData> _modData;
 };
 

@@ -19,6 +19,8 @@ void SelectedModPage::Fields(engine::FieldVisitor& visitor)
     visitor.Field("_screenshotsTemplate", _screenshotsTemplate);
     visitor.Field("_openVersionPageButton", _openVersionPageButton);
     visitor.Field("_openManualPageButton", _openManualPageButton);
+    visitor.Field("_favourite", _favourite);
+    visitor.Field("_installMarker", _installMarker);
 }
 
 void SelectedModPage::Setup(std::shared_ptr<ModData> modData)
@@ -71,6 +73,12 @@ void SelectedModPage::ShowRecord()
     if (OpenManualPageButton* manual = _openManualPageButton.Get()) {
         manual->SetManualType(_modData->Kind);
         manual->GetGameObject().SetActive(static_cast<int>(_modData->Kind) != 0);
+    }
+    if (FavouriteToggle* favourite = _favourite.Get()) {
+        favourite->Setup(_modData->Id());
+    }
+    if (InstallMarker* marker = _installMarker.Get()) {
+        marker->Setup(_modData);
     }
 }
 

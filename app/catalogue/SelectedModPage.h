@@ -1,7 +1,7 @@
 // A mod's page (kept open, with its texts brought up to date, when the
 // catalogue is replaced): its name, its description, a screenshot carousel, the
 // versions button (hidden when the record names no version) and the manual
-// button of the mod's kind. The rest of the app finds the chosen record here,
+// button of the mod's kind, the record's star and its installed marker. The rest of the app finds the chosen record here,
 // through the page stack.
 #pragma once
 
@@ -9,6 +9,8 @@
 #include "app/catalogue/ModData.h"
 #include "app/catalogue/OpenManualPageButton.h"
 #include "app/catalogue/ScreenshotMod.h"
+#include "app/catalogue/FavouriteToggle.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/OpenPageButton.h"
 #include "engine/core/Event.h"
@@ -47,6 +49,8 @@ private:
     engine::Ref<ScreenshotMod> _screenshotsTemplate;
     engine::Ref<OpenPageButton> _openVersionPageButton;
     engine::Ref<OpenManualPageButton> _openManualPageButton;
+    engine::Ref<FavouriteToggle> _favourite;
+    engine::Ref<InstallMarker> _installMarker;
     std::shared_ptr<ModData> _modData;
     engine::ScopedSubscription _catalogueChanged;
 };

@@ -4,6 +4,8 @@
 #include "engine/core/Assert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 namespace app {
 
@@ -14,12 +16,45 @@ struct FileLoaderRestartOnError::State {
     bool isWaitingForCooldown = false;
     int cooldownBeforeNextRequest = 1;
     engine::Event<float> onProgressUpdate;
+    Jitter jitter;
+    std::optional<double> retryAfter;
     bool isAbandoned = false;
 };
 
+namespace {
+
+double EvenDraw()
+{
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+}
+
+}  // namespace
+
+FileLoaderRestartOnError::Jitter FileLoaderRestartOnError::NoJitter()
+{
+    return [] { return 1.0; };
+}
+
+double FileLoaderRestartOnError::WaitSeconds(int cooldown, double jitter, std::optional<double> retryAfter)
+{
+    if (retryAfter && std::isfinite(*retryAfter)) {
+        return std::clamp(*retryAfter, 0.0, kMaxRetryAfterSeconds);
+    }
+    const double fraction = std::isfinite(jitter) ? std::clamp(jitter, 0.0, 1.0) : 1.0;
+    return static_cast<double>(std::max(cooldown, 0)) * fraction;
+}
+
 FileLoaderRestartOnError::FileLoaderRestartOnError(std::shared_ptr<IFileLoader> fileLoader, int maxCooldown)
+    : FileLoaderRestartOnError(std::move(fileLoader), maxCooldown, &EvenDraw)
+{
+}
+
+FileLoaderRestartOnError::FileLoaderRestartOnError(std::shared_ptr<IFileLoader> fileLoader, int maxCooldown,
+                                                   Jitter jitter)
     : _state(std::make_shared<State>())
 {
+    _state->jitter = jitter ? std::move(jitter) : Jitter(&EvenDraw);
     ENGINE_ASSERT(fileLoader != nullptr, "a restarting loader needs a loader to wrap");
     _state->fileLoader = std::move(fileLoader);
     _state->maxCooldown = maxCooldown;
@@ -68,6 +103,11 @@ bool FileLoaderRestartOnError::IsLoaded() const
     return _state->fileLoader->IsLoaded();
 }
 
+std::optional<double> FileLoaderRestartOnError::RetryAfterSeconds() const
+{
+    return _state->fileLoader->RetryAfterSeconds();
+}
+
 int FileLoaderRestartOnError::CooldownBeforeNextRequest() const
 {
     return _state->cooldownBeforeNextRequest;
@@ -89,17 +129,21 @@ engine::Task<LoadStatus> FileLoaderRestartOnError::Load(engine::CancellationToke
 engine::Task<LoadStatus> FileLoaderRestartOnError::LoadWhileError(std::shared_ptr<State> state,
                                                                   engine::CancellationToken token)
 {
+    // A wait the server asked for at the end of the last load counts for
+    // the first wait of this one too.
     while (true) {
-        co_await WaitForCooldown(state, state->cooldownBeforeNextRequest, token);
+        const double wait = WaitSeconds(state->cooldownBeforeNextRequest, state->jitter(), state->retryAfter);
+        co_await WaitForCooldown(state, wait, token);
         UpCooldown(*state);
         const LoadStatus status = co_await state->fileLoader->Load(token);
+        state->retryAfter = state->fileLoader->RetryAfterSeconds();
         if (status == LoadStatus::Success || status == LoadStatus::Cancel) {
             co_return status;
         }
     }
 }
 
-engine::Task<> FileLoaderRestartOnError::WaitForCooldown(std::shared_ptr<State> state, int waitSeconds,
+engine::Task<> FileLoaderRestartOnError::WaitForCooldown(std::shared_ptr<State> state, double waitSeconds,
                                                          engine::CancellationToken token)
 {
     struct Waiting {
@@ -108,7 +152,7 @@ engine::Task<> FileLoaderRestartOnError::WaitForCooldown(std::shared_ptr<State> 
         ~Waiting() { state.isWaitingForCooldown = false; }
     } const waiting(*state);
     // Unscaled: a paused game clock must not hold a retry back for ever.
-    co_await engine::DelaySeconds(static_cast<double>(waitSeconds), token, engine::DelayClock::Real);
+    co_await engine::DelaySeconds(waitSeconds, token, engine::DelayClock::Real);
     if (state->isAbandoned) {
         throw engine::OperationCanceled();
     }

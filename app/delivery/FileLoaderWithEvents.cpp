@@ -59,6 +59,11 @@ bool FileLoaderWithEvents::IsLoading() const
     return _state->fileLoader->IsLoading();
 }
 
+std::optional<double> FileLoaderWithEvents::RetryAfterSeconds() const
+{
+    return _state->fileLoader->RetryAfterSeconds();
+}
+
 bool FileLoaderWithEvents::IsLoaded() const
 {
     return _state->fileLoader->IsLoaded();

@@ -24,6 +24,7 @@ public:
     bool IsLoading() const override;
     bool IsLoaded() const override;
     engine::Task<LoadStatus> Load(engine::CancellationToken token = {}) override;
+    std::optional<double> RetryAfterSeconds() const override;
 
     engine::Event<>& OnLoadingStart();
     engine::Event<LoadStatus>& OnLoadEnd();

@@ -4,6 +4,7 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/Paths.h"
 
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -20,6 +21,19 @@ namespace {
 
 constexpr std::string_view kTemporaryPrefix = ".addonshelf-";
 constexpr std::string_view kTemporarySuffix = ".temp";
+constexpr std::string_view kPartialPrefix = ".addonshelf-partial-";
+constexpr std::string_view kRecordSuffix = ".resume";
+
+// The stem of a partial download's file or record ("" when `name` is
+// neither).
+std::string_view PartialStemOf(std::string_view name, std::string_view suffix)
+{
+    if (name.size() <= kPartialPrefix.size() + suffix.size() || !name.starts_with(kPartialPrefix) ||
+        !name.ends_with(suffix)) {
+        return {};
+    }
+    return name.substr(0, name.size() - suffix.size());
+}
 
 }  // namespace
 
@@ -34,6 +48,11 @@ bool FolderToSave::IsTemporaryFileName(std::string_view name)
            name.ends_with(kTemporarySuffix);
 }
 
+std::string FolderToSave::PartialFileStem(std::string_view id)
+{
+    return std::string(kPartialPrefix) + std::string(id);
+}
+
 int FolderToSave::RemoveLeftoverTemporaryFiles()
 {
     if (engine::Paths::PersistentDataPath().empty()) {
@@ -46,12 +65,38 @@ int FolderToSave::RemoveLeftoverTemporaryFiles()
         return 0;
     }
     // Collected first: removing while iterating would disturb the walk.
+    const auto now = fs::file_time_type::clock::now();
+    const auto maxAge = std::chrono::hours(24 * kResumableDays);
+    auto isFreshFile = [&](const fs::path& path) {
+        std::error_code fileError;
+        if (!fs::is_regular_file(fs::symlink_status(path, fileError))) {
+            return false;
+        }
+        const auto time = fs::last_write_time(path, fileError);
+        return !fileError && now - time < maxAge;
+    };
     std::vector<fs::path> leftovers;
     for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path& path = it->path();
+        const std::string name = path.filename().string();
         std::error_code typeError;
-        if (IsTemporaryFileName(path.filename().string()) && !fs::is_directory(it->symlink_status(typeError))) {
+        if (fs::is_directory(it->symlink_status(typeError))) {
+            continue;
+        }
+        // A partial download with its record stays for a week.
+        if (const auto stem = PartialStemOf(name, kTemporarySuffix); !stem.empty()) {
+            if (isFreshFile(path) && isFreshFile(path.parent_path() / (std::string(stem) + std::string(kRecordSuffix)))) {
+                continue;
+            }
+        } else if (const auto recordStem = PartialStemOf(name, kRecordSuffix); !recordStem.empty()) {
+            if (isFreshFile(path.parent_path() / (std::string(recordStem) + std::string(kTemporarySuffix)))) {
+                continue;
+            }
+            leftovers.push_back(path);
+            continue;
+        }
+        if (IsTemporaryFileName(name)) {
             leftovers.push_back(path);
         }
     }

@@ -3,7 +3,10 @@
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/AddonOpener.h"
 #include "app/delivery/FileLoader.h"
+#include "app/delivery/FolderToSave.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
+#include "app/catalogue/InstalledRecords.h"
+#include "app/catalogue/ModData.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
@@ -15,6 +18,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
@@ -24,14 +28,6 @@ LoadModPage::LoaderFactory& Factory()
 {
     static LoadModPage::LoaderFactory factory;
     return factory;
-}
-
-std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey)
-{
-    if (const auto& factory = Factory()) {
-        return factory(fileKey);
-    }
-    return std::make_unique<FileLoader>(fileKey);
 }
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool isActive)
@@ -62,6 +58,18 @@ void LoadModPage::SetLoaderFactory(LoaderFactory factory)
     Factory() = std::move(factory);
 }
 
+std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey,
+                                                     const std::optional<RemoteFile>& remote)
+{
+    if (const auto& factory = Factory()) {
+        return factory(fileKey);
+    }
+    if (remote) {
+        return std::make_unique<FileLoader>(fileKey, *remote);
+    }
+    return std::make_unique<FileLoader>(fileKey);
+}
+
 void LoadModPage::Awake()
 {
     BasePage::Awake();
@@ -89,8 +97,10 @@ void LoadModPage::Awake()
     if (selected == nullptr || selected->GetModData() == nullptr) {
         engine::Log::Error("LoadModPage: no selected mod on the page stack");
     } else {
-        const ModData& modData = *selected->GetModData();
+        _modData = selected->GetModData();
+        const ModData& modData = *_modData;
         _modPath = modData.ModPath();
+        _remoteFile = RemoteFile::Of(modData);
         if (modData.IsShowRewardAdAfterOpenMod()) {
             // The load neither waits for the ad nor depends on it.
             AdRequests::RewardedBeforeMod();
@@ -141,7 +151,7 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
     _pathToAddon.reset();
     // The loader lives in this frame, so it outlives the page if the page
     // goes while the load runs.
-    const std::unique_ptr<IFileLoader> loader = MakeLoader(_modPath);
+    const std::unique_ptr<IFileLoader> loader = MakeLoader(_modPath, _remoteFile);
     const engine::Ref<LoadModPage> self(this);
     const engine::ScopedSubscription progress(loader->OnProgressUpdate(), [self, token](float value) {
         LoadModPage* page = self.Get();
@@ -153,6 +163,18 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
     if (status == LoadStatus::Success) {
         if (LoadModPage* page = self.Get()) {
             page->_pathToAddon = loader->PathToFile();
+            // Only a file stored under its key in the save folder is
+            // recorded: that is where the index looks for it again.
+            const std::filesystem::path stored = std::filesystem::path(FolderToSave::FolderPath()) / page->_modPath;
+            if (page->_modData != nullptr && stored == std::filesystem::path(*page->_pathToAddon)) {
+                // A download checks the file against the SHA-256 its record
+                // names, so a stored file has that hash.
+                std::optional<std::string> sha256;
+                if (page->_remoteFile && !page->_remoteFile->FileSha256.empty()) {
+                    sha256 = page->_remoteFile->FileSha256;
+                }
+                InstalledRecords::Record(*page->_modData, page->_modPath, std::move(sha256));
+            }
         }
     }
     co_return status;
@@ -221,6 +243,9 @@ engine::Task<> LoadModPage::ShowNativeMessageBoxIfError(LoadStatus result)
         co_return;
     case LoadStatus::UnknownError:
         co_await ShowMessage(messages.UnknownError(), "UnknownError");
+        co_return;
+    case LoadStatus::FileDamaged:
+        co_await ShowMessage(messages.FileDamaged(), "FileDamaged");
         co_return;
     default:
         throw std::out_of_range(fmt::format("result: no message box for the load status {}", static_cast<int>(result)));

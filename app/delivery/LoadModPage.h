@@ -4,7 +4,12 @@
 // progress in percent; then it either enables its open button and shows the
 // completion text, or shows its error panel with the retry button and a
 // native message box that explains the failure. After a successful open the
-// store's rating flow starts when the user comes back to the app.
+// store's rating flow starts when the user comes back to the app. Each
+// successful load is recorded in the installed index.
+//
+// A record that names a file address has its file downloaded (checked,
+// resumable) through the same loader; the others are copied from the
+// package.
 //
 // Closing the page while a load runs cancels that load: nothing of its end
 // handling runs on the page once it is gone, and no partial file remains.
@@ -14,6 +19,7 @@
 #include "app/delivery/LoadStatus.h"
 #include "app/delivery/NativeMessageBoxLocalizedMessages.h"
 #include "app/delivery/OpenAddonResult.h"
+#include "app/delivery/RemoteFile.h"
 #include "app/pages/BasePage.h"
 #include "engine/async/Task.h"
 #include "engine/core/CancellationToken.h"
@@ -27,12 +33,18 @@
 
 namespace app {
 
+class ModData;
+
 class LoadModPage : public BasePage {
 public:
     // Makes the loader of one load for a file key; FileLoader unless tests
     // put another in.
     using LoaderFactory = std::function<std::unique_ptr<IFileLoader>(const std::string& fileKey)>;
     static void SetLoaderFactory(LoaderFactory factory);
+    // The loader the page would use for a file key (and its address on the
+    // web, when the record names one).
+    static std::unique_ptr<IFileLoader> MakeLoader(const std::string& fileKey,
+                                                   const std::optional<RemoteFile>& remote = std::nullopt);
 
     // One load of the page's mod; sets PathToAddon on success.
     engine::Task<LoadStatus> LoadAddon(engine::CancellationToken token);
@@ -75,6 +87,9 @@ private:
     engine::Ref<engine::TextLabel> _loadText;
     engine::Ref<engine::TextLabel> _progresText;
     std::string _modPath;
+    std::shared_ptr<ModData> _modData;
+    // Where the record's file comes from when it is on the web.
+    std::optional<RemoteFile> _remoteFile;
     std::optional<std::string> _pathToAddon;
     // The source of the running load, shared with the load itself so that
     // the load can tell it was cancelled after the page is gone.

@@ -18,8 +18,59 @@ bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> 
 
 }  // namespace
 
+std::optional<std::string> LoadResult::ErrorTextFor(engine::TransferFailure failure,
+                                                    const std::optional<std::string>& platformText)
+{
+    using engine::TransferFailure;
+    switch (failure) {
+    case TransferFailure::None:
+        return std::nullopt;
+    case TransferFailure::Aborted:
+        return "Request aborted";
+    case TransferFailure::CannotResolve:
+        return "Cannot resolve destination host";
+    case TransferFailure::CannotConnect:
+        return "Cannot connect to destination host";
+    case TransferFailure::ReceiveFailed:
+        return "Failed to receive data";
+    case TransferFailure::NoData:
+        return "Received no data in response";
+    case TransferFailure::TimedOut:
+        return "Request timeout";
+    case TransferFailure::TlsCertificate:
+        return "SSL CA certificate error";
+    case TransferFailure::TlsConnection:
+        return "Unable to complete SSL connection";
+    case TransferFailure::FileSystem:
+        return std::nullopt;
+    case TransferFailure::HttpStatus:
+    case TransferFailure::SourceMissing:
+    case TransferFailure::SourceRefused:
+    case TransferFailure::BadSource:
+    case TransferFailure::SourceChanged:
+    case TransferFailure::SizeMismatch:
+    case TransferFailure::HashMismatch:
+    case TransferFailure::Other:
+        break;
+    }
+    return platformText && !platformText->empty() ? platformText : std::optional<std::string>("Transfer failed");
+}
+
+bool LoadResult::IsDamaged() const
+{
+    return Report.Failure == engine::TransferFailure::SizeMismatch ||
+           Report.Failure == engine::TransferFailure::HashMismatch;
+}
+
 LoadStatus LoadResult::GetLoadStatus() const
 {
+    if (IsDamaged()) {
+        engine::Log::ErrorFormat(
+            "The file from {} arrived damaged ({}): expected {} bytes with SHA-256 {}, got {} bytes with SHA-256 {}",
+            UrlToFile, Report.Detail, Report.ExpectedSize, Report.ExpectedSha256.empty() ? "-" : Report.ExpectedSha256,
+            Report.FileSize, Report.FileSha256.empty() ? "-" : Report.FileSha256);
+        return LoadStatus::FileDamaged;
+    }
     if (ResponseCode == 200) {
         return LoadStatus::Success;
     }

@@ -19,6 +19,8 @@ enum class LoadStatus : std::int32_t {
     InternalError = 5,
     ConnectionError = 6,
     UnknownError = 7,
+    // A download whose size or SHA-256 is not the record's; nothing was kept.
+    FileDamaged = 8,
 };
 
 constexpr auto EnumEntries(LoadStatus)
@@ -33,6 +35,7 @@ constexpr auto EnumEntries(LoadStatus)
         std::pair{LoadStatus::InternalError, "InternalError"sv},
         std::pair{LoadStatus::ConnectionError, "ConnectionError"sv},
         std::pair{LoadStatus::UnknownError, "UnknownError"sv},
+        std::pair{LoadStatus::FileDamaged, "FileDamaged"sv},
     };
 }
 

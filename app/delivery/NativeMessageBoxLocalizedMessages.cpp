@@ -23,7 +23,8 @@ NativeMessageBoxLocalizedMessages::NativeMessageBoxLocalizedMessages()
       _fileMissing(Entry("FileMissing")),
       _internalError(Entry("InternalError")),
       _unknownError(Entry("UnknownError")),
-      _notSuported(Entry("NotSuported"))
+      _notSuported(Entry("NotSuported")),
+      _fileDamaged(Entry("FileDamaged"))
 {
 }
 
@@ -37,6 +38,7 @@ void NativeMessageBoxLocalizedMessages::Fields(engine::FieldVisitor& visitor)
     visitor.Field("InternalError", _internalError);
     visitor.Field("UnknownError", _unknownError);
     visitor.Field("NotSuported", _notSuported);
+    visitor.Field("FileDamaged", _fileDamaged);
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // The texts of the native message boxes of the delivery, edited with the
-// load-mod page's data: seven for the load and open failures and one for a
-// device that cannot open the file at all. Each is a reference into the
+// load-mod page's data: seven for the load and open failures, one for a
+// device that cannot open the file at all, and one for a download that did
+// not check out. Each is a reference into the
 // localization tables, resolved for the current language when a box shows.
 #pragma once
 
@@ -28,6 +29,7 @@ public:
     const engine::LocalizedString& InternalError() const { return _internalError; }
     const engine::LocalizedString& UnknownError() const { return _unknownError; }
     const engine::LocalizedString& NotSuported() const { return _notSuported; }
+    const engine::LocalizedString& FileDamaged() const { return _fileDamaged; }
 
     void Fields(engine::FieldVisitor& visitor);
 
@@ -40,6 +42,7 @@ private:
     engine::LocalizedString _internalError;
     engine::LocalizedString _unknownError;
     engine::LocalizedString _notSuported;
+    engine::LocalizedString _fileDamaged;
 };
 
 }  // namespace app

@@ -2,8 +2,12 @@
 
 #include "app/delivery/FolderToSave.h"
 #include "engine/async/Awaitables.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/Sha256.h"
 #include "engine/platform/WebRequest.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +26,7 @@ struct WebRequestRawLoader::State {
     float preventProgress = -1.0f;
     engine::Event<float> onProgressUpdate;
     engine::TransferSettings settings;
+    bool isResumable = false;
     bool isAbandoned = false;
 };
 
@@ -60,6 +65,37 @@ engine::Event<float>& WebRequestRawLoader::OnProgressUpdate()
     return _state->onProgressUpdate;
 }
 
+void WebRequestRawLoader::SetSettings(const engine::TransferSettings& settings)
+{
+    _state->settings = settings;
+}
+
+void WebRequestRawLoader::SetResumable(bool isResumable)
+{
+    _state->isResumable = isResumable;
+}
+
+namespace {
+
+// The same address into the same target always gets the same name.
+std::string PartialStem(const std::string& url, const std::string& filePathToWrite)
+{
+    const std::string name = fs::path(filePathToWrite).filename().string();
+    return FolderToSave::PartialFileStem(engine::Sha256::OfBytes(url + '\n' + name).substr(0, 24));
+}
+
+}  // namespace
+
+std::string WebRequestRawLoader::PartialFileName(const std::string& url, const std::string& filePathToWrite)
+{
+    return PartialStem(url, filePathToWrite) + ".temp";
+}
+
+std::string WebRequestRawLoader::ResumeRecordName(const std::string& url, const std::string& filePathToWrite)
+{
+    return PartialStem(url, filePathToWrite) + ".resume";
+}
+
 engine::Task<LoadResult> WebRequestRawLoader::Load(std::string urlToDownloadFrom, std::string filePathToWrite,
                                                    bool overwriteFile, engine::CancellationToken token)
 {
@@ -78,33 +114,65 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
         co_return LoadResult(200, std::nullopt, urlToDownloadFrom);
     }
     const fs::path folder = target.parent_path();
-    const fs::path temporary = folder / FolderToSave::TemporaryFileName();
+    const bool isResumable = state->isResumable;
+    const fs::path temporary =
+        folder / (isResumable ? PartialFileName(urlToDownloadFrom, filePathToWrite)
+                              : FolderToSave::TemporaryFileName());
+    const fs::path record = isResumable ? folder / ResumeRecordName(urlToDownloadFrom, filePathToWrite) : fs::path();
     if (!folder.empty()) {
         fs::create_directories(folder);
     }
 
     std::optional<LoadResult> result;
     std::exception_ptr failure;
+    bool isKept = false;
     try {
         std::shared_ptr<engine::WebRequest> request =
-            co_await LoadInternal(state, urlToDownloadFrom, temporary.string(), token);
+            co_await LoadInternal(state, urlToDownloadFrom, temporary.string(), record, token);
         if (const auto& fileError = request->FileError()) {
             throw fs::filesystem_error(fileError->message, fileError->path, fileError->code);
         }
-        const auto& error = request->Error();
-        if (!error || error->empty()) {
+        const engine::TransferFailure outcome = request->Failure();
+        if (outcome == engine::TransferFailure::None) {
             engine::FileSystem::RenameNoReplace(temporary, target);
+            if (!request->FileSha256().empty()) {
+                engine::Log::InfoFormat("Downloaded {}: {} bytes, SHA-256 {}{}", urlToDownloadFrom,
+                                        request->FileSize(), request->FileSha256(),
+                                        request->ResumedFrom() > 0
+                                            ? fmt::format(" (resumed after {} bytes)", request->ResumedFrom())
+                                            : std::string());
+            }
         }
-        result.emplace(request->ResponseCode(), error, urlToDownloadFrom);
+        // A partial file stays for the next load when the transfer kept its
+        // record; a damaged or cancelled one never does.
+        isKept = isResumable && outcome != engine::TransferFailure::None &&
+                 outcome != engine::TransferFailure::Aborted && Exists(record);
+        TransferReport report;
+        report.Failure = outcome;
+        report.ExpectedSize = state->settings.expectedSize;
+        report.ExpectedSha256 = state->settings.expectedSha256;
+        report.FileSize = request->FileSize();
+        report.FileSha256 = request->FileSha256();
+        report.ResumedFrom = request->ResumedFrom();
+        report.RetryAfterSeconds = request->RetryAfterSeconds();
+        report.Detail = request->Error().value_or(std::string());
+        result.emplace(request->ResponseCode(), LoadResult::ErrorTextFor(outcome, request->Error()),
+                       urlToDownloadFrom, std::move(report));
         request.reset();
     } catch (...) {
         failure = std::current_exception();
     }
-    // The temporary file goes in every case. A failure of this clean-up ends
-    // the load unless the load already failed.
+    // The temporary file goes in every case but a resumable one. A failure
+    // of this clean-up ends the load unless the load already failed.
     std::error_code cleanupError;
-    if (Exists(temporary)) {
-        fs::remove(temporary, cleanupError);
+    if (!isKept) {
+        if (Exists(temporary)) {
+            fs::remove(temporary, cleanupError);
+        }
+        if (!record.empty()) {
+            std::error_code recordError;
+            fs::remove(record, recordError);
+        }
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -115,10 +183,9 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
     co_return std::move(*result);
 }
 
-engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInternal(std::shared_ptr<State> state,
-                                                                                    std::string urlToDownloadFrom,
-                                                                                    std::string filePathToWrite,
-                                                                                    engine::CancellationToken token)
+engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInternal(
+    std::shared_ptr<State> state, std::string urlToDownloadFrom, std::string filePathToWrite,
+    std::filesystem::path resumeRecord, engine::CancellationToken token)
 {
     // Back to idle on every path, normal or not.
     struct Idle {
@@ -133,6 +200,9 @@ engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInter
     state->webRequest = request;
     const Idle idle{*state};
     request->SetSettings(state->settings);
+    if (!resumeRecord.empty()) {
+        request->SetResumeRecord(std::move(resumeRecord));
+    }
     try {
         engine::DownloadHandlerFile handler(filePathToWrite);
         handler.SetRemoveFileOnAbort(true);

@@ -7,6 +7,12 @@
 // file-system failures and cancellation end the load as exceptions, for the
 // caller to classify.
 //
+// A resumable loader (remote files) keeps its temporary file under a name
+// fixed by the address and the target, with the transfer's resume record
+// beside it, when a load fails for a reason other than a cancellation: the
+// next load of the same address into the same target continues it. A
+// cancelled load leaves nothing.
+//
 // A loader destroyed during a load aborts its request; the load then ends as
 // cancelled at its next frame without touching the loader.
 #pragma once
@@ -17,6 +23,7 @@
 #include "engine/core/Event.h"
 #include "engine/platform/TransferState.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,6 +45,13 @@ public:
 
     bool IsLoading() const;
     engine::Event<float>& OnProgressUpdate();
+    void SetSettings(const engine::TransferSettings& settings);
+    void SetResumable(bool isResumable);
+
+    // The names a resumable load keeps its partial file and its record
+    // under, in the target's folder.
+    static std::string PartialFileName(const std::string& url, const std::string& filePathToWrite);
+    static std::string ResumeRecordName(const std::string& url, const std::string& filePathToWrite);
 
     // The change filter of the progress event: false when `progress` is
     // approximately `previous` (within a millionth of the larger, or eight
@@ -52,6 +66,7 @@ private:
     static engine::Task<std::shared_ptr<engine::WebRequest>> LoadInternal(std::shared_ptr<State> state,
                                                                           std::string urlToDownloadFrom,
                                                                           std::string filePathToWrite,
+                                                                          std::filesystem::path resumeRecord,
                                                                           engine::CancellationToken token);
     static void InvokeOnProgressUpdateIfProgressChanged(State& state, float progress);
 

@@ -22,6 +22,9 @@ enum class PageType : std::int32_t {
     LoadMod = 9,
     Exit = 10,
     LongManual = 11,
+    // New kinds go after the others: templates and stored values keep
+    // their numbers.
+    MyMods = 12,
 };
 
 constexpr auto EnumEntries(PageType)
@@ -40,6 +43,7 @@ constexpr auto EnumEntries(PageType)
         std::pair{PageType::LoadMod, "LoadMod"sv},
         std::pair{PageType::Exit, "Exit"sv},
         std::pair{PageType::LongManual, "LongManual"sv},
+        std::pair{PageType::MyMods, "MyMods"sv},
     };
 }
 

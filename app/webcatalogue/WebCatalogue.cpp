@@ -470,9 +470,12 @@ void WebCatalogue::Finish()
 void WebCatalogue::Show(LoadedCatalogue loaded)
 {
     CatalogueContent& content = loaded.content;
+    // What the new catalogue replaces is freed on the worker, not in the frame.
+    engine::Localization::TableTexts oldTexts;
     if (engine::Localization* localization = engine::Localization::Current()) {
-        localization->ReplaceStringTable(kStringsTable, std::move(content.strings));
+        oldTexts = localization->ReplaceStringTable(kStringsTable, std::move(content.strings));
     }
+
     std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
     auto picture = [&](const PictureRef& ref) {
         if (auto found = sprites.find(ref.sha256); found != sprites.end()) {
@@ -508,6 +511,9 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     _shownState = std::move(loaded.state);
     engine::Log::InfoFormat("catalogue {}: showing version {} ({} records)", _shownState->url, _shownVersion, count);
     ModsContainer::OnChanged().Invoke();
+    // The old records stay on this thread: the last reference to a picture
+    // may be theirs, and pictures are freed on the main thread.
+    _worker->Post([texts = std::move(oldTexts)]() mutable { texts.clear(); });
 }
 
 void InstallWebCatalogue(engine::Runtime& runtime)

@@ -96,6 +96,7 @@ void ResourceCache::Clear()
     _templates.clear();
     _assets.clear();
     _resolved.clear();
+    _insideFolders.clear();
 }
 
 std::string ResourceCache::Label(std::string_view relativeFile) const
@@ -136,6 +137,23 @@ std::string ResourceCache::CheckPath(std::string_view path, bool isFolder)
 }
 
 bool ResourceCache::StaysInside(const fs::path& file) const
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(_root / file, error);
+    if (error || status.type() != fs::file_type::regular) {
+        // A link (or anything but a plain file) is followed and checked itself.
+        return ResolvesInside(file);
+    }
+    const std::string folder = file.parent_path().generic_string();
+    if (const auto known = _insideFolders.find(folder); known != _insideFolders.end()) {
+        return known->second;
+    }
+    const bool isInside = ResolvesInside(file.parent_path());
+    _insideFolders.emplace(folder, isInside);
+    return isInside;
+}
+
+bool ResourceCache::ResolvesInside(const fs::path& file) const
 {
     // Resolves links, so that a link inside the folder cannot lead out of it.
     std::error_code error;

@@ -116,6 +116,9 @@ private:
     std::vector<std::string> Candidates(std::string_view path, const std::vector<std::string>& extensions,
                                         std::string& error) const;
     bool StaysInside(const std::filesystem::path& file) const;
+    // Whether `path` (a file or folder) resolves, links and all, to a place
+    // inside the root.
+    bool ResolvesInside(const std::filesystem::path& path) const;
     std::vector<std::string> ListFolder(std::string_view folder, const std::vector<std::string>& extensions,
                                         std::string& error) const;
     std::vector<std::string> AssetExtensions() const;
@@ -129,6 +132,10 @@ private:
     // Resource paths already resolved to files, so that loads from the cache
     // do not touch the file system again. Only found files are remembered.
     mutable std::map<std::string, std::vector<std::string>, std::less<>> _resolved;
+    // Folders checked once for staying inside the root: a plain file in
+    // one of them (not a link) stays inside too, so the many records of a
+    // catalogue folder cost one check, not one each.
+    mutable std::map<std::string, bool, std::less<>> _insideFolders;
 };
 
 }  // namespace engine

@@ -417,17 +417,17 @@ std::vector<std::string> Localization::DesktopLanguages()
     return codes;
 }
 
-void Localization::ReplaceStringTable(std::string table,
-                                      std::map<std::string, std::map<std::string, std::string, std::less<>>> byLocale)
+Localization::TableTexts Localization::ReplaceStringTable(std::string table, TableTexts byLocale)
 {
     auto& replaced = _replacedStrings[table];
-    replaced.clear();
+    TableTexts old;
+    old.swap(replaced);
     for (auto& [code, entries] : byLocale) {
-        replaced[LowerCode(code)] = Entries(std::make_move_iterator(entries.begin()),
-                                            std::make_move_iterator(entries.end()));
+        replaced[LowerCode(code)] = std::move(entries);
     }
     // Misses reported for the old texts may be found now.
     std::erase_if(_reported, [&](const auto& key) { return std::get<1>(key) == table; });
+    return old;
 }
 
 }  // namespace engine

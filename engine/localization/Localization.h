@@ -103,8 +103,10 @@ public:
     // table's files, for every locale at once: entries by locale code.
     // Lookups in the table use only these from now on, with the same
     // fallback to the default locale; a reload of the files keeps them.
-    void ReplaceStringTable(std::string table,
-                            std::map<std::string, std::map<std::string, std::string, std::less<>>> byLocale);
+    // Gives back the texts it replaced, so that a caller with many can free
+    // them away from the frame.
+    using TableTexts = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+    TableTexts ReplaceStringTable(std::string table, TableTexts byLocale);
 
     // The file that keeps the user's choice.
     std::filesystem::path StoredChoiceFile() const;

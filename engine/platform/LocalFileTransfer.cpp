@@ -184,17 +184,17 @@ void Copy(TransferState& state, const std::string& sourcePath)
     if (source.Descriptor() < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR) {
-            state.SetOutcome(404, fmt::format("Source file not found: {}", sourcePath));
+            state.SetOutcome(404, TransferFailure::SourceMissing, fmt::format("Source file not found: {}", sourcePath));
         } else if (code == EACCES || code == EPERM) {
-            state.SetOutcome(403, fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(403, TransferFailure::SourceRefused, fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
         } else {
-            state.SetOutcome(0, fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(0, TransferFailure::SourceRefused, fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
         }
         return;
     }
     struct stat info {};
     if (::fstat(source.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        state.SetOutcome(0, fmt::format("Source is not a regular file: {}", sourcePath));
+        state.SetOutcome(0, TransferFailure::BadSource, fmt::format("Source is not a regular file: {}", sourcePath));
         return;
     }
     ::fcntl(source.Descriptor(), F_SETFL, ::fcntl(source.Descriptor(), F_GETFL) & ~O_NONBLOCK);
@@ -204,7 +204,11 @@ void Copy(TransferState& state, const std::string& sourcePath)
 
     TargetFile target(state);
     if (!target.CheckSpace(size) || !target.Create()) {
-        state.SetOutcome(0, state.fileError ? std::nullopt : std::optional<std::string>("Request aborted"));
+        if (state.fileError) {
+            state.SetOutcome(0, TransferFailure::FileSystem, std::nullopt);
+        } else {
+            state.SetOutcome(0, TransferFailure::Aborted, "Request aborted");
+        }
         return;
     }
     std::uint64_t copied = 0;
@@ -216,22 +220,22 @@ void Copy(TransferState& state, const std::string& sourcePath)
     }
     switch (end) {
     case CopyEnd::Aborted:
-        state.SetOutcome(0, "Request aborted");
+        state.SetOutcome(0, TransferFailure::Aborted, "Request aborted");
         return;
     case CopyEnd::ReadFailed:
     case CopyEnd::Unsupported:
-        state.SetOutcome(0, fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
+        state.SetOutcome(0, TransferFailure::SourceRefused, fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
         return;
     case CopyEnd::WriteFailed:
         target.Fail(failure, fmt::format("Cannot write {}", state.filePath.string()));
-        state.SetOutcome(0, std::nullopt);
+        state.SetOutcome(0, TransferFailure::FileSystem, std::nullopt);
         return;
     case CopyEnd::Done:
         break;
     }
     if (copied != size) {
         state.SetOutcome(
-            0, fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
+            0, TransferFailure::SourceChanged, fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
         return;
     }
     target.Complete();

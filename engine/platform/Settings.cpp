@@ -107,6 +107,36 @@ std::optional<std::vector<std::string>> Settings::StringList(std::string_view ke
     return value->get<std::vector<std::string>>();
 }
 
+std::optional<bool> Settings::Bool(std::string_view key)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    if (!value->is_boolean()) {
+        Log::ErrorFormat("{}: setting \"{}\" must be true or false; using the default", origin, key);
+        return std::nullopt;
+    }
+    return value->get<bool>();
+}
+
+std::optional<double> Settings::Number(std::string_view key, double least, double most)
+{
+    std::string origin;
+    const nlohmann::json* value = Find(key, origin);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const double number = value->is_number() ? value->get<double>() : 0.0;
+    if (!value->is_number() || !std::isfinite(number) || number < least || number > most) {
+        Log::ErrorFormat("{}: setting \"{}\" must be a number from {} to {}; using the default", origin, key, least,
+                         most);
+        return std::nullopt;
+    }
+    return number;
+}
+
 std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t min, std::int64_t max)
 {
     std::string origin;
@@ -138,6 +168,16 @@ std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t
         return std::nullopt;
     }
     return number;
+}
+
+void Settings::OverrideBool(std::string_view key, bool value)
+{
+    TheState().overrides[std::string(key)] = value;
+}
+
+void Settings::OverrideNumber(std::string_view key, double value)
+{
+    TheState().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideInteger(std::string_view key, std::int64_t value)

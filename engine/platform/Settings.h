@@ -21,12 +21,18 @@ class Settings {
 public:
     static std::optional<std::string> String(std::string_view key);
     static std::optional<std::vector<std::string>> StringList(std::string_view key);
+    static std::optional<bool> Bool(std::string_view key);
+    // A finite number within [least, most]; anything else is logged and
+    // reads as unset.
+    static std::optional<double> Number(std::string_view key, double least, double most);
     // A whole number within [min, max]; anything else is logged and gives
     // the default (nothing).
     static std::optional<std::int64_t> Integer(std::string_view key, std::int64_t min, std::int64_t max);
 
     static void OverrideString(std::string_view key, std::string value);
     static void OverrideStringList(std::string_view key, std::vector<std::string> value);
+    static void OverrideBool(std::string_view key, bool value);
+    static void OverrideNumber(std::string_view key, double value);
     static void OverrideInteger(std::string_view key, std::int64_t value);
     // Drops the overrides and what was read.
     static void Reset();

@@ -1,6 +1,7 @@
 #include "engine/platform/TargetFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/HashPipeline.h"
 
 #include <fmt/format.h>
 
@@ -33,10 +34,16 @@ std::string DescribeFileError(int code, const std::string& action)
 
 TargetFile::~TargetFile()
 {
+    const bool isUserAbort = _state.isAborted.load(std::memory_order_acquire) && !_state.IsShuttingDown();
+    const bool isKept = !_isFinished && _isKept && !isUserAbort;
     if (_fd >= 0) {
+        if (isKept) {
+            // What arrived stays for the next attempt.
+            Flush();
+        }
         ::close(_fd);
     }
-    if (!_isFinished) {
+    if (!_isFinished && !isKept) {
         _state.RemoveFile();
     }
 }
@@ -91,7 +98,78 @@ bool TargetFile::Create()
     return false;
 }
 
+bool TargetFile::OpenPartial()
+{
+    _fd = _state.OpenPartialFile();
+    if (_fd < 0) {
+        if (errno != ECANCELED) {
+            Fail(errno, fmt::format("Cannot open {}", _state.filePath.string()));
+        }
+        return false;
+    }
+    _isKept = true;
+    const off_t end = ::lseek(_fd, 0, SEEK_END);
+    if (end < 0) {
+        Fail(errno, fmt::format("Cannot read {}", _state.filePath.string()));
+        return false;
+    }
+    _written = static_cast<std::uint64_t>(end);
+    _writeBackStarted = _written;
+    _flushed = _written;
+    return true;
+}
+
+bool TargetFile::Restart()
+{
+    _pending = 0;
+    if (::ftruncate(_fd, 0) != 0 || ::lseek(_fd, 0, SEEK_SET) != 0) {
+        Fail(errno, fmt::format("Cannot empty {}", _state.filePath.string()));
+        return false;
+    }
+    _written = 0;
+    _writeBackStarted = 0;
+    _flushed = 0;
+    return true;
+}
+
 bool TargetFile::Write(const char* data, std::size_t size)
+{
+    if (_pending == 0 && size >= kBatchSize && _hashPipeline == nullptr) {
+        return WriteOut(data, size);
+    }
+    while (size > 0) {
+        if (!_batch) {
+            _batch = _hashPipeline != nullptr ? _hashPipeline->Take() : std::make_unique<char[]>(kBatchSize);
+        }
+        const std::size_t take = std::min(size, kBatchSize - _pending);
+        std::memcpy(_batch.get() + _pending, data, take);
+        _pending += take;
+        data += take;
+        size -= take;
+        if (_pending == kBatchSize && !Flush()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TargetFile::Flush()
+{
+    if (_pending == 0) {
+        return true;
+    }
+    const std::size_t pending = _pending;
+    _pending = 0;
+    if (!WriteOut(_batch.get(), pending)) {
+        return false;
+    }
+    if (_hashPipeline != nullptr) {
+        _hashPipeline->Hash(std::move(_batch), pending);
+    }
+    return true;
+}
+
+bool TargetFile::WriteOut(const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(_fd, data, size);
@@ -123,7 +201,7 @@ bool TargetFile::WroteUpTo(std::uint64_t size)
                           SYNC_FILE_RANGE_WRITE);
         _writeBackStarted = _written;
     }
-    if (_written - _flushed >= kFlushStep) {
+    if (_isFlushedInSteps && _written - _flushed >= kFlushStep) {
         if (::fdatasync(_fd) != 0) {
             Fail(errno, fmt::format("Cannot flush {}", _state.filePath.string()));
             return false;
@@ -136,19 +214,22 @@ bool TargetFile::WroteUpTo(std::uint64_t size)
 void TargetFile::Complete()
 {
     if (!Finish()) {
-        _state.SetOutcome(0, std::nullopt);
+        _state.SetOutcome(0, TransferFailure::FileSystem, std::nullopt);
         return;
     }
     if (_state.isAborted.load(std::memory_order_acquire)) {
         _state.RemoveFile();
-        _state.SetOutcome(0, "Request aborted");
+        _state.SetOutcome(0, TransferFailure::Aborted, "Request aborted");
         return;
     }
-    _state.SetOutcome(200, std::nullopt);
+    _state.SetOutcome(200, TransferFailure::None, std::nullopt);
 }
 
 bool TargetFile::Finish()
 {
+    if (!Flush()) {
+        return false;
+    }
     // Delayed allocation can report a full disk only here, at the flush or
     // the close: both count as failures of the write.
     if (_state.settings.flushToDisk && ::fdatasync(_fd) != 0) {

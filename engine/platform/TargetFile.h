@@ -8,13 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
 
+class HashPipeline;
+
 class TargetFile {
 public:
+    // Network reads come in pieces of a few to a few hundred kilobytes; they
+    // are written (and hashed) a batch of this size at a time.
+    static constexpr std::size_t kBatchSize = 1024 * 1024;
+
     explicit TargetFile(TransferState& state) : _state(state) {}
     ~TargetFile();
     TargetFile(const TargetFile&) = delete;
@@ -29,8 +36,29 @@ public:
     // False when the file cannot be created (a file error) or the transfer
     // was aborted first (no error: the caller reports the abort).
     bool Create();
+    // Opens the file of a resumable transfer as it is (created when
+    // missing); what it holds already counts as written. The file is then
+    // kept when the transfer fails, unless Discard is called.
+    bool OpenPartial();
+    // Empties the file, to start it again from its first byte.
+    bool Restart();
+    // The file goes when this object does, also a resumable one.
+    void Discard() { _isKept = false; }
+    // Every byte written from now on is hashed by `pipeline`, in order,
+    // off this thread.
+    void SetHashPipeline(HashPipeline* pipeline) { _hashPipeline = pipeline; }
+    // With the flush asked for: the write-back of new bytes still starts as
+    // they come, but the only wait for the disk is the one at the end.
+    void FlushOnlyAtEnd() { _isFlushedInSteps = false; }
     int Descriptor() const { return _fd; }
+    // Bytes are gathered and written in large pieces; everything given is
+    // in the file once Flush, WroteUpTo or Finish returned.
     bool Write(const char* data, std::size_t size);
+    bool Flush();
+    // Bytes in the file and in the batch not yet written.
+    std::uint64_t Size() const { return _written + _pending; }
+    // Bytes known to be on the disk (with the flush asked for).
+    std::uint64_t FlushedBytes() const { return _flushed; }
     // The file now holds `size` bytes (written here or by an in-kernel
     // copy). With the flush asked for, it starts the write-back of new bytes
     // and flushes every few megabytes, so that the copy moves at the disk's
@@ -48,9 +76,16 @@ public:
     void Fail(int code, const std::string& action);
 
 private:
+    bool WriteOut(const char* data, std::size_t size);
+
     TransferState& _state;
     int _fd = -1;
     bool _isFinished = false;
+    bool _isKept = false;
+    bool _isFlushedInSteps = true;
+    HashPipeline* _hashPipeline = nullptr;
+    std::unique_ptr<char[]> _batch;
+    std::size_t _pending = 0;
     std::uint64_t _written = 0;  // bytes in the file
     std::uint64_t _writeBackStarted = 0;
     std::uint64_t _flushed = 0;

@@ -1,6 +1,7 @@
 #include "engine/platform/TransferState.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -17,6 +18,27 @@ int TransferState::CreateFile()
     if (fd >= 0) {
         _isFileCreated = true;
     }
+    return fd;
+}
+
+int TransferState::OpenPartialFile()
+{
+    std::lock_guard lock(_fileMutex);
+    if (isAborted.load(std::memory_order_acquire)) {
+        errno = ECANCELED;
+        return -1;
+    }
+    const int fd = ::open(filePath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    _isFileCreated = true;
     return fd;
 }
 
@@ -42,9 +64,22 @@ void TransferState::Abort()
     }
 }
 
-void TransferState::SetOutcome(std::int64_t code, std::optional<std::string> text)
+void TransferState::AbortForShutdown()
+{
+    std::lock_guard lock(_fileMutex);
+    _isShuttingDown.store(true, std::memory_order_release);
+    isAborted.store(true, std::memory_order_release);
+    const bool keep = !resumeRecordPath.empty();
+    if (removeFileOnAbort && !keep && _isFileCreated && !_isFileRemoved) {
+        ::unlink(filePath.c_str());
+        _isFileRemoved = true;
+    }
+}
+
+void TransferState::SetOutcome(std::int64_t code, TransferFailure kind, std::optional<std::string> text)
 {
     responseCode = code;
+    failure = kind;
     error = std::move(text);
 }
 

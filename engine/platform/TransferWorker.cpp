@@ -48,7 +48,7 @@ void TransferWorker::Run(std::shared_ptr<TransferState> state, std::function<voi
             // A job reports its failures through its state; anything that
             // still escapes must not end the program.
             if (!state->isDone.load(std::memory_order_acquire)) {
-                state->error = "Transfer failed unexpectedly";
+                state->SetOutcome(0, TransferFailure::Other, "Transfer failed unexpectedly");
                 state->Finish();
             }
         }
@@ -66,7 +66,7 @@ std::size_t TransferWorker::Shutdown(std::chrono::milliseconds bound)
         jobs.swap(_jobs);
     }
     for (Job& job : jobs) {
-        job.state->Abort();
+        job.state->AbortForShutdown();
     }
     const auto deadline = std::chrono::steady_clock::now() + bound;
     std::size_t leftBehind = 0;

@@ -26,6 +26,7 @@ std::string SchemeOf(std::string_view url)
 }
 
 const std::optional<std::string> kNoError;
+const std::string kNoHash;
 const std::optional<TransferFileError> kNoFileError;
 const std::string kNoText;
 
@@ -80,6 +81,7 @@ void WebRequest::SendWebRequest()
     }
     // Nothing to transfer: the request ends at once, with the reason.
     _state->responseCode = 0;
+    _state->failure = TransferFailure::BadSource;
     _state->error = _state->url.empty() ? std::string("Empty URL")
                     : scheme.empty()    ? fmt::format("Malformed URL: {}", _state->url)
                                         : fmt::format("Unsupported URL scheme: {}", scheme);
@@ -127,6 +129,31 @@ const std::optional<std::string>& WebRequest::Error() const
 const std::optional<TransferFileError>& WebRequest::FileError() const
 {
     return IsDone() ? _state->fileError : kNoFileError;
+}
+
+TransferFailure WebRequest::Failure() const
+{
+    return IsDone() ? _state->failure : TransferFailure::None;
+}
+
+std::uint64_t WebRequest::FileSize() const
+{
+    return IsDone() ? _state->fileSize : 0;
+}
+
+const std::string& WebRequest::FileSha256() const
+{
+    return IsDone() ? _state->sha256 : kNoHash;
+}
+
+std::uint64_t WebRequest::ResumedFrom() const
+{
+    return IsDone() ? _state->resumedFrom : 0;
+}
+
+std::optional<double> WebRequest::RetryAfterSeconds() const
+{
+    return IsDone() ? _state->retryAfterSeconds : std::nullopt;
 }
 
 const std::string& WebRequest::ETag() const

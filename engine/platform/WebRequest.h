@@ -37,6 +37,10 @@ public:
     const std::string& Url() const { return _state->url; }
     void SetDownloadHandler(DownloadHandlerFile handler);
     void SetSettings(const TransferSettings& settings) { _state->settings = settings; }
+    // Makes a remote transfer resumable: what it fetched stays in its file
+    // when it fails (not when it is aborted), with the record at `path`,
+    // and a later request with the same file and record continues it.
+    void SetResumeRecord(std::filesystem::path path) { _state->resumeRecordPath = std::move(path); }
 
     // Starts the transfer; throws HttpRequestError when it cannot start.
     void SendWebRequest();
@@ -55,6 +59,15 @@ public:
     const std::optional<std::string>& Error() const;
     // A failure of the file system the file was written to.
     const std::optional<TransferFileError>& FileError() const;
+    // How the transfer ended; Error() describes it in words.
+    TransferFailure Failure() const;
+    // The size and SHA-256 of the file a remote transfer wrote (the hash is
+    // empty for local copies, which are not hashed).
+    std::uint64_t FileSize() const;
+    const std::string& FileSha256() const;
+    // Bytes kept from an earlier attempt; the wait a 429 or 503 asked for.
+    std::uint64_t ResumedFrom() const;
+    std::optional<double> RetryAfterSeconds() const;
     // The ETag and Last-Modified headers of the answer; empty when absent.
     const std::string& ETag() const;
     const std::string& LastModified() const;

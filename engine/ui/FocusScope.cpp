@@ -16,14 +16,13 @@ std::vector<FocusScope*>& LiveScopes()
     return live;
 }
 
-std::vector<int> SiblingPath(const GameObject& object)
+int Depth(const GameObject& object)
 {
-    std::vector<int> path;
-    for (const GameObject* o = &object; o != nullptr; o = o->Parent()) {
-        path.push_back(o->SiblingIndex());
+    int depth = 0;
+    for (const GameObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
+        ++depth;
     }
-    std::reverse(path.begin(), path.end());
-    return path;
+    return depth;
 }
 
 }  // namespace
@@ -66,8 +65,27 @@ bool FocusScope::DrawsBefore(const GameObject& a, const GameObject& b)
     if (orderA != orderB) {
         return orderA < orderB;
     }
-    // A path that is a prefix of the other is its ancestor, drawn first.
-    return SiblingPath(a) < SiblingPath(b);
+    // Lift both to the same depth, then to the children of their common
+    // ancestor, and compare those by sibling order; an ancestor draws first.
+    // No allocation: this runs every frame.
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    int depthX = Depth(a);
+    int depthY = Depth(b);
+    for (; depthX > depthY; --depthX) {
+        x = x->Parent();
+    }
+    for (; depthY > depthX; --depthY) {
+        y = y->Parent();
+    }
+    if (x == y) {
+        return Depth(a) < Depth(b);
+    }
+    while (x->Parent() != y->Parent()) {
+        x = x->Parent();
+        y = y->Parent();
+    }
+    return x->SiblingIndex() < y->SiblingIndex();
 }
 
 void FocusScope::OnEnable()

@@ -53,6 +53,18 @@ TEST_F(AppScriptCommandsTest, BadWordsAreRefusedWithTheCommandsOwnMessage)
         {"load-mod", "load-mod takes a file key and, optionally, the status it ends with"},
         {"load-mod a b c", "load-mod takes a file key and, optionally, the status it ends with"},
         {"load-mod a Maybe", "'Maybe' is not a load status"},
+        // Favourites and the installed index.
+        {"favourite", "takes 1 argument, not 0"},
+        {"unfavourite a b", "takes 1 argument, not 2"},
+        {"favourite \"\"", "'' is not a record id"},
+        {"expect-favourite a", "takes 2 arguments, not 1"},
+        {"expect-favourite a maybe", "expect-favourite takes one of yes, no, not 'maybe'"},
+        {"expect-installed a old", "expect-installed takes one of none, installed, update, not 'old'"},
+        {"catalogue-revision a", "takes 2 arguments, not 1"},
+        {"catalogue-revision a -1", "-1 is out of range (0 to 2147483647)"},
+        {"catalogue-revision a two", "'two' is not a number"},
+        {"delete-stored-file", "takes 1 argument, not 0"},
+        {"reload-library now", "takes 0 arguments, not 1"},
         // Ads.
         {"ads-start now", "ads-start takes no words"},
         {"set-ads", "set-ads takes one profile name"},
@@ -96,15 +108,18 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "expect-pref Rated 1\nhost-game command /bin/game \"--import file\"\n"
                         "host-game not-installed\nhost-game unsupported\nreview fail\nreview succeed\n"
                         "review quota 0\nwait-load\ndisk-free 1000\ndisk-free unlimited\n"
-                        "load-mod a.mcaddon\nload-mod a.mcaddon Success\n"
+                        "load-mod a.shelfmod\nload-mod a.shelfmod Success\n"
                         "ads-start\nset-ads no-fill\nshow-ad app-open\nexpect-ad-result reward none\n"
                         "expect-ad-result inter Watched\nexpect-ad-loaded reward no\n"
                         "expect-ad-showing none\nexpect-ad-showing inter\nclose-ad\nearn-reward\n"
                         "show-banner\nhide-banner\nexpect-banner HIDDEN\nexpect-consent-form SHOWING\n"
-                        "answer-consent decline\nreset-consent\n",
+                        "answer-consent decline\nreset-consent\n"
+                        "favourite MoreOres\nunfavourite MoreOres\nexpect-favourite MoreOres no\n"
+                        "expect-installed MoreOres update\ncatalogue-revision MoreOres 3\n"
+                        "delete-stored-file MoreOres\nreload-library\n",
                         "app.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 38u);
+    EXPECT_EQ(runner.LineCount(), 45u);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
 TEST_F(ContentTest, EveryPageTemplateLoadsWithoutErrors)
 {
     const auto pages = engine::Resources::LoadAll<app::BasePage>("Prefabs/UI/Pages");
-    EXPECT_EQ(pages.size(), 12u);
+    EXPECT_EQ(pages.size(), 13u);
     EXPECT_EQ(Problems(), std::vector<std::string>{});
 }
 
@@ -73,7 +73,7 @@ TEST_F(ContentTest, TheMainSceneStartsOnTheMainPageAndEveryPageOpens)
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->Types(), std::vector<app::PageType>{app::PageType::Main});
     for (app::PageType type : {app::PageType::Setting, app::PageType::Politics, app::PageType::Exit,
-                               app::PageType::ShowAD, app::PageType::Mods}) {
+                               app::PageType::ShowAD, app::PageType::Mods, app::PageType::MyMods}) {
         EXPECT_NE(stack->PageShow(type), nullptr) << engine::EnumName(type);
         Rt().RunFor(1.2);
         stack->PageHide();

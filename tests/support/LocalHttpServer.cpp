@@ -7,7 +7,9 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <strings.h>
 #include <chrono>
+#include <cstdlib>
 
 namespace enginetest {
 namespace {
@@ -21,8 +23,16 @@ std::string_view Reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 206:
+        return "Partial Content";
     case 404:
         return "Not Found";
+    case 416:
+        return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
+    case 503:
+        return "Service Unavailable";
     case 500:
         return "Internal Server Error";
     case 502:
@@ -43,9 +53,30 @@ void SendAll(int fd, std::string_view data)
     }
 }
 
-// The path of the request line, or empty when no whole request head
+// The value of a header of the request head, empty when absent.
+std::string HeaderOf(const std::string& head, std::string_view name)
+{
+    std::size_t at = head.find("\r\n");
+    while (at != std::string::npos && at + 2 < head.size()) {
+        const std::size_t start = at + 2;
+        const std::size_t end = head.find("\r\n", start);
+        const std::string line = head.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const auto colon = line.find(':');
+        if (colon == name.size() && strncasecmp(line.c_str(), name.data(), name.size()) == 0) {
+            std::size_t value = colon + 1;
+            while (value < line.size() && line[value] == ' ') {
+                ++value;
+            }
+            return line.substr(value);
+        }
+        at = end;
+    }
+    return {};
+}
+
+// The request of the head, with an empty path when no whole request head
 // arrived in time.
-std::string ReadRequestPath(int fd)
+LocalHttpServer::Request ReadRequest(int fd)
 {
     std::string head;
     char buffer[1024];
@@ -65,7 +96,7 @@ std::string ReadRequestPath(int fd)
     if (first == std::string::npos || second == std::string::npos) {
         return {};
     }
-    return head.substr(first + 1, second - first - 1);
+    return {head.substr(first + 1, second - first - 1), HeaderOf(head, "Range"), HeaderOf(head, "If-Range")};
 }
 
 }  // namespace
@@ -145,14 +176,21 @@ void LocalHttpServer::Serve()
     }
 }
 
+std::vector<LocalHttpServer::Request> LocalHttpServer::Requests() const
+{
+    std::lock_guard lock(_mutex);
+    return _requests;
+}
+
 void LocalHttpServer::Handle(int fd)
 {
-    const std::string path = ReadRequestPath(fd);
+    const Request request = ReadRequest(fd);
     ++_requestCount;
-    Route route{404, "no such path", Behaviour::Respond, 0, 0};
+    Route route{404, "no such path", Behaviour::Respond, 0};
     {
         std::lock_guard lock(_mutex);
-        if (auto it = _routes.find(path); it != _routes.end()) {
+        _requests.push_back(request);
+        if (auto it = _routes.find(request.path); it != _routes.end()) {
             route = it->second;
         }
     }
@@ -160,14 +198,36 @@ void LocalHttpServer::Handle(int fd)
         ::close(fd);
         return;
     }
-    std::string length = fmt::format("Content-Length: {}\r\n", route.behaviour == Behaviour::LieAboutLength
-                                                                     ? route.claimedLength
-                                                                     : route.body.size());
+    std::string body = route.body;
+    int status = route.status;
+    std::string extra;
+    for (const std::string& header : route.headers) {
+        extra += header + "\r\n";
+    }
+    if (!route.etag.empty()) {
+        extra += "ETag: " + route.etag + "\r\n";
+    }
+    // "bytes=N-", answered when If-Range is absent or still matches.
+    if (route.isRangeServed && status == 200 && request.range.rfind("bytes=", 0) == 0 &&
+        (request.ifRange.empty() || request.ifRange == route.etag)) {
+        const std::size_t from = std::strtoull(request.range.c_str() + 6, nullptr, 10);
+        if (from >= body.size()) {
+            status = 416;
+            extra += fmt::format("Content-Range: bytes */{}\r\n", body.size());
+            body.clear();
+        } else {
+            status = 206;
+            extra += fmt::format("Content-Range: bytes {}-{}/{}\r\n", from, body.size() - 1, body.size());
+            body = body.substr(from);
+        }
+    }
+    std::string length = fmt::format(
+        "Content-Length: {}\r\n", route.behaviour == Behaviour::LieAboutLength ? route.claimedLength : body.size());
     if (route.behaviour == Behaviour::NoLength) {
         length.clear();
     }
-    const std::string head = fmt::format("HTTP/1.1 {} {}\r\n{}Connection: close\r\n\r\n", route.status,
-                                         Reason(route.status), length);
+    const std::string head =
+        fmt::format("HTTP/1.1 {} {}\r\n{}{}Connection: close\r\n\r\n", status, Reason(status), length, extra);
     SendAll(fd, head);
     if (route.behaviour == Behaviour::SlowRespond) {
         // In small steps, so that a stopping server does not wait long.
@@ -175,14 +235,26 @@ void LocalHttpServer::Handle(int fd)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    if (route.behaviour == Behaviour::Trickle) {
+        for (std::size_t sent = 0; sent < body.size() && !_isStopping; sent += route.trickleBytes) {
+            SendAll(fd, std::string_view(body).substr(sent, route.trickleBytes));
+            for (int waited = 0; waited < route.pauseMs && !_isStopping; waited += 10) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        ::close(fd);
+        return;
+    }
     if (route.behaviour == Behaviour::Respond || route.behaviour == Behaviour::SlowRespond ||
         route.behaviour == Behaviour::NoLength || route.behaviour == Behaviour::LieAboutLength) {
-        SendAll(fd, route.body);
+        SendAll(fd, body);
         ::shutdown(fd, SHUT_WR);
         ::close(fd);
         return;
     }
-    SendAll(fd, std::string_view(route.body).substr(0, route.body.size() / 2));
+    const std::size_t cut = route.cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(route.cutAt))
+                                             : body.size() / 2;
+    SendAll(fd, std::string_view(body).substr(0, cut));
     if (route.behaviour == Behaviour::StallInBody) {
         std::lock_guard lock(_mutex);
         _heldConnections.push_back(fd);

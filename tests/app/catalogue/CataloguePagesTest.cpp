@@ -64,7 +64,7 @@ std::string Record(const std::string& name, const std::string& version, int scre
         shots += fmt::format("{}\"Shots/{}{}\"", i == 0 ? "" : ", ", name, i);
     }
     return fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}"}},
-        "_descriptionMod": {{"table": "Mods", "entry": "{0} text"}}, "ModPath": "Mods/{0}.mcaddon",
+        "_descriptionMod": {{"table": "Mods", "entry": "{0} text"}}, "ModPath": "Mods/{0}.shelfmod",
         "IsShowRewardAdAfterOpenMod": {1}, "Version": "{2}", "Icon": "Shots/{0}Icon", "Screenshots": [{3}],
         "Kind": "{4}"}})",
                        name, isRewarded ? "true" : "false", version, shots, kind);
@@ -217,7 +217,7 @@ TEST_F(CataloguePagesTest, TheListMakesTheRowsInViewAndRebindsThemToTheRecordsIt
         const std::string name = fmt::format("Mod{}", i);
         Write("ModsData/" + name + ".json",
               fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}"}},
-                  "ModPath": "Mods/{0}.mcaddon", "Icon": "Shots/RobotIcon"}})",
+                  "ModPath": "Mods/{0}.shelfmod", "Icon": "Shots/RobotIcon"}})",
                           name));
         names.push_back(name);
     }
@@ -300,7 +300,7 @@ TEST_F(CataloguePagesTest, ATapOpensTheModsPageWithItsTextsAndScreenshotsInOrder
     Start();
     app::SelectedModPage* page = OpenMod(0);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->GetModData()->ModPath(), "Mods/Forest.mcaddon");
+    EXPECT_EQ(page->GetModData()->ModPath(), "Mods/Forest.shelfmod");
     const engine::GameObject& object = page->GetGameObject();
     EXPECT_EQ(object.Find("Name")->GetComponent<engine::TextLabel>()->Text(), "Forest");
     EXPECT_EQ(object.Find("Description")->GetComponent<engine::TextLabel>()->Text(), "Forest text");

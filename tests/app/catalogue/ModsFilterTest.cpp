@@ -117,7 +117,7 @@ TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
     app::ModsFilterSettings settings;
     settings.showMods = true;
     EXPECT_EQ(Find(filter, "", settings), (Ids{"FurniturePlus", "MoreOres", "FarmFriends", "PocketPets", "CircuitHelpers"}));
-    settings.gameVersion = "1.20.30";
+    settings.gameVersion = "4.3";
     EXPECT_EQ(Find(filter, "", settings), (Ids{"FurniturePlus", "MoreOres", "CircuitHelpers"}));
     app::ModMarks::SetFavourite([](const app::ModData& record) { return record.Id() == "MoreOres" || record.Id() == "SkyIslands"; });
     settings.onlyFavourites = true;
@@ -125,9 +125,9 @@ TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
     // Records that name no version match every version.
     settings = {};
     settings.showSkins = true;
-    settings.gameVersion = "1.20.0";
+    settings.gameVersion = "4.0";
     EXPECT_EQ(Find(filter, "", settings), (Ids{"KnightsPack", "PixelRobots", "ShadowNinjas"}));
-    settings.gameVersion = "1.19.0";
+    settings.gameVersion = "3.9";
     EXPECT_EQ(Find(filter, "", settings), (Ids{"KnightsPack", "ShadowNinjas"}));
     // A search narrows what the chips leave.
     EXPECT_EQ(Find(filter, "ninja", settings), (Ids{"ShadowNinjas"}));
@@ -137,7 +137,7 @@ TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
 TEST_F(ModsFilterTest, TheVersionsAreTheCataloguesOwnInTheirNumbersOrder)
 {
     app::ModsFilter filter(catalogue->GetModDatas());
-    EXPECT_EQ(filter.Versions(), (Ids{"1.19.0", "1.19.50", "1.19.80", "1.20.0", "1.20.10", "1.20.30", "1.20.40"}));
+    EXPECT_EQ(filter.Versions(), (Ids{"3.9", "3.9.5", "3.9.8", "4.0", "4.1", "4.3", "4.4"}));
 }
 
 TEST_F(ModsFilterTest, OrderByNameFollowsTheLanguageAndNewestComesFirst)

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,19 +32,28 @@ public:
     std::deque<int> statuses;
     std::vector<float> progress = {0.0f, 0.5f};
     std::vector<double> loadTimes;
+    // The waits the server asks for at the end of successive loads.
+    std::deque<std::optional<double>> retryAfters;
+    std::optional<double> retryAfter;
     bool isOverwriteFile = true;
     bool isLoading = false;
 
     bool IsOverwriteFile() const override { return isOverwriteFile; }
     void SetOverwriteFile(bool overwrite) override { isOverwriteFile = overwrite; }
-    std::string PathToFile() const override { return "/data/FillData/mods/castle.mcaddon"; }
+    std::string PathToFile() const override { return "/data/FillData/mods/castle.shelfmod"; }
     engine::Event<float>& OnProgressUpdate() override { return _onProgressUpdate; }
     bool IsLoading() const override { return isLoading; }
     bool IsLoaded() const override { return false; }
+    std::optional<double> RetryAfterSeconds() const override { return retryAfter; }
 
     engine::Task<LoadStatus> Load(engine::CancellationToken token) override
     {
         loadTimes.push_back(engine::Runtime::Current().GetTime().RealtimeSinceStartup());
+        retryAfter.reset();
+        if (!retryAfters.empty()) {
+            retryAfter = retryAfters.front();
+            retryAfters.pop_front();
+        }
         const int status = statuses.empty() ? static_cast<int>(LoadStatus::Success) : statuses.front();
         if (!statuses.empty()) {
             statuses.pop_front();
@@ -102,7 +113,7 @@ TEST_F(FileLoaderDecoratorsTest, RestartWaitsOneTwoFourSecondsBeforeTheAttemptsU
 {
     inner->progress = {};
     inner->statuses = {kFail, static_cast<int>(LoadStatus::DiskIsFull), kOk};
-    FileLoaderRestartOnError loader(inner);
+    FileLoaderRestartOnError loader(inner, 32, FileLoaderRestartOnError::NoJitter());
     const double start = Now();
     auto task = loader.Load();
     EXPECT_TRUE(loader.IsLoading());
@@ -113,6 +124,71 @@ TEST_F(FileLoaderDecoratorsTest, RestartWaitsOneTwoFourSecondsBeforeTheAttemptsU
     EXPECT_FALSE(loader.IsLoading());
     EXPECT_FALSE(loader.IsWaitingForCooldown());
     EXPECT_EQ(loader.CooldownBeforeNextRequest(), 8);
+}
+
+// Full jitter: each wait is drawn between 0 and its bound (1, 2, 4, 8, 8,
+// ... with a maximum of 8); over many attempts the waits stay inside their
+// bounds and are not simply the bounds.
+TEST_F(FileLoaderDecoratorsTest, RestartDrawsEachWaitBetweenZeroAndItsBound)
+{
+    inner->progress = {};
+    constexpr int kAttempts = 40;
+    inner->statuses.assign(kAttempts - 1, kFail);
+    inner->statuses.push_back(kOk);
+    FileLoaderRestartOnError loader(inner, 8);
+    std::vector<double> starts;
+    auto task = loader.Load();
+    ASSERT_TRUE(Finish(task, 10000000));
+    ASSERT_EQ(inner->loadTimes.size(), static_cast<std::size_t>(kAttempts));
+    int bound = 1;
+    int belowHalf = 0;
+    double previousEnd = inner->loadTimes[0];
+    for (int i = 1; i < kAttempts; ++i) {
+        bound = std::min(bound * 2, 8);
+        // A scripted load takes one frame; the rest is the wait.
+        const double wait = inner->loadTimes[static_cast<std::size_t>(i)] - previousEnd;
+        EXPECT_GE(wait, 0.0) << "attempt " << i;
+        EXPECT_LE(wait, bound + 0.1) << "attempt " << i;
+        belowHalf += wait < bound / 2.0 ? 1 : 0;
+        previousEnd = inner->loadTimes[static_cast<std::size_t>(i)];
+    }
+    // With even draws about half fall below the middle; none or all would
+    // mean there is no jitter.
+    EXPECT_GT(belowHalf, 5);
+    EXPECT_LT(belowHalf, kAttempts - 6);
+    EXPECT_EQ(engine::EnumName(task.Result()), engine::EnumName(LoadStatus::Success));
+}
+
+TEST_F(FileLoaderDecoratorsTest, RestartWaitsAsLongAsTheServerAskedThenGoesOnWithItsOwnWaits)
+{
+    inner->progress = {};
+    inner->statuses = {static_cast<int>(LoadStatus::UnknownError), kFail, kOk};
+    inner->retryAfters = {3.0, std::nullopt};
+    FileLoaderRestartOnError loader(inner, 32, FileLoaderRestartOnError::NoJitter());
+    const double start = Now();
+    auto task = loader.Load();
+    ASSERT_TRUE(Finish(task));
+    EXPECT_EQ(engine::EnumName(task.Result()), engine::EnumName(LoadStatus::Success));
+    // 1 s before the first attempt, the 3 s the server asked for, then the
+    // bound of the third wait.
+    EXPECT_EQ(Waits(inner->loadTimes, start), (std::vector<int>{1, 3, 4}));
+}
+
+TEST(FileLoaderRestartWait, HonoursTheServersWaitUpToItsCapAndDrawsTheRestFromTheBound)
+{
+    struct Row {
+        int cooldown;
+        double jitter;
+        std::optional<double> retryAfter;
+        double wait;
+    };
+    const double cap = FileLoaderRestartOnError::kMaxRetryAfterSeconds;
+    for (const Row& row : {Row{8, 1.0, std::nullopt, 8.0}, Row{8, 0.25, std::nullopt, 2.0},
+                           Row{8, 0.0, std::nullopt, 0.0}, Row{8, 0.5, 3.0, 3.0}, Row{1, 0.5, 1e7, cap},
+                           Row{4, 0.5, -5.0, 0.0}, Row{4, 7.0, std::nullopt, 4.0}}) {
+        EXPECT_DOUBLE_EQ(FileLoaderRestartOnError::WaitSeconds(row.cooldown, row.jitter, row.retryAfter), row.wait)
+            << row.cooldown << " " << row.jitter;
+    }
 }
 
 TEST_F(FileLoaderDecoratorsTest, RestartIsLoadingThroughoutItsWaits)
@@ -134,7 +210,7 @@ TEST_F(FileLoaderDecoratorsTest, RestartCapsItsWaitAtTheMaximum)
 {
     inner->progress = {};
     inner->statuses = {kFail, kFail, kFail, static_cast<int>(LoadStatus::InProgress), kFail, kOk};
-    FileLoaderRestartOnError loader(inner, 5);
+    FileLoaderRestartOnError loader(inner, 5, FileLoaderRestartOnError::NoJitter());
     const double start = Now();
     auto task = loader.Load();
     ASSERT_TRUE(Finish(task));
@@ -146,7 +222,7 @@ TEST_F(FileLoaderDecoratorsTest, RestartEndsAtACancelStatusAndKeepsItsWaitForThe
 {
     inner->progress = {};
     inner->statuses = {static_cast<int>(LoadStatus::Cancel), kOk};
-    FileLoaderRestartOnError loader(inner);
+    FileLoaderRestartOnError loader(inner, 32, FileLoaderRestartOnError::NoJitter());
     auto first = loader.Load();
     ASSERT_TRUE(Finish(first));
     EXPECT_EQ(engine::EnumName(first.Result()), engine::EnumName(LoadStatus::Cancel));

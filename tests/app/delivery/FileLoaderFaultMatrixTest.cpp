@@ -199,15 +199,15 @@ TEST_F(FileLoaderFaultMatrix, NoSpaceIsDiskFullWithTheBytesNeededAndFreeAndNoFil
     if (!IsRoot() || !MountSmallDataFolder(1024 * 1024)) {
         GTEST_SKIP() << "needs root: mounts a small tmpfs";
     }
-    WriteFile(assets / "big.mcaddon", PatternBytes(2 * 1024 * 1024));
+    WriteFile(assets / "big.shelfmod", PatternBytes(2 * 1024 * 1024));
     const auto outside = Outside();
-    const Outcome outcome = Load("big.mcaddon");
+    const Outcome outcome = Load("big.shelfmod");
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::DiskIsFull));
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
     EXPECT_TRUE(outcome.Has(LogLevel::Error, "Disk full. "));
     EXPECT_TRUE(outcome.Has(LogLevel::Error, "needs 2097152 bytes"));
     EXPECT_TRUE(outcome.Has(LogLevel::Error, "bytes are free in " + saveFolder.string()));
-    ExpectNothingLeft("big.mcaddon", outside);
+    ExpectNothingLeft("big.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, AFileThatFitsStillCopiesOntoTheSmallFileSystem)
@@ -215,10 +215,10 @@ TEST_F(FileLoaderFaultMatrix, AFileThatFitsStillCopiesOntoTheSmallFileSystem)
     if (!IsRoot() || !MountSmallDataFolder(1024 * 1024)) {
         GTEST_SKIP() << "needs root: mounts a small tmpfs";
     }
-    WriteFile(assets / "small.mcaddon", PatternBytes(256 * 1024));
-    const Outcome outcome = Load("small.mcaddon");
+    WriteFile(assets / "small.shelfmod", PatternBytes(256 * 1024));
+    const Outcome outcome = Load("small.shelfmod");
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::Success));
-    EXPECT_EQ(fs::file_size(saveFolder / "small.mcaddon"), 256u * 1024u);
+    EXPECT_EQ(fs::file_size(saveFolder / "small.shelfmod"), 256u * 1024u);
     EXPECT_TRUE(TemporaryFiles(data).empty());
 }
 
@@ -228,18 +228,18 @@ TEST_F(FileLoaderFaultMatrix, AReadOnlyFileSystemIsNoAccess)
     if (!IsRoot() || !MountDataFolderReadOnly()) {
         GTEST_SKIP() << "needs root: mounts the data folder read-only";
     }
-    WriteFile(assets / "castle.mcaddon", PatternBytes(300000));
+    WriteFile(assets / "castle.shelfmod", PatternBytes(300000));
     const auto outside = Outside();
-    const Outcome outcome = Load("castle.mcaddon");
+    const Outcome outcome = Load("castle.shelfmod");
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
     EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Read-only file system"));
-    ExpectNothingLeft("castle.mcaddon", outside);
+    ExpectNothingLeft("castle.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
 {
-    WriteFile(assets / "castle.mcaddon", PatternBytes(300000));
+    WriteFile(assets / "castle.shelfmod", PatternBytes(300000));
     fs::create_directories(saveFolder);
     const auto outside = Outside();
     Outcome outcome;
@@ -248,31 +248,31 @@ TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
             GTEST_SKIP() << "forks a child that starts threads";
         }
         // Root may write anywhere: the load runs as a user who may not.
-        outcome = LoadAsNobody("castle.mcaddon");
+        outcome = LoadAsNobody("castle.shelfmod");
     } else {
         fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
-        outcome = Load("castle.mcaddon");
+        outcome = Load("castle.shelfmod");
         EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Permission denied"));
         fs::permissions(saveFolder, fs::perms::owner_all);
     }
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
-    ExpectNothingLeft("castle.mcaddon", outside);
+    ExpectNothingLeft("castle.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, AMissingSourceIsAnInternalErrorThatIsNotLogged)
 {
     const auto outside = Outside();
-    const Outcome outcome = Load("mods/missing.mcaddon");
+    const Outcome outcome = Load("mods/missing.shelfmod");
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::InternalError));
     EXPECT_TRUE(outcome.lines.empty());
-    ExpectNothingLeft("mods/missing.mcaddon", outside);
+    ExpectNothingLeft("mods/missing.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine)
 {
-    WriteFile(assets / "locked.mcaddon", PatternBytes(1000));
-    fs::permissions(assets / "locked.mcaddon", fs::perms::none);
+    WriteFile(assets / "locked.shelfmod", PatternBytes(1000));
+    fs::permissions(assets / "locked.shelfmod", fs::perms::none);
     // A save folder anyone may write: only the source is in the way.
     fs::create_directories(saveFolder);
     fs::permissions(saveFolder, fs::perms::all);
@@ -282,16 +282,16 @@ TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine
         if (kIsThreadSanitized) {
             GTEST_SKIP() << "forks a child that starts threads";
         }
-        outcome = LoadAsNobody("locked.mcaddon");
+        outcome = LoadAsNobody("locked.shelfmod");
     } else {
-        outcome = Load("locked.mcaddon");
+        outcome = Load("locked.shelfmod");
         EXPECT_TRUE(outcome.Has(LogLevel::Error, "403 Source file not readable: "));
     }
     // The source answers 403, which the decision table reports as an error.
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::UnknownError));
     EXPECT_EQ(outcome.CountAt(LogLevel::Error), 1);
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
-    ExpectNothingLeft("locked.mcaddon", outside);
+    ExpectNothingLeft("locked.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextStartRemoves)
@@ -301,13 +301,13 @@ TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextSt
     }
     enginetest::LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
-    server.Add("/castle.mcaddon",
+    server.Add("/castle.shelfmod",
                {200, PatternBytes(1024 * 1024), enginetest::LocalHttpServer::Behaviour::StallInBody});
-    const fs::path target = saveFolder / "mods" / "castle.mcaddon";
+    const fs::path target = saveFolder / "mods" / "castle.shelfmod";
     const pid_t child = ::fork();
     if (child == 0) {
         app::WebRequestRawLoader loader;
-        auto task = loader.Load(server.Url("/castle.mcaddon"), target.string());
+        auto task = loader.Load(server.Url("/castle.shelfmod"), target.string());
         for (;;) {
             Rt().Frame();
             ::usleep(1000);
@@ -341,10 +341,10 @@ TEST_F(FileLoaderFaultMatrix, ACopyKilledMidwayLeavesATemporaryFileThatTheNextSt
 TEST_F(FileLoaderFaultMatrix, TheStartUpSweepTouchesOnlyTheLoadersOwnTemporaryFilesInsideTheSaveFolder)
 {
     const std::string left = app::FolderToSave::TemporaryFileName();
-    WriteFile(saveFolder / "castle.mcaddon", "stored");
+    WriteFile(saveFolder / "castle.shelfmod", "stored");
     // Mods of their own whose keys end in ".temp".
     WriteFile(saveFolder / "a.temp", "a mod");
-    WriteFile(saveFolder / "mods" / "castle.mcaddon.temp", "a mod");
+    WriteFile(saveFolder / "mods" / "castle.shelfmod.temp", "a mod");
     WriteFile(saveFolder / left, "left");
     WriteFile(saveFolder / "mods" / app::FolderToSave::TemporaryFileName(), "left");
     fs::create_directories(saveFolder / "folder.temp");
@@ -356,7 +356,7 @@ TEST_F(FileLoaderFaultMatrix, TheStartUpSweepTouchesOnlyTheLoadersOwnTemporaryFi
     EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 3);
     const auto kept = ListTree(saveFolder);
     EXPECT_EQ(kept.size(), 7u) << testing::PrintToString(kept);
-    for (const char* name : {"a.temp", "castle.mcaddon", "folder.temp", "link", "mods", "mods/castle.mcaddon.temp"}) {
+    for (const char* name : {"a.temp", "castle.shelfmod", "folder.temp", "link", "mods", "mods/castle.shelfmod.temp"}) {
         EXPECT_THAT(kept, testing::Contains(name));
     }
     EXPECT_EQ(enginetest::ReadFile(root / "outside" / left), "not ours");
@@ -371,10 +371,10 @@ TEST_F(FileLoaderFaultMatrix, ALinkedSaveFolderIsSweptAsDeliveryWritesThroughIt)
     fs::create_directories(elsewhere);
     fs::remove_all(saveFolder);
     fs::create_directory_symlink(elsewhere, saveFolder);
-    WriteFile(elsewhere / "castle.mcaddon", "stored");
+    WriteFile(elsewhere / "castle.shelfmod", "stored");
     WriteFile(elsewhere / app::FolderToSave::TemporaryFileName(), "left");
     EXPECT_EQ(app::FolderToSave::RemoveLeftoverTemporaryFiles(), 1);
-    EXPECT_EQ(ListTree(elsewhere), (std::vector<std::string>{"castle.mcaddon"}));
+    EXPECT_EQ(ListTree(elsewhere), (std::vector<std::string>{"castle.shelfmod"}));
 }
 
 }  // namespace

@@ -51,10 +51,10 @@ protected:
 TEST_F(FileLoaderTest, CopiesTheFileOfItsKeyFromThePackageIntoTheSaveFolder)
 {
     const std::string content = PatternBytes(4 * 1024 * 1024 + 3);
-    WriteFile(assets / "mods" / "castle.mcaddon", content);
-    FileLoader loader("mods/castle.mcaddon");
+    WriteFile(assets / "mods" / "castle.shelfmod", content);
+    FileLoader loader("mods/castle.shelfmod");
     EXPECT_TRUE(loader.IsOverwriteFile());
-    EXPECT_EQ(loader.PathToFile(), (saveFolder / "mods" / "castle.mcaddon").string());
+    EXPECT_EQ(loader.PathToFile(), (saveFolder / "mods" / "castle.shelfmod").string());
     EXPECT_FALSE(loader.IsLoaded());
     std::vector<float> progress;
     loader.OnProgressUpdate().Subscribe([&](float value) { progress.push_back(value); });
@@ -91,8 +91,8 @@ bool HaveSameContent(const fs::path& a, const fs::path& b)
 TEST_F(FileLoaderTest, CopiesTheGeneratedSixtyFourMebibyteModByteForByte)
 {
     fs::create_directories(assets / "mods");
-    fs::copy_file(ADDONSHELF_BIG_MOD_FILE, assets / "mods" / "BigMod.mcaddon");
-    FileLoader loader("mods/BigMod.mcaddon");
+    fs::copy_file(ADDONSHELF_BIG_MOD_FILE, assets / "mods" / "BigMod.shelfmod");
+    FileLoader loader("mods/BigMod.shelfmod");
     float lastProgress = -1.0f;
     int progressCount = 0;
     loader.OnProgressUpdate().Subscribe([&](float value) {
@@ -111,9 +111,9 @@ TEST_F(FileLoaderTest, CopiesTheGeneratedSixtyFourMebibyteModByteForByte)
 
 TEST_F(FileLoaderTest, AStoredFileIsKeptWithoutOverwriteAndCopiedAgainWithIt)
 {
-    WriteFile(assets / "castle.mcaddon", "packaged");
-    WriteFile(saveFolder / "castle.mcaddon", "stored");
-    FileLoader loader("castle.mcaddon");
+    WriteFile(assets / "castle.shelfmod", "packaged");
+    WriteFile(saveFolder / "castle.shelfmod", "stored");
+    FileLoader loader("castle.shelfmod");
     loader.SetOverwriteFile(false);
     int progressCount = 0;
     loader.OnProgressUpdate().Subscribe([&](float) { ++progressCount; });
@@ -121,19 +121,19 @@ TEST_F(FileLoaderTest, AStoredFileIsKeptWithoutOverwriteAndCopiedAgainWithIt)
     auto kept = loader.Load();
     ASSERT_TRUE(kept.IsDone());
     EXPECT_EQ(Name(kept.Result()), Name(LoadStatus::Success));
-    EXPECT_EQ(ReadFile(saveFolder / "castle.mcaddon"), "stored");
+    EXPECT_EQ(ReadFile(saveFolder / "castle.shelfmod"), "stored");
     EXPECT_EQ(progressCount, 0);
 
     loader.SetOverwriteFile(true);
     auto copied = loader.Load();
     ASSERT_TRUE(RunUntilDone(copied));
     EXPECT_EQ(Name(copied.Result()), Name(LoadStatus::Success));
-    EXPECT_EQ(ReadFile(saveFolder / "castle.mcaddon"), "packaged");
+    EXPECT_EQ(ReadFile(saveFolder / "castle.shelfmod"), "packaged");
 }
 
 TEST_F(FileLoaderTest, AKeyThePackageDoesNotCarryIsAnInternalErrorAndLeavesNothing)
 {
-    FileLoader loader("mods/missing.mcaddon");
+    FileLoader loader("mods/missing.shelfmod");
     auto task = loader.Load();
     ASSERT_TRUE(RunUntilDone(task));
     // A missing source answers 404, which the decision table does not log.
@@ -145,8 +145,8 @@ TEST_F(FileLoaderTest, AKeyThePackageDoesNotCarryIsAnInternalErrorAndLeavesNothi
 
 TEST_F(FileLoaderTest, ACancelledLoadIsACancelThatIsNotLogged)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
-    FileLoader loader("big.mcaddon");
+    WriteFile(assets / "big.shelfmod", PatternBytes(64 * 1024 * 1024));
+    FileLoader loader("big.shelfmod");
     engine::CancellationTokenSource source;
     auto task = loader.Load(source.Token());
     Rt().Frame();
@@ -164,8 +164,8 @@ TEST_F(FileLoaderTest, ACancelledLoadIsACancelThatIsNotLogged)
 TEST_F(FileLoaderTest, ABusyLoaderAnswersInProgressAndTheFirstLoadGoesOn)
 {
     const std::string content = PatternBytes(16 * 1024 * 1024);
-    WriteFile(assets / "big.mcaddon", content);
-    FileLoader loader("big.mcaddon");
+    WriteFile(assets / "big.shelfmod", content);
+    FileLoader loader("big.shelfmod");
     auto first = loader.Load();
     auto second = loader.Load();
     ASSERT_TRUE(second.IsDone());
@@ -178,8 +178,8 @@ TEST_F(FileLoaderTest, ABusyLoaderAnswersInProgressAndTheFirstLoadGoesOn)
 
 TEST_F(FileLoaderTest, ALoaderDestroyedDuringItsLoadEndsItAsCancelled)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
-    auto loader = std::make_unique<FileLoader>("big.mcaddon");
+    WriteFile(assets / "big.shelfmod", PatternBytes(64 * 1024 * 1024));
+    auto loader = std::make_unique<FileLoader>("big.shelfmod");
     auto task = loader->Load();
     Rt().Frame();
     loader.reset();
@@ -200,12 +200,12 @@ protected:
     {
         // A file outside both folders that a bad key could reach, and links
         // out of each folder.
-        WriteFile(root / "outside" / "secret.mcaddon", "outside");
-        WriteFile(assets / "castle.mcaddon", "packaged");
+        WriteFile(root / "outside" / "secret.shelfmod", "outside");
+        WriteFile(assets / "castle.shelfmod", "packaged");
         fs::create_directories(saveFolder);
         fs::create_directory_symlink(root / "outside", saveFolder / "out");
         fs::create_directory_symlink(root / "outside", assets / "away");
-        WriteFile(assets / "out" / "secret.mcaddon", "packaged");
+        WriteFile(assets / "out" / "secret.shelfmod", "packaged");
     }
 };
 
@@ -223,17 +223,17 @@ TEST_P(FileLoaderBadKey, IsRefusedAsAnInvalidArgumentBeforeAnythingIsReadOrWritt
     EXPECT_NE(lines[0].message.find("invalid file key"), std::string::npos) << lines[0].message;
     EXPECT_EQ(ListTree(saveFolder), saveBefore);
     EXPECT_EQ(ListTree(root / "outside"), outsideBefore);
-    EXPECT_EQ(ReadFile(root / "outside" / "secret.mcaddon"), "outside");
+    EXPECT_EQ(ReadFile(root / "outside" / "secret.shelfmod"), "outside");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FileLoaderBadKey,
                          testing::Values(BadKey{"Empty", ""}, BadKey{"Absolute", "/etc/hostname"},
-                                         BadKey{"Parent", "../outside/secret.mcaddon"},
-                                         BadKey{"ParentInside", "mods/../../outside/secret.mcaddon"},
-                                         BadKey{"Dot", "./castle.mcaddon"}, BadKey{"EmptyPart", "mods//castle.mcaddon"},
-                                         BadKey{"Nul", std::string("castle\0.mcaddon", 15)},
-                                         BadKey{"LinkOutOfSaveFolder", "out/secret.mcaddon"},
-                                         BadKey{"LinkOutOfPackage", "away/secret.mcaddon"}),
+                                         BadKey{"Parent", "../outside/secret.shelfmod"},
+                                         BadKey{"ParentInside", "mods/../../outside/secret.shelfmod"},
+                                         BadKey{"Dot", "./castle.shelfmod"}, BadKey{"EmptyPart", "mods//castle.shelfmod"},
+                                         BadKey{"Nul", std::string("castle\0.shelfmod", 15)},
+                                         BadKey{"LinkOutOfSaveFolder", "out/secret.shelfmod"},
+                                         BadKey{"LinkOutOfPackage", "away/secret.shelfmod"}),
                          [](const testing::TestParamInfo<BadKey>& row) { return std::string(row.param.name); });
 
 // The failure table of the file loader, over the kinds of failure that can

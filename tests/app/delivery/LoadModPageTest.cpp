@@ -3,11 +3,14 @@
 #include "app/delivery/FolderToSave.h"
 #include "app/delivery/LoadModPage.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
+#include "app/library/InstalledMods.h"
 #include "app/pages/AdRequests.h"
 #include "app/pages/StackPages.h"
 #include "app/rating/EventExecutorOnApplicationFocus.h"
 #include "engine/async/Awaitables.h"
 #include "engine/localization/Localization.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Sha256.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextLabel.h"
 #include "support/LocalHttpServer.h"
@@ -32,7 +35,7 @@ using app::PageType;
 using sdk::android::DialogQueue;
 using sdk::review::ReviewService;
 
-constexpr const char* kKey = "Mods/Castle.mcaddon";
+constexpr const char* kKey = "Mods/Castle.shelfmod";
 
 // A loader whose load ends when the test says so, with the status it says.
 struct ScriptedLoad {
@@ -148,7 +151,7 @@ protected:
         std::string en = R"({"entries": {)";
         std::string de = R"({"entries": {)";
         for (const char* entry : {"MineNotInstalled", "NoAccess", "DiskIsFull", "ConnectionError", "FileMissing",
-                                  "InternalError", "UnknownError", "NotSuported"}) {
+                                  "InternalError", "UnknownError", "NotSuported", "FileDamaged"}) {
             en += std::string(en.size() > 13 ? ", " : "") + "\"" + entry + "\": \"en " + entry + "\"";
             de += std::string(de.size() > 13 ? ", " : "") + "\"" + entry + "\": \"de " + entry + "\"";
         }
@@ -180,6 +183,10 @@ protected:
         auto record = std::make_shared<app::ModData>();
         record->SetModPath(key);
         record->SetIsShowRewardAdAfterOpenMod(isRewarded);
+        return OpenLoadPage(record);
+    }
+    LoadModPage* OpenLoadPage(const std::shared_ptr<app::ModData>& record)
+    {
         auto* selected = stack->PageShow<app::SelectedModPage>(PageType::SelectedMod);
         EXPECT_NE(selected, nullptr);
         selected->SetModData(record);
@@ -397,6 +404,45 @@ TEST_F(LoadModPageTest, AStatusWithoutABoxIsRejectedByNameAndABrokenBridgeOnlyRe
     EXPECT_TRUE(Part(*page, "ErrorPanel/Retry").GetComponent<engine::Button>()->IsInteractable());
 }
 
+TEST_F(LoadModPageTest, ADownloadThatArrivesDamagedShowsItsBoxAndARetryGetsTheRightFile)
+{
+    enginetest::LocalHttpServer server;
+    ASSERT_TRUE(server.IsRunning());
+    engine::Settings::OverrideBool("allowPlainHttp", true);
+    const std::string file = "the castle from the web";
+    server.Add("/files/castle.mcaddon", {200, "the castle from the web, changed"});
+    auto record = std::make_shared<app::ModData>();
+    record->SetId("Castle");
+    record->SetModPath("web/castle.mcaddon");
+    record->FileUrl = server.Url("/files/castle.mcaddon");
+    record->FileSize = static_cast<std::int64_t>(file.size());
+    record->FileSha256 = engine::Sha256::OfBytes(file);
+    LoadModPage* page = OpenLoadPage(record);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(RunUntilLoaded(*page));
+    EXPECT_FALSE(page->PathToAddon().has_value());
+    EXPECT_TRUE(Part(*page, "ErrorPanel").ActiveSelf());
+    EXPECT_FALSE(IsOpenOn(*page));
+    ASSERT_TRUE(RunUntilDialogs(1));
+    EXPECT_EQ(DialogQueue::Current()->message, "en FileDamaged");
+    EXPECT_FALSE(std::filesystem::exists(Stored("web/castle.mcaddon")));
+    EXPECT_TRUE(TemporaryFiles().empty());
+    EXPECT_EQ(app::InstalledMods::Current().Find("Castle"), nullptr);
+
+    server.Add("/files/castle.mcaddon", {200, file});
+    Click(*page, "ErrorPanel/Retry");
+    ASSERT_TRUE(RunUntilLoaded(*page));
+    EXPECT_EQ(page->PathToAddon(), Stored("web/castle.mcaddon"));
+    EXPECT_TRUE(IsOpenOn(*page));
+    std::ifstream stored(Stored("web/castle.mcaddon"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}), file);
+    // The installed index keeps the checked file's hash and size.
+    const app::InstalledMod* installed = app::InstalledMods::Current().Find("Castle");
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->sha256, record->FileSha256);
+    EXPECT_EQ(installed->size, static_cast<std::int64_t>(file.size()));
+}
+
 TEST_F(LoadModPageTest, TheBoxSpeaksTheSelectedLanguage)
 {
     localization->SetSelectedLocale(engine::Locale("de"));
@@ -492,7 +538,7 @@ TEST_F(LoadModPageTest, ClosingThePageDuringALoadCancelsItAndLeavesNoPartialFile
 {
     enginetest::LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
-    server.Add("/Mods/Castle.mcaddon",
+    server.Add("/Mods/Castle.shelfmod",
                {200, std::string(256 * 1024, 'x'), enginetest::LocalHttpServer::Behaviour::StallInBody});
     engine::Paths::SetStreamingAssetsPath(server.Url("/"));
     LoadModPage* page = OpenLoadPage();

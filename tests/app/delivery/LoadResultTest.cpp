@@ -18,7 +18,7 @@ using app::LoadResult;
 using app::LoadStatus;
 using engine::LogLevel;
 
-constexpr const char* kUrl = "file:///pkg/StreamingAssets/mods/castle.mcaddon";
+constexpr const char* kUrl = "file:///pkg/StreamingAssets/mods/castle.shelfmod";
 
 struct Line {
     LogLevel level;

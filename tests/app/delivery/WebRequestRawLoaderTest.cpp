@@ -35,20 +35,20 @@ protected:
 
     WebRequestRawLoader loader;
     std::vector<float> progress;
-    fs::path target = saveFolder / "mods" / "castle.mcaddon";
+    fs::path target = saveFolder / "mods" / "castle.shelfmod";
 };
 
 TEST_F(WebRequestRawLoaderTest, CopiesTheSourceThroughATemporaryFileIntoTheTarget)
 {
     const std::string content = PatternBytes(3 * 1024 * 1024 + 5);
-    WriteFile(assets / "castle.mcaddon", content);
-    auto task = loader.Load((assets / "castle.mcaddon").string(), target.string());
+    WriteFile(assets / "castle.shelfmod", content);
+    auto task = loader.Load((assets / "castle.shelfmod").string(), target.string());
     EXPECT_TRUE(loader.IsLoading());
     ASSERT_TRUE(RunUntilDone(task));
     const LoadResult result = task.Result();
     EXPECT_EQ(result.ResponseCode, 200);
     EXPECT_FALSE(result.Error.has_value());
-    EXPECT_EQ(result.UrlToFile, (assets / "castle.mcaddon").string());
+    EXPECT_EQ(result.UrlToFile, (assets / "castle.shelfmod").string());
     EXPECT_TRUE(ReadFile(target) == content);
     EXPECT_FALSE(loader.IsLoading());
     EXPECT_TRUE(Leftovers().empty());
@@ -66,12 +66,12 @@ TEST_F(WebRequestRawLoaderTest, APresentTargetWithoutOverwriteIsTakenAsItIs)
 {
     // The source does not even exist: nothing is requested.
     WriteFile(target, "stored");
-    auto task = loader.Load((assets / "missing.mcaddon").string(), target.string(), false);
+    auto task = loader.Load((assets / "missing.shelfmod").string(), target.string(), false);
     ASSERT_TRUE(task.IsDone());
     const LoadResult result = task.Result();
     EXPECT_EQ(result.ResponseCode, 200);
     EXPECT_FALSE(result.Error.has_value());
-    EXPECT_EQ(result.UrlToFile, (assets / "missing.mcaddon").string());
+    EXPECT_EQ(result.UrlToFile, (assets / "missing.shelfmod").string());
     EXPECT_EQ(ReadFile(target), "stored");
     EXPECT_TRUE(progress.empty());
     EXPECT_FALSE(loader.IsLoading());
@@ -79,14 +79,14 @@ TEST_F(WebRequestRawLoaderTest, APresentTargetWithoutOverwriteIsTakenAsItIs)
 
 TEST_F(WebRequestRawLoaderTest, APresentTargetWithOverwriteIsFetchedAgainOrGoneWhenThatFails)
 {
-    WriteFile(assets / "castle.mcaddon", "fresh");
+    WriteFile(assets / "castle.shelfmod", "fresh");
     WriteFile(target, "stored");
-    auto fetched = loader.Load((assets / "castle.mcaddon").string(), target.string(), true);
+    auto fetched = loader.Load((assets / "castle.shelfmod").string(), target.string(), true);
     ASSERT_TRUE(RunUntilDone(fetched));
     EXPECT_EQ(fetched.Result().ResponseCode, 200);
     EXPECT_EQ(ReadFile(target), "fresh");
 
-    auto failed = loader.Load((assets / "missing.mcaddon").string(), target.string(), true);
+    auto failed = loader.Load((assets / "missing.shelfmod").string(), target.string(), true);
     ASSERT_TRUE(RunUntilDone(failed));
     EXPECT_EQ(failed.Result().ResponseCode, 404);
     EXPECT_FALSE(fs::exists(target));
@@ -97,8 +97,8 @@ TEST_F(WebRequestRawLoaderTest, AFileThatAppearsAtTheTargetDuringTheRequestStays
 {
     LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
-    server.Add("/castle.mcaddon", {200, "downloaded", LocalHttpServer::Behaviour::SlowRespond, 300});
-    auto task = loader.Load(server.Url("/castle.mcaddon"), target.string());
+    server.Add("/castle.shelfmod", {200, "downloaded", LocalHttpServer::Behaviour::SlowRespond, 300});
+    auto task = loader.Load(server.Url("/castle.shelfmod"), target.string());
     Rt().Frame();
     ASSERT_TRUE(loader.IsLoading());
     WriteFile(target, "placed meanwhile");
@@ -157,14 +157,14 @@ using S = app::LoadStatus;
 INSTANTIATE_TEST_SUITE_P(
     Requests, WebRequestRawLoaderFailure,
     testing::Values(
-        Failure{"MissingSource", "@/missing.mcaddon", 404, "Source file not found: ", S::InternalError},
+        Failure{"MissingSource", "@/missing.shelfmod", 404, "Source file not found: ", S::InternalError},
         Failure{"NotFound", "%/missing", 404, "HTTP/1.1 404 Not Found", S::InternalError},
         Failure{"ServerError", "%/broken", 500, "HTTP/1.1 500 Internal Server Error", S::UnknownError},
         Failure{"CutShort", "%/cut", 0, "Failed to receive data", S::ConnectionError},
         Failure{"Stalls", "%/stall", 0, "Request timeout", S::ConnectionError},
         Failure{"NoReply", "%/silent", 0, "Received no data in response", S::ConnectionError},
         Failure{"Refused", LocalHttpServer::RefusedUrl(), 0, "Cannot connect to destination host", S::ConnectionError},
-        Failure{"OtherScheme", "ftp://127.0.0.1/castle.mcaddon", 0, "Unsupported URL scheme: ftp", S::UnknownError}),
+        Failure{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", 0, "Unsupported URL scheme: ftp", S::UnknownError}),
     [](const testing::TestParamInfo<Failure>& row) { return std::string(row.param.name); });
 
 TEST_F(WebRequestRawLoaderTest, AServedFileIsStoredByteForByte)
@@ -172,8 +172,8 @@ TEST_F(WebRequestRawLoaderTest, AServedFileIsStoredByteForByte)
     LocalHttpServer server;
     ASSERT_TRUE(server.IsRunning());
     const std::string body = PatternBytes(700000);
-    server.Add("/castle.mcaddon", {200, body, LocalHttpServer::Behaviour::Respond});
-    auto task = loader.Load(server.Url("/castle.mcaddon"), target.string());
+    server.Add("/castle.shelfmod", {200, body, LocalHttpServer::Behaviour::Respond});
+    auto task = loader.Load(server.Url("/castle.shelfmod"), target.string());
     ASSERT_TRUE(RunUntilDone(task));
     const LoadResult result = task.Result();
     EXPECT_EQ(result.ResponseCode, 200);
@@ -185,10 +185,10 @@ TEST_F(WebRequestRawLoaderTest, AServedFileIsStoredByteForByte)
 
 TEST_F(WebRequestRawLoaderTest, ATokenCancelledBeforeTheFirstPollIsNoticedAfterOneFrame)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(32 * 1024 * 1024));
+    WriteFile(assets / "big.shelfmod", PatternBytes(32 * 1024 * 1024));
     engine::CancellationTokenSource source;
     source.Cancel();
-    auto task = loader.Load((assets / "big.mcaddon").string(), target.string(), false, source.Token());
+    auto task = loader.Load((assets / "big.shelfmod").string(), target.string(), false, source.Token());
     ASSERT_FALSE(task.IsDone());
     EXPECT_TRUE(loader.IsLoading());
     Rt().Frame();
@@ -203,11 +203,18 @@ TEST_F(WebRequestRawLoaderTest, ATokenCancelledBeforeTheFirstPollIsNoticedAfterO
 
 TEST_F(WebRequestRawLoaderTest, CancellingMidCopyEndsTheLoadWithinOneFrameAndRemovesThePartialFile)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
+    // A sparse gibibyte: it takes no room in the assets, and its copy runs far
+    // longer than the frames between its first progress and the cancel, even
+    // on a loaded machine, where a 64 MiB copy could end between two looks.
+    WriteFile(assets / "big.shelfmod", "");
+    fs::resize_file(assets / "big.shelfmod", std::uintmax_t{1} << 30);
     engine::CancellationTokenSource source;
-    auto task = loader.Load((assets / "big.mcaddon").string(), target.string(), false, source.Token());
+    auto task = loader.Load((assets / "big.shelfmod").string(), target.string(), false, source.Token());
+    // Bounded in time, not in frames: a frame costs next to nothing, and a
+    // busy machine may start the worker late.
     for (int i = 0; i < 30000 && !task.IsDone() && (progress.empty() || progress.back() <= 0.0f); ++i) {
         Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_FALSE(task.IsDone()) << "the copy ended before it could be cancelled";
     ASSERT_FALSE(Leftovers().empty()) << "a running copy writes its temporary file";
@@ -239,9 +246,9 @@ TEST_F(WebRequestRawLoaderTest, EveryLoadRaisesItsFirstProgressEvenWhenItEqualsT
 
 TEST_F(WebRequestRawLoaderTest, ALoaderDestroyedDuringALoadEndsItAsCancelledAndLeavesNothing)
 {
-    WriteFile(assets / "big.mcaddon", PatternBytes(64 * 1024 * 1024));
+    WriteFile(assets / "big.shelfmod", PatternBytes(64 * 1024 * 1024));
     auto owned = std::make_unique<WebRequestRawLoader>();
-    auto task = owned->Load((assets / "big.mcaddon").string(), target.string());
+    auto task = owned->Load((assets / "big.shelfmod").string(), target.string());
     Rt().Frame();
     owned.reset();
     Rt().Frame();

@@ -141,15 +141,22 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
                                         "Desert Temple Quest", "Farm Friends", "Pixel Robots",  "Medieval Town",
                                         "Pocket Pets",    "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
     Start();
-    std::vector<std::string> mods{"Back", "Search mods", "Mods", "Worlds", "Skins", "Any version", "Featured"};
-    mods.insert(mods.end(), rows.begin(), rows.end());
+    // Each row is followed by its star.
+    std::vector<std::string> mods{"Back",        "Search mods", "Mods",      "Worlds",  "Skins",
+                                  "Any version", "Favourites",  "Installed", "Featured"};
+    for (const std::string& row : rows) {
+        mods.push_back(row);
+        mods.push_back("Favourite");
+    }
     const std::vector<PageOrder> pages{
-        {"main", {}, {"Browse mods", "Settings", "Privacy policy", "Exit"}},
+        {"main", {}, {"Browse mods", "My mods", "Settings", "Privacy policy", "Exit"}},
         {"mods", {{"Mods"}}, mods},
         {"mod",
          {{"Mods"}, {"ModButton", 4}},
          // The arrow to the previous screenshot is disabled on the first one.
-         {"Back", "Next screenshot", "Versions", "How to install", "Get it"}},
+         {"Back", "Favourite", "Next screenshot", "Versions", "How to install", "Get it"}},
+        // Nothing is installed yet: "Update all" is disabled and passed.
+        {"my mods", {{"MyMods"}}, {"Back"}},
         {"settings",
          {{"Settings"}},
          // Where consent is not required there are no privacy options.

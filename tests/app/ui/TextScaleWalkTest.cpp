@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -73,6 +76,20 @@ wait 0.6
 tap name:Open
 wait 2
 expect-page LoadMod
+expect-fits
+wait-load
+key back
+wait 0.6
+expect-fits
+key back
+wait 0.6
+expect-page Mods
+expect-fits
+key back
+wait 0.6
+tap name:MyMods
+wait 0.6
+expect-page MyMods
 expect-fits
 quit
 )";
@@ -142,5 +159,59 @@ INSTANTIATE_TEST_SUITE_P(LocalesAndScreens, TextScaleWalkTest, testing::ValuesIn
                              std::string name = std::string(param.param.locale) + "_" + param.param.screen;
                              return name;
                          });
+
+// The settings page at the design size and at 100 %: every row, the
+// privacy options included, in its viewport; at 200 % its rows run past the
+// viewport and the page scrolls.
+TEST(SettingsPageScrollTest, HoldsEveryRowAtTheDesignSizeAndScrollsAtLargerText)
+{
+    enginetest::TemporaryFolder temporary{"addonshelf-settings"};
+    const fs::path folder = temporary.Path();
+    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+    engine::HostHooks hooks;
+    hooks.defaultScene = "Main";
+    hooks.registerTypes = [] { app::RegisterAppTypes(); };
+    hooks.onOptions = [](const engine::HostOptions& options) {
+        app::ads::AdsLaunchOptions::Current().profile = options.adsProfile;
+        app::settings::UserSettings::Current().UseHostOptions(options);
+    };
+    hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
+    std::ofstream(folder / "settings.script") << "reset-consent\nexpect-consent-form SHOWING\nanswer-consent agree\n"
+                                                 "wait 1\ntap name:Settings\nwait 0.6\nexpect name:PrivacyOptions\n"
+                                                 "dump normal.json\ntext-size 200\nframes 3\ndump large.json\n";
+    ASSERT_EQ(engine::RunHost({"--headless", "--ads", "consent-required", "--script",
+                               (folder / "settings.script").string(), "--data-dir", (folder / "data").string()},
+                              hooks),
+              0);
+    app::settings::UserSettings::Current().Reload();
+    app::ads::AdsLaunchOptions::Current().profile.clear();
+    engine::TextScale::SetFactor(1.0f);
+
+    // The screen rects of the viewport and of its content, by path.
+    auto heights = [&](const char* file) {
+        const nlohmann::json dump = nlohmann::json::parse(std::ifstream(folder / "data" / file));
+        std::pair<double, double> found{-1.0, -1.0};
+        std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& object) {
+            const std::string path = object.value("path", "");
+            if (path == "Canvas/Pages/Setting/Scroll") {
+                found.first = object["screenRect"]["height"].get<double>();
+            } else if (path == "Canvas/Pages/Setting/Scroll/Content") {
+                found.second = object["screenRect"]["height"].get<double>();
+            }
+            for (const nlohmann::json& child : object.value("children", nlohmann::json::array())) {
+                visit(child);
+            }
+        };
+        for (const nlohmann::json& root : dump["roots"]) {
+            visit(root);
+        }
+        return found;
+    };
+    const auto [viewport, content] = heights("normal.json");
+    ASSERT_GT(viewport, 0.0);
+    EXPECT_LE(content, viewport) << "at 100 % every row fits without scrolling";
+    const auto [largeViewport, largeContent] = heights("large.json");
+    EXPECT_GT(largeContent, largeViewport) << "at 200 % the rows need scrolling";
+}
 
 }  // namespace

@@ -234,7 +234,10 @@ TEST_P(WebCatalogueFailure, KeepsTheLastGoodCatalogueAndLogsOneLine)
     EXPECT_NE(errors[0].find("catalogue " + url + ": "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("keeping version 5"), std::string::npos) << errors[0];
-    // Nothing half-fetched stays behind.
+    // Nothing half-fetched stays behind once the catalogue's worker has
+    // finished what it was given (a shard that was being checked when
+    // another one failed).
+    catalogue.reset();
     std::error_code ec;
     EXPECT_TRUE(fs::is_empty(temporary / "data" / "catalogue" / "incoming", ec) || ec);
 

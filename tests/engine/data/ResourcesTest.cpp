@@ -151,7 +151,16 @@ TEST_F(ResourcesTest, PathsThatCouldLeaveTheFolderAreRefused)
     // A valid template just outside the resources folder must never load.
     std::ofstream(folder.parent_path() / "Secret.json") << "{}";
     std::filesystem::create_symlink(folder.parent_path() / "Secret.json", folder / "Link.json");
+    // A folder that is a link leading out, with plain files in it.
+    std::filesystem::create_directories(folder.parent_path() / "Outside");
+    std::ofstream(folder.parent_path() / "Outside" / "Secret.json") << "{}";
+    std::filesystem::create_symlink(folder.parent_path() / "Outside", folder / "Away");
+    // Plain files of the root load first, so that the root folder is known
+    // to stay inside: a link beside them is still followed and refused.
+    std::ofstream(folder / "Plain.json") << "{}";
+    EXPECT_NE(Resources::Load<GameObject>("Plain"), nullptr);
     const std::pair<const char*, const char*> cases[] = {
+        {"Away/Secret", "it leads outside the resources folder"},
         {"../Secret", R"(".." is not allowed)"},
         {"Prefabs/../../Secret", R"(".." is not allowed)"},
         {"/etc/hosts", "absolute paths are not allowed"},

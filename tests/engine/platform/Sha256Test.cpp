@@ -1,9 +1,13 @@
 #include "engine/platform/Sha256.h"
 
+#include "engine/platform/HashPipeline.h"
+#include "support/FileHelpers.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -41,6 +45,37 @@ TEST(Sha256Test, AFileHashesAsItsBytesAndAMissingOneSaysWhy)
     std::string error;
     EXPECT_EQ(engine::Sha256::OfFile(path + ".missing", &error), "");
     EXPECT_NE(error.find("file.bin.missing"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// The pipeline hashes batches on its own thread in the order they were
+// handed over, mixed with bytes hashed at once, and starts afresh after a
+// reset; more batches than its pool make the sender wait, not lose any.
+TEST(HashPipelineTest, HashesEverythingInOrderAcrossBatchesAndResets)
+{
+    const std::string bytes = enginetest::PatternBytes(3 * 1024 * 1024 + 123);
+    engine::HashPipeline pipeline(64 * 1024);
+    pipeline.HashNow("thrown away", 11);
+    pipeline.Reset();
+    std::size_t at = 0;
+    std::size_t step = 1;
+    while (at < bytes.size()) {
+        const std::size_t size = std::min({step, pipeline.BatchSize(), bytes.size() - at});
+        if (step % 5 == 0) {
+            pipeline.HashNow(bytes.data() + at, size);
+        } else {
+            auto batch = pipeline.Take();
+            std::memcpy(batch.get(), bytes.data() + at, size);
+            pipeline.Hash(std::move(batch), size);
+        }
+        at += size;
+        step = step * 3 + 1;
+    }
+    EXPECT_EQ(pipeline.Finish(), engine::Sha256::OfBytes(bytes));
+    EXPECT_EQ(pipeline.Finish(), engine::Sha256::OfBytes(""));
 }
 
 }  // namespace

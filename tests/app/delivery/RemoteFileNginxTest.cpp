@@ -1,0 +1,238 @@
+// Downloads from a real web server: nginx on 127.0.0.1 with its own Range,
+// If-Range and ETag answers. The server goes away in the middle of a
+// download, the file changes on it, and a child process that downloads is
+// killed again and again; every time the next load resumes or starts again
+// as it must, and nothing that does not check out is kept.
+#include "app/delivery/DeliveryTestSupport.h"
+#include "app/delivery/FileLoader.h"
+#include "app/delivery/RemoteFile.h"
+#include "engine/core/Enum.h"
+#include "engine/platform/Settings.h"
+#include "engine/platform/Sha256.h"
+#include "support/NginxServer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using app::FileLoader;
+using app::LoadStatus;
+using app::RemoteFile;
+using enginetest::NginxServer;
+using enginetest::PatternBytes;
+using enginetest::ReadFile;
+using enginetest::WriteFile;
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kIsThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kIsThreadSanitized = true;
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+
+constexpr const char* kKey = "mods/castle.mcaddon";
+
+std::string Name(LoadStatus status)
+{
+    return std::string(engine::EnumName(status));
+}
+
+// The first megabyte of every answer comes at once, the rest slowly, so
+// that a test can stop a download in the middle.
+NginxServer::Options SlowAfterAMegabyte()
+{
+    NginxServer::Options options;
+    options.extraServerConfig = "        limit_rate_after 1m;\n        limit_rate 2m;\n";
+    return options;
+}
+
+class RemoteFileNginxTest : public apptest::DeliveryFixture {
+protected:
+    RemoteFileNginxTest()
+    {
+        engine::Settings::OverrideBool("allowPlainHttp", true);
+        WriteFile(site / "files" / "castle.mcaddon", content);
+    }
+    ~RemoteFileNginxTest() override
+    {
+        RemoteFile::SetCatalogueAddress({});
+        engine::Settings::Reset();
+    }
+
+    RemoteFile Record(const std::string& bytes) const
+    {
+        return RemoteFile{"files/castle.mcaddon", static_cast<std::int64_t>(bytes.size()),
+                          engine::Sha256::OfBytes(bytes)};
+    }
+    LoadStatus Load(const RemoteFile& remote)
+    {
+        FileLoader loader(kKey, remote);
+        auto task = loader.Load();
+        EXPECT_TRUE(RunUntilDone(task));
+        return task.IsDone() ? task.Result() : LoadStatus::InProgress;
+    }
+    // The size of the partial download in the save folder (0 when none).
+    std::uintmax_t PartialSize() const
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(saveFolder / "mods", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".addonshelf-partial-", 0) == 0 && entry.path().extension() == ".temp") {
+                return fs::file_size(entry.path(), ec);
+            }
+        }
+        return 0;
+    }
+    std::vector<std::string> Leftovers() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : enginetest::ListTree(saveFolder)) {
+            if (!fs::is_directory(saveFolder / entry) && entry != kKey) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+
+    enginetest::TemporaryFolder web{"addonshelf-web"};
+    fs::path site = web.Path();
+    const std::string content = PatternBytes(3 * 1024 * 1024 + 11);
+};
+
+TEST_F(RemoteFileNginxTest, ADownloadCutWhenTheServerWentAwayResumesWithTheRestOnly)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    NginxServer server(site, SlowAfterAMegabyte());
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+
+    FileLoader loader(kKey, Record(content));
+    auto task = loader.Load();
+    for (int i = 0; i < 30000 && PartialSize() < 1024 * 1024 && !task.IsDone(); ++i) {
+        Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(task.IsDone());
+    server.Stop();
+    ASSERT_TRUE(RunUntilDone(task));
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::ConnectionError));
+    const std::uintmax_t kept = PartialSize();
+    ASSERT_GE(kept, 1024u * 1024u);
+    EXPECT_FALSE(fs::exists(saveFolder / kKey));
+
+    ASSERT_TRUE(server.Start()) << server.Error();
+    server.ClearRequests();
+    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    EXPECT_TRUE(Leftovers().empty());
+    const auto requests = server.Requests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].range, fmt::format("bytes={}-", kept));
+    EXPECT_FALSE(requests[0].ifRange.empty());
+    EXPECT_EQ(requests[0].status, 206);
+    EXPECT_EQ(requests[0].bodyBytes, content.size() - kept);
+}
+
+TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    NginxServer server(site, SlowAfterAMegabyte());
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+    const std::string changed = PatternBytes(content.size() + 512).substr(512);
+
+    FileLoader loader(kKey, Record(changed));
+    auto task = loader.Load();
+    for (int i = 0; i < 30000 && PartialSize() < 1024 * 1024 && !task.IsDone(); ++i) {
+        Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    server.Stop();
+    ASSERT_TRUE(RunUntilDone(task));
+    ASSERT_GT(PartialSize(), 0u);
+    // A new file, a new validator (nginx's ETag follows the time and size).
+    WriteFile(site / "files" / "castle.mcaddon", changed);
+    fs::last_write_time(site / "files" / "castle.mcaddon",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    ASSERT_TRUE(server.Start()) << server.Error();
+    server.ClearRequests();
+    EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kKey) == changed);
+    const auto requests = server.Requests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].range.empty());
+    EXPECT_FALSE(requests[0].ifRange.empty());
+    EXPECT_EQ(requests[0].status, 200);
+    EXPECT_TRUE(Leftovers().empty());
+}
+
+// A child process downloads and is killed at a random moment, five times;
+// the file is never in place before it is whole, and the next load in this
+// process resumes and keeps a file that checks out.
+TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeepsABrokenFile)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    if (kIsThreadSanitized) {
+        GTEST_SKIP() << "forks a child that starts threads";
+    }
+    NginxServer::Options options;
+    options.extraServerConfig = "        limit_rate 4m;\n";
+    const std::string big = PatternBytes(16 * 1024 * 1024 + 5);
+    WriteFile(site / "files" / "castle.mcaddon", big);
+    NginxServer server(site, options);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+    std::mt19937 random(20261225);
+    std::uintmax_t last = 0;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            FileLoader loader(kKey, Record(big));
+            auto task = loader.Load();
+            for (;;) {
+                Rt().Frame();
+                ::usleep(1000);
+            }
+        }
+        // Until the child has added to what the last one left, then a
+        // little more.
+        for (int i = 0; i < 20000 && PartialSize() <= last; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ASSERT_FALSE(fs::exists(saveFolder / kKey)) << "only a whole file that checked out is ever renamed";
+        EXPECT_GE(PartialSize(), last);
+        last = PartialSize();
+    }
+    ASSERT_GT(last, 0u);
+    server.ClearRequests();
+    EXPECT_EQ(Name(Load(Record(big))), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kKey) == big);
+    EXPECT_TRUE(Leftovers().empty());
+    // nginx may log the killed child's request only now; this load's is
+    // the last one.
+    const auto requests = server.Requests(1);
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().range, fmt::format("bytes={}-", last));
+    EXPECT_EQ(requests.back().status, 206);
+}
+
+}  // namespace
