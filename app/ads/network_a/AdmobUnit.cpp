@@ -26,17 +26,17 @@ AdmobUnit::Link AdmobUnit::MakeLink() const
     Link link;
     link.flags = _flags;
     link._failurePrefix = _failurePrefix;
-    link._lifetime = _lifetime;
+    link._destroyed = _cancellation.Token();
     link._unit = const_cast<AdmobUnit*>(this);
     return link;
 }
 
 void AdmobUnit::Link::OnMainThread(std::function<void(AdmobUnit&)> action) const
 {
-    sdk::network_a::AdNetwork::RunOnMainThread([lifetime = _lifetime, unit = _unit, action = std::move(action)] {
+    sdk::network_a::AdNetwork::RunOnMainThread([destroyed = _destroyed, unit = _unit, action = std::move(action)] {
         // The unit is released on the main thread only, so it cannot go
         // between this check and the action.
-        if (!lifetime.expired()) {
+        if (!destroyed.IsCancellationRequested()) {
             action(*unit);
         }
     });

@@ -6,7 +6,7 @@
 // flags, writes its log line and decides between giving up and retrying;
 // everything else (holding the ad, results, reloads, the back-off wait) runs
 // on the main thread through the SDK's main-thread executor, and only while
-// the unit still exists (a token that only the main thread checks).
+// the unit still exists (its destroy token, checked on the main thread).
 #pragma once
 
 #include "app/ads/RequestRetryDelayer.h"
@@ -59,7 +59,8 @@ protected:
     private:
         friend class AdmobUnit;
         std::string _failurePrefix;
-        std::weak_ptr<int> _lifetime;
+        // The unit's destroy token: cancelled when the unit goes.
+        engine::CancellationToken _destroyed;
         AdmobUnit* _unit = nullptr;
     };
 
@@ -78,8 +79,8 @@ private:
     engine::Task<> RetryAfterBackOff();
 
     std::string _failurePrefix;
-    // Checked and released on the main thread only.
-    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+    // Cancelled when the unit goes (on the main thread): its destroy token,
+    // which its links and its back-off wait hold.
     engine::CancellationTokenSource _cancellation;
 };
 
