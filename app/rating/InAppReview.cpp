@@ -66,7 +66,9 @@ void InAppReview::RateByLink()
 {
     std::string error;
     if (!engine::Desktop::OpenUrl(AppBundleUrl(), error)) {
+        // The user did not get to the store: nothing says they rated.
         engine::Log::ErrorFormat("cannot open the store page: {}", error);
+        return;
     }
     engine::Preferences::SetInt(UserRatedUsKey, 1);
 }

@@ -16,8 +16,12 @@ LaunchResult RecordingDesktop::Launch(const std::vector<std::string>& argv)
     return {};
 }
 
-bool RecordingDesktop::OpenUrl(const std::string& url, std::string&)
+bool RecordingDesktop::OpenUrl(const std::string& url, std::string& error)
 {
+    if (!_areUrlsOpenable) {
+        error = "nothing on this desktop opens links";
+        return false;
+    }
     _urls.push_back(url);
     return true;
 }

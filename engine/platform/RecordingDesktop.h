@@ -23,6 +23,8 @@ public:
     // A missing program makes Launch report NotFound and HasProgram false.
     void SetProgramMissing(const std::string& name, bool isMissing);
     void SetAllProgramsMissing(bool isMissing) { _isEverythingMissing = isMissing; }
+    // A desktop with nothing that opens links refuses every URL (and records none).
+    void SetUrlsOpenable(bool isOpenable) { _areUrlsOpenable = isOpenable; }
 
     const std::vector<std::vector<std::string>>& Launches() const { return _launches; }
     const std::vector<std::string>& OpenedUrls() const { return _urls; }
@@ -33,6 +35,7 @@ private:
 
     std::set<std::string> _missing;
     bool _isEverythingMissing = false;
+    bool _areUrlsOpenable = true;
     std::vector<std::vector<std::string>> _launches;
     std::vector<std::string> _urls;
     std::string _clipboard;

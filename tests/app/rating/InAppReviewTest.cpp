@@ -93,6 +93,16 @@ TEST_F(InAppReviewTest, TwoRateTapsOpenTheStoreLinkTwiceAndStoreTheFlagForTheNex
     EXPECT_EQ(engine::Preferences::GetInt(InAppReview::UserRatedUsKey), 1);
 }
 
+TEST_F(InAppReviewTest, ARateTapThatCannotOpenTheStoreStoresNoFlag)
+{
+    desktop->SetUrlsOpenable(false);
+    ButtonWith<app::RateUsButton>().Press();
+    EXPECT_TRUE(desktop->OpenedUrls().empty());
+    EXPECT_TRUE(log->Contains("cannot open the store page"));
+    engine::Preferences::Reload();
+    EXPECT_FALSE(engine::Preferences::HasKey(InAppReview::UserRatedUsKey));
+}
+
 TEST_F(InAppReviewTest, TheStoreLinkUsesTheStoreHostSettingAndThePackageTheActivityReports)
 {
     engine::Settings::OverrideString("storeHost", "https://apps.example.net/");
