@@ -211,7 +211,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = (fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "addonshelf-download-bench-XXXXXX");
+    std::string pattern =
+        (fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / "addonshelf-download-bench-XXXXXX");
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         return 2;

@@ -74,21 +74,22 @@ void Generate(const fs::path& site, std::size_t count, std::int64_t version)
         nlohmann::json records = nlohmann::json::array();
         for (std::size_t i = start; i < end; ++i) {
             const std::string id = fmt::format("Generated{:06}", i);
-            records.push_back({{"Id", id},
-                               {"_modName", {{"table", "Mods"}, {"entry", id + ".Name"}}},
-                               {"_descriptionMod", {{"table", "Mods"}, {"entry", id + ".Description"}}},
-                               {"ModPath", "Mods/" + id + ".shelfmod"},
-                               {"IsShowRewardAdAfterOpenMod", false},
-                               {"Version", "4.0, 4.1, 4.3"},
-                               {"Kind", "Mods"},
-                               {"Tags", {"generated", "bench"}},
-                               {"Updated", "2026-06-10"},
-                               {"Revision", 1},
-                               {"FileUrl", "files/" + file + ".shelfmod"},
-                               {"FileSize", 123456},
-                               {"FileSha256", file},
-                               {"IconPicture", "pictures/" + picture + ".png"},
-                               {"ScreenshotPictures", {"pictures/" + picture + ".png", "pictures/" + picture + ".png"}}});
+            records.push_back(
+                {{"Id", id},
+                 {"_modName", {{"table", "Mods"}, {"entry", id + ".Name"}}},
+                 {"_descriptionMod", {{"table", "Mods"}, {"entry", id + ".Description"}}},
+                 {"ModPath", "Mods/" + id + ".shelfmod"},
+                 {"IsShowRewardAdAfterOpenMod", false},
+                 {"Version", "4.0, 4.1, 4.3"},
+                 {"Kind", "Mods"},
+                 {"Tags", {"generated", "bench"}},
+                 {"Updated", "2026-06-10"},
+                 {"Revision", 1},
+                 {"FileUrl", "files/" + file + ".shelfmod"},
+                 {"FileSize", 123456},
+                 {"FileSha256", file},
+                 {"IconPicture", "pictures/" + picture + ".png"},
+                 {"ScreenshotPictures", {"pictures/" + picture + ".png", "pictures/" + picture + ".png"}}});
         }
         store(wc::ShardKind::Records, {}, nlohmann::json{{"records", records}}.dump());
         for (const char* locale : kLocales) {
@@ -169,8 +170,9 @@ int main(int argc, char** argv)
         std::printf("full first update: %.0f ms (version %lld, %s); longest main-thread step %.2f ms\n",
                     Ms(first.total), static_cast<long long>(catalogue.ShownVersion()),
                     catalogue.LastFailure().empty() ? "ok" : catalogue.LastFailure().c_str(), Ms(first.longestStep));
-        std::printf("memory: %.0f MiB resident with %zu records, %.0f MiB before (%zu shipped records read) (+%.0f MiB)\n",
-                    ResidentMiB(), count, shippedMiB, shippedCount, ResidentMiB() - shippedMiB);
+        std::printf(
+            "memory: %.0f MiB resident with %zu records, %.0f MiB before (%zu shipped records read) (+%.0f MiB)\n",
+            ResidentMiB(), count, shippedMiB, shippedCount, ResidentMiB() - shippedMiB);
         double best = 1e9;
         double worst = 0;
         for (int i = 0; i < 20; ++i) {

@@ -3,9 +3,9 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/JsonFile.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TemplateLoader.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/runtime/Runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -207,7 +207,8 @@ void AdsController::StartLoadingAds()
     // The consent step is over: its answer and the user's settings hold
     // from the first request on, and again after every change.
     AdPrivacy::Publish();
-    _privacyChanged = engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
+    _privacyChanged =
+        engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
     AddAdmobToWaterfall();
     _admobController->Initialize();
     AddVideoAdsToWaterfall();

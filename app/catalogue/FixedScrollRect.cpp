@@ -1,10 +1,10 @@
 #include "app/catalogue/FixedScrollRect.h"
 
-#include "engine/ui/MotionPreference.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>

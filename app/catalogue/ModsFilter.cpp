@@ -49,9 +49,8 @@ std::string Resolve(const engine::LocalizedString& reference, const std::string&
         return {};
     }
     const engine::Localization* localization = engine::Localization::Current();
-    return localization != nullptr
-               ? localization->GetString(reference.table, reference.entry, engine::Locale(language))
-               : reference.GetLocalizedString();
+    return localization != nullptr ? localization->GetString(reference.table, reference.entry, engine::Locale(language))
+                                   : reference.GetLocalizedString();
 }
 
 // "4.3" as numbers, for ordering versions; words sort after numbers.
@@ -355,9 +354,8 @@ std::vector<std::uint32_t> ModsFilter::Find(std::string_view query, const ModsFi
         std::stable_sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     } else if (settings.order == ModsOrder::Newest) {
         // ISO dates sort as text; records without one go last.
-        std::stable_sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return _records[a]->Updated > _records[b]->Updated;
-        });
+        std::stable_sort(found.begin(), found.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return _records[a]->Updated > _records[b]->Updated; });
     }
     return found;
 }

@@ -157,7 +157,8 @@ void ModsPage::ToggleChip(int chip)
         if (settings.gameVersion.empty()) {
             settings.gameVersion = versions.empty() ? std::string() : versions.front();
         } else {
-            settings.gameVersion = at == versions.end() || std::next(at) == versions.end() ? std::string() : *std::next(at);
+            settings.gameVersion =
+                at == versions.end() || std::next(at) == versions.end() ? std::string() : *std::next(at);
         }
         break;
     }
@@ -212,9 +213,9 @@ void ModsPage::Filter()
         noMatch->SetActive(hasNoMatch);
     }
     if (engine::TextLabel* text = _noMatchText.Get(); text != nullptr && hasNoMatch) {
-        text->SetText(query.empty() ? UiText("Mods.NoMatchFilters", "No mods match these filters.")
-                                    : Replace(UiText("Mods.NoMatch", "No mods match \u201c{query}\u201d."),
-                                              "{query}", query));
+        text->SetText(query.empty()
+                          ? UiText("Mods.NoMatchFilters", "No mods match these filters.")
+                          : Replace(UiText("Mods.NoMatch", "No mods match \u201c{query}\u201d."), "{query}", query));
     }
     ShowChips();
 }
@@ -255,10 +256,10 @@ void ModsPage::ShowChips()
     show(ModsChip::Mods, _settings.showMods, nullptr);
     show(ModsChip::Worlds, _settings.showWorlds, nullptr);
     show(ModsChip::Skins, _settings.showSkins, nullptr);
-    const std::string version = _settings.gameVersion.empty()
-                                    ? UiText("Mods.Chip.AnyVersion", "Any version")
-                                    : Replace(UiText("Mods.Chip.Version", "Version {version}"), "{version}",
-                                              _settings.gameVersion);
+    const std::string version =
+        _settings.gameVersion.empty()
+            ? UiText("Mods.Chip.AnyVersion", "Any version")
+            : Replace(UiText("Mods.Chip.Version", "Version {version}"), "{version}", _settings.gameVersion);
     show(ModsChip::Version, !_settings.gameVersion.empty(), &version);
     // Favourites and installed are offered once their stores say what is.
     if (engine::Button* favourites = chip(ModsChip::Favourites)) {

@@ -16,8 +16,8 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/RecycledRows.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecycledRows.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <memory>

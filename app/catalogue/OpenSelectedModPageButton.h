@@ -4,9 +4,9 @@
 // shows that record's.
 #pragma once
 
-#include "app/catalogue/ModData.h"
 #include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/InstallMarker.h"
+#include "app/catalogue/ModData.h"
 #include "app/pages/PageBaseButton.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"

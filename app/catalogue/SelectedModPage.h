@@ -1,16 +1,16 @@
 // A mod's page (kept open, with its texts brought up to date, when the
 // catalogue is replaced): its name, its description, a screenshot carousel, the
 // versions button (hidden when the record names no version) and the manual
-// button of the mod's kind, the record's star and its installed marker. The rest of the app finds the chosen record here,
-// through the page stack.
+// button of the mod's kind, the record's star and its installed marker. The rest of the app finds the chosen record
+// here, through the page stack.
 #pragma once
 
+#include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/FixedScrollRect.h"
+#include "app/catalogue/InstallMarker.h"
 #include "app/catalogue/ModData.h"
 #include "app/catalogue/OpenManualPageButton.h"
 #include "app/catalogue/ScreenshotMod.h"
-#include "app/catalogue/FavouriteToggle.h"
-#include "app/catalogue/InstallMarker.h"
 #include "app/pages/BasePage.h"
 #include "app/pages/OpenPageButton.h"
 #include "engine/core/Event.h"

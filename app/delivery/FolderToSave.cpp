@@ -86,7 +86,8 @@ int FolderToSave::RemoveLeftoverTemporaryFiles()
         }
         // A partial download with its record stays for a week.
         if (const auto stem = PartialStemOf(name, kTemporarySuffix); !stem.empty()) {
-            if (isFreshFile(path) && isFreshFile(path.parent_path() / (std::string(stem) + std::string(kRecordSuffix)))) {
+            if (isFreshFile(path) &&
+                isFreshFile(path.parent_path() / (std::string(stem) + std::string(kRecordSuffix)))) {
                 continue;
             }
         } else if (const auto recordStem = PartialStemOf(name, kRecordSuffix); !recordStem.empty()) {

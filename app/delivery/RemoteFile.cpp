@@ -26,8 +26,8 @@ std::string Cut(const std::string& text)
 
 bool IsSha256Hex(const std::string& text)
 {
-    return text.size() == 64 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace
@@ -70,9 +70,9 @@ std::string RemoteFile::ResolvedUrl() const
     const std::string scheme = engine::WebAddress::SchemeOf(*url);
     const bool isPlainAllowed = engine::Settings::Bool("allowPlainHttp").value_or(false);
     if (scheme != "https" && !(scheme == "http" && isPlainAllowed)) {
-        throw std::invalid_argument(fmt::format("the file address {} is not https{}", Cut(*url),
-                                                scheme == "http" ? " (plain http needs the setting allowPlainHttp)"
-                                                                 : ""));
+        throw std::invalid_argument(
+            fmt::format("the file address {} is not https{}", Cut(*url),
+                        scheme == "http" ? " (plain http needs the setting allowPlainHttp)" : ""));
     }
     return *url;
 }

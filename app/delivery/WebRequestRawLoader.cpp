@@ -115,9 +115,8 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
     }
     const fs::path folder = target.parent_path();
     const bool isResumable = state->isResumable;
-    const fs::path temporary =
-        folder / (isResumable ? PartialFileName(urlToDownloadFrom, filePathToWrite)
-                              : FolderToSave::TemporaryFileName());
+    const fs::path temporary = folder / (isResumable ? PartialFileName(urlToDownloadFrom, filePathToWrite)
+                                                     : FolderToSave::TemporaryFileName());
     const fs::path record = isResumable ? folder / ResumeRecordName(urlToDownloadFrom, filePathToWrite) : fs::path();
     if (!folder.empty()) {
         fs::create_directories(folder);
@@ -136,8 +135,8 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
         if (outcome == engine::TransferFailure::None) {
             engine::FileSystem::RenameNoReplace(temporary, target);
             if (!request->FileSha256().empty()) {
-                engine::Log::InfoFormat("Downloaded {}: {} bytes, SHA-256 {}{}", urlToDownloadFrom,
-                                        request->FileSize(), request->FileSha256(),
+                engine::Log::InfoFormat("Downloaded {}: {} bytes, SHA-256 {}{}", urlToDownloadFrom, request->FileSize(),
+                                        request->FileSha256(),
                                         request->ResumedFrom() > 0
                                             ? fmt::format(" (resumed after {} bytes)", request->ResumedFrom())
                                             : std::string());
@@ -156,8 +155,8 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
         report.ResumedFrom = request->ResumedFrom();
         report.RetryAfterSeconds = request->RetryAfterSeconds();
         report.Detail = request->Error().value_or(std::string());
-        result.emplace(request->ResponseCode(), LoadResult::ErrorTextFor(outcome, request->Error()),
-                       urlToDownloadFrom, std::move(report));
+        result.emplace(request->ResponseCode(), LoadResult::ErrorTextFor(outcome, request->Error()), urlToDownloadFrom,
+                       std::move(report));
         request.reset();
     } catch (...) {
         failure = std::current_exception();
@@ -183,9 +182,11 @@ engine::Task<LoadResult> WebRequestRawLoader::LoadOn(std::shared_ptr<State> stat
     co_return std::move(*result);
 }
 
-engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInternal(
-    std::shared_ptr<State> state, std::string urlToDownloadFrom, std::string filePathToWrite,
-    std::filesystem::path resumeRecord, engine::CancellationToken token)
+engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInternal(std::shared_ptr<State> state,
+                                                                                    std::string urlToDownloadFrom,
+                                                                                    std::string filePathToWrite,
+                                                                                    std::filesystem::path resumeRecord,
+                                                                                    engine::CancellationToken token)
 {
     // Back to idle on every path, normal or not.
     struct Idle {

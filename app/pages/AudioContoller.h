@@ -2,9 +2,9 @@
 // unless muted. Mute lives in memory only: every start begins unmuted.
 #pragma once
 
-#include "engine/core/Singleton.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Singleton.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "app/pages/ClickParticleSystem.h"
 
-#include "engine/ui/MotionPreference.h"
 #include "engine/async/DelayedDestroy.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/data/Instantiate.h"
 #include "engine/input/Input.h"
+#include "engine/ui/MotionPreference.h"
 
 namespace app {
 

@@ -1,10 +1,10 @@
 #include "app/pages/PageHorizontalAnimation.h"
 
 #include "app/pages/RectTransformExtensions.h"
-#include "engine/ui/MotionPreference.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/ui/RectTransform.h"
 
 namespace app {

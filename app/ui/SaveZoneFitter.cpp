@@ -11,8 +11,7 @@ namespace app {
 
 float SaveZoneFitter::BannerStrip(int screenWidth)
 {
-    const float density =
-        std::min(kBannerDensity, static_cast<float>(std::max(screenWidth, 1)) / kBannerWidthPoints);
+    const float density = std::min(kBannerDensity, static_cast<float>(std::max(screenWidth, 1)) / kBannerWidthPoints);
     return kBannerPoints * density;
 }
 

@@ -183,8 +183,8 @@ std::optional<std::int64_t> ParseUtcTime(std::string_view text)
             return std::nullopt;
         }
     } else if (copy.size() == 20) {
-        matched = std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                              &tail);
+        matched =
+            std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail);
         if (matched != 7 || tail != 'Z') {
             return std::nullopt;
         }
@@ -248,9 +248,8 @@ Parsed<EntryFile> ParseEntryFile(std::string_view bytes, std::string_view label,
     }
     entry.version = static_cast<std::int64_t>(version->get<std::uint64_t>());
     const auto expires = document.find("expires");
-    const auto expiresAt = expires != document.end() && expires->is_string()
-                               ? ParseUtcTime(expires->get<std::string>())
-                               : std::nullopt;
+    const auto expiresAt =
+        expires != document.end() && expires->is_string() ? ParseUtcTime(expires->get<std::string>()) : std::nullopt;
     if (!expiresAt) {
         return fail("\"expires\" must be a UTC time such as \"2027-01-31T00:00:00Z\"");
     }

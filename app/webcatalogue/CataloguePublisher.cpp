@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include <ctime>
-#include <map>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -135,8 +135,8 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
     // The mod's file, when it is the package's.
     if (record.FileUrl.empty()) {
         if (!IsSafeRelativePath(record.ModPath())) {
-            reader.error = fmt::format("{}: ModPath \"{}\" is not a relative path", file.string(),
-                                       Cut(record.ModPath()));
+            reader.error =
+                fmt::format("{}: ModPath \"{}\" is not a relative path", file.string(), Cut(record.ModPath()));
             return std::nullopt;
         }
         const fs::path modFile = options.contentFolder / "StreamingAssets" / record.ModPath();
@@ -145,8 +145,8 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
             reader.error = fmt::format("{}: the mod's file: {}", file.string(), reader.error);
             return std::nullopt;
         }
-        auto address = Store(options.outFolder, "files", *bytes, fs::path(record.ModPath()).extension().string(),
-                             reader.error);
+        auto address =
+            Store(options.outFolder, "files", *bytes, fs::path(record.ModPath()).extension().string(), reader.error);
         if (!address) {
             return std::nullopt;
         }
@@ -159,8 +159,8 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
     published.json.erase("Icon");
     published.json.erase("Screenshots");
     if (const auto icon = json->find("Icon"); icon != json->end() && icon->is_string()) {
-        auto picture = StorePicture(options.contentFolder, options.outFolder, icon->get<std::string>(),
-                                    file.string(), reader);
+        auto picture =
+            StorePicture(options.contentFolder, options.outFolder, icon->get<std::string>(), file.string(), reader);
         if (!picture) {
             return std::nullopt;
         }
@@ -173,8 +173,8 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
                 reader.error = fmt::format("{}: a screenshot must be a resource path", file.string());
                 return std::nullopt;
             }
-            auto picture = StorePicture(options.contentFolder, options.outFolder, shot.get<std::string>(),
-                                        file.string(), reader);
+            auto picture =
+                StorePicture(options.contentFolder, options.outFolder, shot.get<std::string>(), file.string(), reader);
             if (!picture) {
                 return std::nullopt;
             }

@@ -105,11 +105,10 @@ ScriptCommand ExpectCatalogueVersion()
                     if (shown == wanted) {
                         return ScriptOutcome::Ok();
                     }
-                    return ScriptOutcome::Fail(
-                        fmt::format("the catalogue shown is version {}{}", shown,
-                                    catalogue != nullptr && !catalogue->LastFailure().empty()
-                                        ? " (last check: " + catalogue->LastFailure() + ")"
-                                        : std::string()));
+                    return ScriptOutcome::Fail(fmt::format("the catalogue shown is version {}{}", shown,
+                                                           catalogue != nullptr && !catalogue->LastFailure().empty()
+                                                               ? " (last check: " + catalogue->LastFailure() + ")"
+                                                               : std::string()));
                 };
             }};
 }

@@ -2,14 +2,14 @@
 
 #include "app/catalogue/ModsContainer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/Resources.h"
 #include "engine/localization/Localization.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Ed25519.h"
 #include "engine/platform/Paths.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Sprite.h"
 
 #include <fmt/format.h>
@@ -50,8 +50,8 @@ std::shared_ptr<const std::map<std::string, std::string>> IndexShippedPictures(c
     std::error_code ec;
     const auto folder = resources / "Catalogue";
     std::size_t seen = 0;
-    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end && seen < kMaxShippedPictures;
-         it.increment(ec)) {
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end;
+         !ec && it != end && seen < kMaxShippedPictures; it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".png") {
             continue;
         }
@@ -168,7 +168,8 @@ void WebCatalogue::Update(double now)
         inbox.swap(_inbox);
     }
     for (auto& [check, result] : inbox) {
-        if (check == _checkNumber && (_stage == Stage::Checking || _stage == Stage::Shards || _stage == Stage::Building)) {
+        if (check == _checkNumber &&
+            (_stage == Stage::Checking || _stage == Stage::Shards || _stage == Stage::Building)) {
             OnWorker(std::move(result));
         }
     }
@@ -244,9 +245,9 @@ void WebCatalogue::PollEntry()
         return;
     }
     if (_signatureRequest == nullptr) {
-        _signatureRequest = Fetch(EntryUrl() + ".sig",
-                                  _cache.IncomingFolder() / fmt::format("signature-{}.download", _checkNumber),
-                                  kMaxSignatureBytes, {});
+        _signatureRequest =
+            Fetch(EntryUrl() + ".sig", _cache.IncomingFolder() / fmt::format("signature-{}.download", _checkNumber),
+                  kMaxSignatureBytes, {});
     }
     if (!_signatureRequest->IsDone()) {
         return;
@@ -289,8 +290,8 @@ void WebCatalogue::PollEntry()
             return result;
         }
         if (entry.value->expires <= now) {
-            result.error = fmt::format("the entry file expired at {} (a frozen catalogue, refused)",
-                                       entry.value->expiresText);
+            result.error =
+                fmt::format("the entry file expired at {} (a frozen catalogue, refused)", entry.value->expiresText);
             return result;
         }
         if (bytes == shownBytes) {

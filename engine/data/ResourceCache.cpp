@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFieldReader.h"
-#include "engine/platform/JsonFile.h"
 #include "engine/data/TemplateLoader.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/platform/JsonFile.h"
 
 #include <fmt/format.h>
 

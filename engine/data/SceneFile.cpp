@@ -2,9 +2,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/JsonFile.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/data/TemplateLoader.h"
+#include "engine/platform/JsonFile.h"
 
 #include <fmt/format.h>
 

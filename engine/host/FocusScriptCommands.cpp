@@ -140,9 +140,10 @@ std::optional<StateWanted> ParseStates(const Args& args, std::size_t from, std::
         } else if (word == "focused") {
             wanted.isFocused = true;
         } else {
-            error = fmt::format("unknown state '{}' (known: on, off, enabled, disabled, selected, unselected, "
-                                "focused)",
-                                word.substr(0, 40));
+            error = fmt::format(
+                "unknown state '{}' (known: on, off, enabled, disabled, selected, unselected, "
+                "focused)",
+                word.substr(0, 40));
             return std::nullopt;
         }
     }

@@ -156,8 +156,8 @@ public:
         if (name == "--catalogue") {
             const bool isWeb = text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
             if (!isWeb || text.size() > 2048 || text.find_first_of(" \t\r\n") != std::string::npos) {
-                return Fail(fmt::format("--catalogue wants an http:// or https:// address, not '{}'",
-                                        text.substr(0, 60)));
+                return Fail(
+                    fmt::format("--catalogue wants an http:// or https:// address, not '{}'", text.substr(0, 60)));
             }
             _options.catalogueUrl = text;
             return true;

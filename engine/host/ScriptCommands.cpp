@@ -493,8 +493,8 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
 {
     ScriptCommandTable table;
     for (ScriptCommand command :
-         {Wait(), Frames(), Tap(), Drag(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false),
-          ExpectText(), ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
+         {Wait(), Frames(), Tap(), Drag(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false), ExpectText(),
+          ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
         table.Register(std::move(command));
     }
     RegisterTextScriptCommands(table);

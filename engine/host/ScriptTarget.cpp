@@ -9,11 +9,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextLabelMarkup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextLabelMarkup.h"
 
 #include <fmt/format.h>
 
@@ -327,9 +327,9 @@ std::vector<GameObject*> ScriptTargets::Matches(const Scene& scene, const Script
         case ScriptTarget::Kind::Text:
             // A label matches by what it shows as well: its text without
             // the markup (a name with its match marked).
-            if (const auto text = LabelText(*object);
-                text && (*text == target.value || ShownText(*object) == target.value) &&
-                VisibilityOf(*object).isVisible) {
+            if (const auto text = LabelText(*object); text &&
+                                                      (*text == target.value || ShownText(*object) == target.value) &&
+                                                      VisibilityOf(*object).isVisible) {
                 result.push_back(object);
             }
             break;

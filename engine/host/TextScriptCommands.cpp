@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
-#include <array>
 #include <string_view>
 #include <utility>
 
@@ -25,11 +25,11 @@ using namespace std::string_view_literals;
 constexpr std::int64_t kMaxCompositionCursor = 4096;
 
 constexpr std::array kEditKeys{
-    std::pair{"left"sv, EditKey::Left},         std::pair{"right"sv, EditKey::Right},
-    std::pair{"home"sv, EditKey::Home},         std::pair{"end"sv, EditKey::End},
+    std::pair{"left"sv, EditKey::Left},           std::pair{"right"sv, EditKey::Right},
+    std::pair{"home"sv, EditKey::Home},           std::pair{"end"sv, EditKey::End},
     std::pair{"backspace"sv, EditKey::Backspace}, std::pair{"delete"sv, EditKey::Delete},
-    std::pair{"enter"sv, EditKey::Enter},       std::pair{"select-all"sv, EditKey::SelectAll},
-    std::pair{"copy"sv, EditKey::Copy},         std::pair{"cut"sv, EditKey::Cut},
+    std::pair{"enter"sv, EditKey::Enter},         std::pair{"select-all"sv, EditKey::SelectAll},
+    std::pair{"copy"sv, EditKey::Copy},           std::pair{"cut"sv, EditKey::Cut},
     std::pair{"paste"sv, EditKey::Paste},
 };
 
@@ -75,9 +75,8 @@ ScriptCommand Compose()
 enum class FocusKey { None, Tab, ShiftTab, Up, Down, Space };
 
 constexpr std::array kFocusKeys{
-    std::pair{"tab"sv, FocusKey::Tab}, std::pair{"shift+tab"sv, FocusKey::ShiftTab},
-    std::pair{"up"sv, FocusKey::Up},   std::pair{"down"sv, FocusKey::Down},
-    std::pair{"space"sv, FocusKey::Space},
+    std::pair{"tab"sv, FocusKey::Tab},   std::pair{"shift+tab"sv, FocusKey::ShiftTab}, std::pair{"up"sv, FocusKey::Up},
+    std::pair{"down"sv, FocusKey::Down}, std::pair{"space"sv, FocusKey::Space},
 };
 
 struct KeyStroke {
@@ -177,9 +176,10 @@ ScriptCommand Key()
                 } else if (focus != kFocusKeys.end()) {
                     stroke.focusKey = focus->second;
                 } else {
-                    words.Fail(fmt::format("unknown key '{}' (known: back, tab, shift+tab, up, down, space, left, "
-                                           "right, home, end, backspace, delete, enter, select-all, copy, cut, paste)",
-                                           args[0].substr(0, 40)));
+                    words.Fail(
+                        fmt::format("unknown key '{}' (known: back, tab, shift+tab, up, down, space, left, "
+                                    "right, home, end, backspace, delete, enter, select-all, copy, cut, paste)",
+                                    args[0].substr(0, 40)));
                     return std::nullopt;
                 }
                 std::int64_t count = 1;
@@ -239,8 +239,8 @@ ScriptCommand ExpectKeyboard()
     return {"expect-keyboard", "expect-keyboard shown|hidden",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 ScriptArgReader words(args, error);
-                const auto choice = words.Count(1, 1) ? words.Choice(0, "expect-keyboard", {"shown", "hidden"})
-                                                      : std::nullopt;
+                const auto choice =
+                    words.Count(1, 1) ? words.Choice(0, "expect-keyboard", {"shown", "hidden"}) : std::nullopt;
                 if (!choice) {
                     return std::nullopt;
                 }

@@ -186,9 +186,9 @@ bool Verify(std::string_view publicHex, std::string_view message, std::string_vi
         error = "cannot check the signature (" + OpenSslReason() + ")";
         return false;
     }
-    const int verdict = EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()),
-                                         signature->size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                         message.size());
+    const int verdict =
+        EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->data()), signature->size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size());
     ERR_clear_error();
     if (verdict != 1) {
         error = "the signature does not match the trusted key";

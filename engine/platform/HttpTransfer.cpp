@@ -32,7 +32,6 @@ constexpr long kReceiveBuffer = 512 * 1024;
 using Clock = std::chrono::steady_clock;
 constexpr auto kBatchAge = std::chrono::milliseconds(100);
 
-
 struct Request {
     Request(TransferState& s, TargetFile& t, HashPipeline* h, CURL* c) : state(s), target(t), hash(h), curl(c) {}
 

@@ -43,19 +43,13 @@ public:
 
     RecordingReader(json& result, std::size_t maxDepth) : Base(result, false), _maxDepth(maxDepth) {}
 
-    bool start_object(std::size_t elements)
-    {
-        return Enter() && Base::start_object(elements);
-    }
+    bool start_object(std::size_t elements) { return Enter() && Base::start_object(elements); }
     bool end_object()
     {
         --_depth;
         return Base::end_object();
     }
-    bool start_array(std::size_t elements)
-    {
-        return Enter() && Base::start_array(elements);
-    }
+    bool start_array(std::size_t elements) { return Enter() && Base::start_array(elements); }
     bool end_array()
     {
         --_depth;

@@ -186,9 +186,11 @@ void Copy(TransferState& state, const std::string& sourcePath)
         if (code == ENOENT || code == ENOTDIR) {
             state.SetOutcome(404, TransferFailure::SourceMissing, fmt::format("Source file not found: {}", sourcePath));
         } else if (code == EACCES || code == EPERM) {
-            state.SetOutcome(403, TransferFailure::SourceRefused, fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(403, TransferFailure::SourceRefused,
+                             fmt::format("Source file not readable: {}: {}", sourcePath, std::strerror(code)));
         } else {
-            state.SetOutcome(0, TransferFailure::SourceRefused, fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
+            state.SetOutcome(0, TransferFailure::SourceRefused,
+                             fmt::format("Cannot open source file {}: {}", sourcePath, std::strerror(code)));
         }
         return;
     }
@@ -224,7 +226,8 @@ void Copy(TransferState& state, const std::string& sourcePath)
         return;
     case CopyEnd::ReadFailed:
     case CopyEnd::Unsupported:
-        state.SetOutcome(0, TransferFailure::SourceRefused, fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
+        state.SetOutcome(0, TransferFailure::SourceRefused,
+                         fmt::format("Failed to read source file {}: {}", sourcePath, std::strerror(failure)));
         return;
     case CopyEnd::WriteFailed:
         target.Fail(failure, fmt::format("Cannot write {}", state.filePath.string()));
@@ -235,7 +238,8 @@ void Copy(TransferState& state, const std::string& sourcePath)
     }
     if (copied != size) {
         state.SetOutcome(
-            0, TransferFailure::SourceChanged, fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
+            0, TransferFailure::SourceChanged,
+            fmt::format("Source file changed while it was copied: {} of {} bytes of {}", copied, size, sourcePath));
         return;
     }
     target.Complete();

@@ -144,10 +144,10 @@ std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t
     if (value == nullptr) {
         return std::nullopt;
     }
-    const bool isWhole = value->is_number_integer() ||
-                         (value->is_number_float() && std::isfinite(value->get<double>()) &&
-                          value->get<double>() == std::floor(value->get<double>()) &&
-                          std::fabs(value->get<double>()) < 9.0e15);
+    const bool isWhole =
+        value->is_number_integer() ||
+        (value->is_number_float() && std::isfinite(value->get<double>()) &&
+         value->get<double>() == std::floor(value->get<double>()) && std::fabs(value->get<double>()) < 9.0e15);
     if (!isWhole) {
         Log::ErrorFormat("{}: setting \"{}\" must be a whole number; using the default", origin, key);
         return std::nullopt;

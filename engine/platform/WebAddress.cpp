@@ -28,9 +28,8 @@ std::string WebAddress::SchemeOf(std::string_view address)
         return {};
     }
     std::string scheme(address.substr(0, end));
-    if (!std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-            return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.';
-        })) {
+    if (!std::all_of(scheme.begin(), scheme.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0 || c == '+' || c == '-' || c == '.'; })) {
         return {};
     }
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),

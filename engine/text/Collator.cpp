@@ -43,7 +43,7 @@ Collator::Collator(std::string_view languageTag) : _handle(std::make_unique<Hand
     _handle->collator = ucol_open(locale.c_str(), &status);
     if (U_FAILURE(status)) {
         Log::ErrorFormat("no collation rules for '{}' ({}); sorting by the root rules", languageTag.substr(0, 40),
-                           u_errorName(status));
+                         u_errorName(status));
         status = U_ZERO_ERROR;
         _handle->collator = ucol_open("", &status);
     }
@@ -81,9 +81,8 @@ int Collator::Compare(std::string_view a, std::string_view b) const
         return a.compare(b);
     }
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result =
-        ucol_strcollUTF8(_handle->collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                         static_cast<int32_t>(b.size()), &status);
+    const UCollationResult result = ucol_strcollUTF8(_handle->collator, a.data(), static_cast<int32_t>(a.size()),
+                                                     b.data(), static_cast<int32_t>(b.size()), &status);
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
 }
 

@@ -19,9 +19,8 @@ std::size_t FoldOne(std::string_view text, std::size_t at, std::string& out)
         return 1;
     }
     utf8proc_int32_t codePoint = 0;
-    const utf8proc_ssize_t length =
-        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                         static_cast<utf8proc_ssize_t>(text.size() - at), &codePoint);
+    const utf8proc_ssize_t length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                                                     static_cast<utf8proc_ssize_t>(text.size() - at), &codePoint);
     std::size_t read = 1;
     if (length <= 0) {
         codePoint = 0xFFFD;

@@ -157,8 +157,8 @@ std::string CleanSingleLine(std::string_view text)
     while (at < text.size()) {
         const Decoded decoded = DecodeAt(text, at);
         const auto category = utf8proc_category(decoded.codePoint);
-        const bool isLineOrControl = category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL ||
-                                     category == UTF8PROC_CATEGORY_ZP;
+        const bool isLineOrControl =
+            category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
         if (!isLineOrControl) {
             utf8proc_uint8_t encoded[4];
             const auto length = utf8proc_encode_char(decoded.codePoint, encoded);

@@ -169,7 +169,8 @@ private:
     static void Complete(const GameObject& object, AccessibleNode& node)
     {
         for (const auto& component : object.Components()) {
-            if (auto* source = component->As<IAccessibleSource>(); source != nullptr && component->IsActiveAndEnabled()) {
+            if (auto* source = component->As<IAccessibleSource>();
+                source != nullptr && component->IsActiveAndEnabled()) {
                 source->DescribeAccessible(node);
             }
         }

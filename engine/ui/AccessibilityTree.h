@@ -34,7 +34,8 @@ public:
     static std::optional<AccessibleNode> NodeOf(const GameObject& object);
 
     // Every node, depth first.
-    static void ForEach(const std::vector<AccessibleNode>& nodes, const std::function<void(const AccessibleNode&)>& visit);
+    static void ForEach(const std::vector<AccessibleNode>& nodes,
+                        const std::function<void(const AccessibleNode&)>& visit);
 
     // {"role": "button", "name": "Back", "state": {...}, "bounds": [x, y, w, h], "path": "...", "children": [...]}
     static nlohmann::json ToJson(const std::vector<AccessibleNode>& nodes);

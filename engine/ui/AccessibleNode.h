@@ -5,9 +5,9 @@
 // implements IAccessibleSource and completes the node.
 #pragma once
 
+#include "engine/core/Enum.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "engine/core/Enum.h"
 
 #include <optional>
 #include <string>
@@ -23,10 +23,10 @@ enum class AccessibleRole { None = 0, Button, Toggle, Text, Image, List, Item, S
 constexpr auto EnumEntries(AccessibleRole)
 {
     using namespace std::string_view_literals;
-    return std::array{std::pair{AccessibleRole::None, "None"sv},     std::pair{AccessibleRole::Button, "Button"sv},
-                      std::pair{AccessibleRole::Toggle, "Toggle"sv}, std::pair{AccessibleRole::Text, "Text"sv},
-                      std::pair{AccessibleRole::Image, "Image"sv},   std::pair{AccessibleRole::List, "List"sv},
-                      std::pair{AccessibleRole::Item, "Item"sv},     std::pair{AccessibleRole::Slider, "Slider"sv},
+    return std::array{std::pair{AccessibleRole::None, "None"sv},          std::pair{AccessibleRole::Button, "Button"sv},
+                      std::pair{AccessibleRole::Toggle, "Toggle"sv},      std::pair{AccessibleRole::Text, "Text"sv},
+                      std::pair{AccessibleRole::Image, "Image"sv},        std::pair{AccessibleRole::List, "List"sv},
+                      std::pair{AccessibleRole::Item, "Item"sv},          std::pair{AccessibleRole::Slider, "Slider"sv},
                       std::pair{AccessibleRole::TextField, "TextField"sv}};
 }
 

@@ -49,7 +49,8 @@ bool IsDescendant(const GameObject& object, const GameObject& ancestor)
 bool IsEnabledSelectable(const GameObject& object)
 {
     for (const auto& component : object.Components()) {
-        if ((component->Is<Selectable>() || component->As<IFocusable>() != nullptr) && component->IsActiveAndEnabled()) {
+        if ((component->Is<Selectable>() || component->As<IFocusable>() != nullptr) &&
+            component->IsActiveAndEnabled()) {
             return true;
         }
     }
@@ -63,7 +64,8 @@ bool CanTakeFocusNow(const GameObject& object)
         if (!component->IsActiveAndEnabled()) {
             continue;
         }
-        if (const auto* selectable = component->As<Selectable>(); selectable != nullptr && selectable->IsInteractable()) {
+        if (const auto* selectable = component->As<Selectable>();
+            selectable != nullptr && selectable->IsInteractable()) {
             return true;
         }
         if (const auto* focusable = component->As<IFocusable>(); focusable != nullptr && focusable->CanTakeFocus()) {
@@ -192,8 +194,8 @@ void SortInReadingOrder(std::vector<GameObject*>& controls, const GameObject* wi
             continue;
         }
         const RectTransform* viewport = scroll->Viewport();
-        units.push_back({viewport != nullptr ? viewport->ScreenRect() : ScreenRectOf(scroll->GetGameObject()), scroll,
-                         {control}});
+        units.push_back(
+            {viewport != nullptr ? viewport->ScreenRect() : ScreenRectOf(scroll->GetGameObject()), scroll, {control}});
     }
     std::vector<Rect> rects;
     rects.reserve(units.size());
@@ -288,8 +290,7 @@ bool FocusNavigator::IsRingVisible() const
 
 bool FocusNavigator::IsReachable(const GameObject& control) const
 {
-    if (!control.ActiveInHierarchy() || !IsEnabledSelectable(control) ||
-        CanvasGroup::EffectiveAlpha(control) <= 0.0f) {
+    if (!control.ActiveInHierarchy() || !IsEnabledSelectable(control) || CanvasGroup::EffectiveAlpha(control) <= 0.0f) {
         return false;
     }
     return FocusScope::Enclosing(control) == _scope.Get();
@@ -395,8 +396,9 @@ GameObject* FocusNavigator::Nearest(FocusMove move, const std::vector<GameObject
             continue;
         }
         // How far apart the two are across the direction (0 when they overlap).
-        const float gap = isVertical ? std::max(0.0f, std::max(to.XMin(), from.XMin()) - std::min(to.XMax(), from.XMax()))
-                                     : std::max(0.0f, std::max(to.YMin(), from.YMin()) - std::min(to.YMax(), from.YMax()));
+        const float gap = isVertical
+                              ? std::max(0.0f, std::max(to.XMin(), from.XMin()) - std::min(to.XMax(), from.XMax()))
+                              : std::max(0.0f, std::max(to.YMin(), from.YMin()) - std::min(to.YMax(), from.YMax()));
         const float offset = isVertical ? std::abs(c.x - centre.x) : std::abs(c.y - centre.y);
         const float score = along + 2.0f * gap + 0.1f * offset;
         if (score < bestScore) {

@@ -1,8 +1,8 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/FieldVisitor.h"
 #include "engine/platform/Desktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/text/TextBoundaries.h"

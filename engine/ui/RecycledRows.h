@@ -46,8 +46,7 @@ public:
 
     // Takes the content the rows go under and, optionally, the scroll view
     // that moves it (without one, the list shows what fits the screen).
-    void Attach(RectTransform& content, ScrollRect* scroll, RecycledRowsLayout layout, CreateRow create,
-                BindRow bind);
+    void Attach(RectTransform& content, ScrollRect* scroll, RecycledRowsLayout layout, CreateRow create, BindRow bind);
 
     // The number of items. The content is resized and every row bound
     // again; the scroll position is kept where it still fits.

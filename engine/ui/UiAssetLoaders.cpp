@@ -1,7 +1,7 @@
 #include "engine/ui/UiAssetLoaders.h"
 
-#include "engine/platform/JsonFile.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/JsonFile.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/Sprite.h"
 

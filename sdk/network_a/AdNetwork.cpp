@@ -291,7 +291,6 @@ std::vector<RequestRecord> AdNetwork::Requests(AdFormat format) const
     return it == _requests.end() ? std::vector<RequestRecord>{} : it->second;
 }
 
-
 void AdNetwork::QueueOutcome(AdFormat format, std::optional<LoadFailure> failure)
 {
     std::lock_guard lock(_mutex);

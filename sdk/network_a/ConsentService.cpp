@@ -193,9 +193,10 @@ ConsentChoice ConsentService::StoredChoice() const
     if (word == "declined") {
         return ConsentChoice::Declined;
     }
-    engine::Log::ErrorFormat("network A: the stored consent choice {} holds neither \"agreed\" nor \"declined\"; "
-                             "the form asks again",
-                             file.string());
+    engine::Log::ErrorFormat(
+        "network A: the stored consent choice {} holds neither \"agreed\" nor \"declined\"; "
+        "the form asks again",
+        file.string());
     return ConsentChoice::None;
 }
 

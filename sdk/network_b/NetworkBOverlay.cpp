@@ -111,7 +111,7 @@ void NetworkBOverlay::Build()
     // live on its own children, so they never outlive it.
     GameObject& ad = GameObject::Create("Ad", &root);
     Place(ad, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Fill(ad, kViolet);  // catches every tap that misses the buttons
+    Fill(ad, kViolet);                      // catches every tap that misses the buttons
     ad.AddComponent<engine::FocusScope>();  // and holds the keyboard focus while it shows
     GameObject& frame = GameObject::Create("Frame", &ad);
     Place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {900, 1200});

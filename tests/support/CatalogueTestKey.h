@@ -11,6 +11,7 @@ inline constexpr const char* kTestCataloguePrivateKeyPem =
     "MC4CAQAwBQYDK2VwBCIEIOY3I/zHBOTnUQpvx+TBocTTALTPooiBD1n/oHU7OKrB\n"
     "-----END PRIVATE KEY-----\n";
 
-inline constexpr const char* kTestCataloguePublicKeyHex = "aa4bee35818633bd3ea545f867944dca231f1e3e7b435fc8058b21e028aeb39b";
+inline constexpr const char* kTestCataloguePublicKeyHex =
+    "aa4bee35818633bd3ea545f867944dca231f1e3e7b435fc8058b21e028aeb39b";
 
 }  // namespace apptest

@@ -5,9 +5,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <strings.h>
 #include <chrono>
 #include <cstdlib>
 
@@ -221,8 +221,8 @@ void LocalHttpServer::Handle(int fd)
             body = body.substr(from);
         }
     }
-    std::string length = fmt::format(
-        "Content-Length: {}\r\n", route.behaviour == Behaviour::LieAboutLength ? route.claimedLength : body.size());
+    std::string length = fmt::format("Content-Length: {}\r\n",
+                                     route.behaviour == Behaviour::LieAboutLength ? route.claimedLength : body.size());
     if (route.behaviour == Behaviour::NoLength) {
         length.clear();
     }
@@ -252,8 +252,8 @@ void LocalHttpServer::Handle(int fd)
         ::close(fd);
         return;
     }
-    const std::size_t cut = route.cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(route.cutAt))
-                                             : body.size() / 2;
+    const std::size_t cut =
+        route.cutAt >= 0 ? std::min(body.size(), static_cast<std::size_t>(route.cutAt)) : body.size() / 2;
     SendAll(fd, std::string_view(body).substr(0, cut));
     if (route.behaviour == Behaviour::StallInBody) {
         std::lock_guard lock(_mutex);

@@ -160,7 +160,8 @@ bool NginxServer::WriteConfig()
 {
     const auto prefix = _folder.Path().string();
     const auto temp = (_folder / "temp").string();
-    std::string config = fmt::format(R"(daemon off;
+    std::string config =
+        fmt::format(R"(daemon off;
 master_process off;
 worker_processes 1;
 pid {0}/nginx.pid;
@@ -191,7 +192,7 @@ http {{
     }}
 }}
 )",
-        prefix, temp, _port, _options.gzipJson ? "on" : "off", _root.string(), _options.extraServerConfig);
+                    prefix, temp, _port, _options.gzipJson ? "on" : "off", _root.string(), _options.extraServerConfig);
     std::ofstream out(_folder / "nginx.conf", std::ios::binary | std::ios::trunc);
     out << config;
     out.close();
@@ -234,7 +235,7 @@ bool NginxServer::Launch()
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             _error = fmt::format("nginx exited at start: {}{}", ReadWhole(_folder / "error.log"),
-                ReadWhole(_folder / "output.log"));
+                                 ReadWhole(_folder / "output.log"));
             return false;
         }
         if (Accepts(_port)) {

@@ -74,7 +74,7 @@ public:
     // request is finished, which may be just after the client saw the
     // answer: this waits (up to `wait`) until at least `atLeast` lines are there.
     std::vector<Request> Requests(std::size_t atLeast = 0,
-        std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) const;
+                                  std::chrono::milliseconds wait = std::chrono::milliseconds(2000)) const;
     // Forgets the requests logged so far (the next Requests() starts after them).
     void ClearRequests();
 
@@ -95,10 +95,10 @@ private:
 }  // namespace enginetest
 
 // Skips the calling test when nginx is not installed.
-#define ADDONSHELF_REQUIRE_NGINX()                                                            \
-    do {                                                                                      \
-        if (!::enginetest::NginxServer::IsInstalled()) {                                      \
-            GTEST_SKIP() << "nginx is not installed (scripts/bootstrap installs it from "     \
-                            "scripts/packages.txt); this test needs a real web server";       \
-        }                                                                                     \
+#define ADDONSHELF_REQUIRE_NGINX()                                                        \
+    do {                                                                                  \
+        if (!::enginetest::NginxServer::IsInstalled()) {                                  \
+            GTEST_SKIP() << "nginx is not installed (scripts/bootstrap installs it from " \
+                            "scripts/packages.txt); this test needs a real web server";   \
+        }                                                                                 \
     } while (false)

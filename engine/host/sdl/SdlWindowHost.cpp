@@ -416,7 +416,6 @@ private:
         });
     }
 
-
     // A key a focused text field edits with (held keys repeat); false for
     // the others, which keep their meaning.
     static bool QueueEditKey(const SDL_Keysym& key, InputState& input)

@@ -121,8 +121,7 @@ TEST_P(BannerOnSelectedModPageTest, TheBannerStaysInTheFreeStripBelowTheGetItBut
     const double slack = 0.5;
     EXPECT_NEAR(banner->y, 0.0, slack) << "the banner sits on the bottom edge";
     const float strip = app::SaveZoneFitter::BannerStrip(fit.width);
-    EXPECT_LE(banner->y + banner->height, strip + slack)
-        << "the banner is taller than the strip the pages leave free";
+    EXPECT_LE(banner->y + banner->height, strip + slack) << "the banner is taller than the strip the pages leave free";
     EXPECT_LE(banner->width, fit.width + slack) << "the banner is wider than the screen";
     EXPECT_GE(button->y, strip - slack) << "the button reaches into the strip";
     EXPECT_FALSE(Overlaps(*banner, *button)) << "the banner (" << banner->y << " to " << banner->y + banner->height

@@ -2,7 +2,6 @@
 
 #include "app/catalogue/LongManualPage.h"
 #include "app/catalogue/ModsPage.h"
-#include "app/catalogue/OpenSelectedModPageButton.h"
 #include "app/catalogue/OpenAdPageButton.h"
 #include "app/catalogue/OpenManualPageButton.h"
 #include "app/catalogue/OpenSelectedModPageButton.h"

@@ -57,8 +57,8 @@ protected:
 
 using Ids = std::vector<std::string>;
 
-const Ids kAll = {"FurniturePlus", "SkyIslands",  "KnightsPack",  "MoreOres",    "DesertTemple", "FarmFriends",
-                  "PixelRobots",   "MedievalTown", "PocketPets",  "ShadowNinjas", "FrozenCaves", "CircuitHelpers"};
+const Ids kAll = {"FurniturePlus", "SkyIslands",   "KnightsPack", "MoreOres",     "DesertTemple", "FarmFriends",
+                  "PixelRobots",   "MedievalTown", "PocketPets",  "ShadowNinjas", "FrozenCaves",  "CircuitHelpers"};
 
 struct QueryCase {
     const char* name;
@@ -116,10 +116,12 @@ TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
     app::ModsFilter filter(catalogue->GetModDatas());
     app::ModsFilterSettings settings;
     settings.showMods = true;
-    EXPECT_EQ(Find(filter, "", settings), (Ids{"FurniturePlus", "MoreOres", "FarmFriends", "PocketPets", "CircuitHelpers"}));
+    EXPECT_EQ(Find(filter, "", settings),
+              (Ids{"FurniturePlus", "MoreOres", "FarmFriends", "PocketPets", "CircuitHelpers"}));
     settings.gameVersion = "4.3";
     EXPECT_EQ(Find(filter, "", settings), (Ids{"FurniturePlus", "MoreOres", "CircuitHelpers"}));
-    app::ModMarks::SetFavourite([](const app::ModData& record) { return record.Id() == "MoreOres" || record.Id() == "SkyIslands"; });
+    app::ModMarks::SetFavourite(
+        [](const app::ModData& record) { return record.Id() == "MoreOres" || record.Id() == "SkyIslands"; });
     settings.onlyFavourites = true;
     EXPECT_EQ(Find(filter, "", settings), (Ids{"MoreOres"}));
     // Records that name no version match every version.
@@ -152,8 +154,8 @@ TEST_F(ModsFilterTest, OrderByNameFollowsTheLanguageAndNewestComesFirst)
     // where its code point lies: "Піксельні" comes before "Помічники".
     localization.SetSelectedLocale(engine::Locale("uk"));
     EXPECT_EQ(Find(filter, "", settings),
-              (Ids{"MoreOres", "FarmFriends", "PocketPets", "FrozenCaves", "FurniturePlus", "SkyIslands",
-                   "PixelRobots", "CircuitHelpers", "DesertTemple", "MedievalTown", "KnightsPack", "ShadowNinjas"}));
+              (Ids{"MoreOres", "FarmFriends", "PocketPets", "FrozenCaves", "FurniturePlus", "SkyIslands", "PixelRobots",
+                   "CircuitHelpers", "DesertTemple", "MedievalTown", "KnightsPack", "ShadowNinjas"}));
     settings.order = app::ModsOrder::Newest;
     EXPECT_EQ(Find(filter, "", settings),
               (Ids{"FarmFriends", "FrozenCaves", "MoreOres", "PocketPets", "SkyIslands", "PixelRobots",

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -183,9 +183,9 @@ TEST(FileLoaderRestartWait, HonoursTheServersWaitUpToItsCapAndDrawsTheRestFromTh
         double wait;
     };
     const double cap = FileLoaderRestartOnError::kMaxRetryAfterSeconds;
-    for (const Row& row : {Row{8, 1.0, std::nullopt, 8.0}, Row{8, 0.25, std::nullopt, 2.0},
-                           Row{8, 0.0, std::nullopt, 0.0}, Row{8, 0.5, 3.0, 3.0}, Row{1, 0.5, 1e7, cap},
-                           Row{4, 0.5, -5.0, 0.0}, Row{4, 7.0, std::nullopt, 4.0}}) {
+    for (const Row& row :
+         {Row{8, 1.0, std::nullopt, 8.0}, Row{8, 0.25, std::nullopt, 2.0}, Row{8, 0.0, std::nullopt, 0.0},
+          Row{8, 0.5, 3.0, 3.0}, Row{1, 0.5, 1e7, cap}, Row{4, 0.5, -5.0, 0.0}, Row{4, 7.0, std::nullopt, 4.0}}) {
         EXPECT_DOUBLE_EQ(FileLoaderRestartOnError::WaitSeconds(row.cooldown, row.jitter, row.retryAfter), row.wait)
             << row.cooldown << " " << row.jitter;
     }

@@ -105,9 +105,9 @@ TEST_F(RemoteFileLoaderTest, ADownloadIsStoredByteForByteUnderItsKeyAndLogged)
     EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
-    EXPECT_TRUE(LogHas(LogLevel::Information,
-                       fmt::format("Downloaded {}: {} bytes, SHA-256 {}", server.Url("/catalogue/files/castle.shelfmod"),
-                                   content.size(), engine::Sha256::OfBytes(content))));
+    EXPECT_TRUE(LogHas(LogLevel::Information, fmt::format("Downloaded {}: {} bytes, SHA-256 {}",
+                                                          server.Url("/catalogue/files/castle.shelfmod"),
+                                                          content.size(), engine::Sha256::OfBytes(content))));
 }
 
 struct DamagedCase {
@@ -137,22 +137,21 @@ TEST_P(RemoteFileDamaged, EndsAsADamagedFileAndKeepsNothing)
     EXPECT_EQ(Name(Load(remote)), Name(LoadStatus::FileDamaged));
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
-    EXPECT_TRUE(LogHas(LogLevel::Error, fmt::format("expected {} bytes with SHA-256 {}", remote.FileSize,
-                                                    remote.FileSha256)));
+    EXPECT_TRUE(
+        LogHas(LogLevel::Error, fmt::format("expected {} bytes with SHA-256 {}", remote.FileSize, remote.FileSha256)));
 }
 
 const std::string kContent = PatternBytes(3 * 1024 * 1024 + 17);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoteFileDamaged,
-    testing::Values(
-        DamagedCase{"WrongHash", kContent, -1, -1, std::string(64, 'a')},
-        DamagedCase{"OneByteChanged", kContent.substr(0, 1000) + "x" + kContent.substr(1001), -1, -1, ""},
-        DamagedCase{"ShorterThanTheRecord", kContent.substr(0, kContent.size() - 1), -1, -1, ""},
-        DamagedCase{"LongerThanTheRecord", kContent + "tail", -1, -1, ""},
-        DamagedCase{"RecordSizeWrong", kContent, -1, static_cast<std::int64_t>(kContent.size()) + 5, ""},
-        DamagedCase{"LengthLiesLow", kContent, static_cast<long long>(kContent.size()) - 100, -1, ""},
-        DamagedCase{"LengthLiesHigh", kContent, static_cast<long long>(kContent.size()) + 100, -1, ""}),
+    testing::Values(DamagedCase{"WrongHash", kContent, -1, -1, std::string(64, 'a')},
+                    DamagedCase{"OneByteChanged", kContent.substr(0, 1000) + "x" + kContent.substr(1001), -1, -1, ""},
+                    DamagedCase{"ShorterThanTheRecord", kContent.substr(0, kContent.size() - 1), -1, -1, ""},
+                    DamagedCase{"LongerThanTheRecord", kContent + "tail", -1, -1, ""},
+                    DamagedCase{"RecordSizeWrong", kContent, -1, static_cast<std::int64_t>(kContent.size()) + 5, ""},
+                    DamagedCase{"LengthLiesLow", kContent, static_cast<long long>(kContent.size()) - 100, -1, ""},
+                    DamagedCase{"LengthLiesHigh", kContent, static_cast<long long>(kContent.size()) + 100, -1, ""}),
     [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RemoteFileLoaderTest, TooLittleFreeSpaceForTheRecordsSizeIsADiskFullBeforeAnyRequest)

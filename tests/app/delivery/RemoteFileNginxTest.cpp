@@ -167,8 +167,7 @@ TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
     ASSERT_GT(PartialSize(), 0u);
     // A new file, a new validator (nginx's ETag follows the time and size).
     WriteFile(site / "files" / "castle.shelfmod", changed);
-    fs::last_write_time(site / "files" / "castle.shelfmod",
-                        fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    fs::last_write_time(site / "files" / "castle.shelfmod", fs::file_time_type::clock::now() + std::chrono::seconds(5));
     ASSERT_TRUE(server.Start()) << server.Error();
     server.ClearRequests();
     EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));

@@ -142,8 +142,7 @@ TEST_F(LibraryStoresTest, InstalledEntriesSurviveARestartWithWhatWasTaken)
     Store("mods/a.shelfmod", "12345");
     {
         InstalledMods installed(installedFile, saveFolder);
-        ASSERT_TRUE(
-            installed.Record(Taken("a", "mods/a.shelfmod", 3, "aa11", "bb22", "2026-12-25T04:00:00Z")));
+        ASSERT_TRUE(installed.Record(Taken("a", "mods/a.shelfmod", 3, "aa11", "bb22", "2026-12-25T04:00:00Z")));
     }
     InstalledMods reopened(installedFile, saveFolder);
     const auto entries = reopened.Entries();

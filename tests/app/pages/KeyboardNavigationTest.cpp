@@ -65,11 +65,12 @@ protected:
     static std::string FocusName()
     {
         std::string name;
-        engine::AccessibilityTree::ForEach(engine::AccessibilityTree::BuildTop(), [&](const engine::AccessibleNode& node) {
-            if (node.object.Get() != nullptr && node.object.Get() == Focused()) {
-                name = node.name;
-            }
-        });
+        engine::AccessibilityTree::ForEach(engine::AccessibilityTree::BuildTop(),
+                                           [&](const engine::AccessibleNode& node) {
+                                               if (node.object.Get() != nullptr && node.object.Get() == Focused()) {
+                                                   name = node.name;
+                                               }
+                                           });
         return name;
     }
 
@@ -137,9 +138,9 @@ class TabOrderTest : public AppKeyboardFixture {};
 
 TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
 {
-    const std::vector<std::string> rows{"Furniture Plus", "Sky Islands",   "Knight Skins",  "More Ores",
-                                        "Desert Temple Quest", "Farm Friends", "Pixel Robots",  "Medieval Town",
-                                        "Pocket Pets",    "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
+    const std::vector<std::string> rows{"Furniture Plus",      "Sky Islands",   "Knight Skins", "More Ores",
+                                        "Desert Temple Quest", "Farm Friends",  "Pixel Robots", "Medieval Town",
+                                        "Pocket Pets",         "Shadow Ninjas", "Frozen Caves", "Circuit Helpers"};
     Start();
     // Each row is followed by its star.
     std::vector<std::string> mods{"Back",        "Search mods", "Mods",      "Worlds",  "Skins",
@@ -263,11 +264,12 @@ TEST_P(NamesTest, EveryNodeOfEveryPageHasAName)
         SCOPED_TRACE(page);
         Walk(road);
         std::size_t count = 0;
-        engine::AccessibilityTree::ForEach(engine::AccessibilityTree::BuildTop(), [&](const engine::AccessibleNode& node) {
-            ++count;
-            EXPECT_FALSE(node.name.empty()) << engine::RoleWord(node.role) << " at "
-                                            << (node.object ? node.object->Path() : std::string("?"));
-        });
+        engine::AccessibilityTree::ForEach(
+            engine::AccessibilityTree::BuildTop(), [&](const engine::AccessibleNode& node) {
+                ++count;
+                EXPECT_FALSE(node.name.empty())
+                    << engine::RoleWord(node.role) << " at " << (node.object ? node.object->Path() : std::string("?"));
+            });
         EXPECT_GE(count, 3u);
         for (std::size_t i = 0; i < road.size(); ++i) {
             Press(engine::KeyCode::Back);

@@ -28,10 +28,11 @@ protected:
     std::chrono::steady_clock::duration Run(const fs::path& data, const std::string& url,
                                             std::optional<std::chrono::microseconds> killAfter)
     {
-        WriteText(temporary / "check.script", "set-catalogue " + url + " " + apptest::kTestCataloguePublicKeyHex +
-                                                  "\nrefresh-catalogue\nquit\n");
-        std::vector<std::string> args{ADDONSHELF_PROGRAM, "--headless", "--data-dir", data.string(), "--script",
-                                      (temporary / "check.script").string(), "--locale", "en"};
+        WriteText(temporary / "check.script",
+                  "set-catalogue " + url + " " + apptest::kTestCataloguePublicKeyHex + "\nrefresh-catalogue\nquit\n");
+        std::vector<std::string> args{ADDONSHELF_PROGRAM, "--headless", "--data-dir",
+                                      data.string(),      "--script",   (temporary / "check.script").string(),
+                                      "--locale",         "en"};
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());

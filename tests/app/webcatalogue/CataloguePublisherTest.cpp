@@ -46,8 +46,9 @@ TEST_F(CataloguePublisherTest, RefusesARecordThatDoesNotReadNamingTheFileAndTheR
 TEST(CatalogueFormatTest, TheEntryFileRefusesWhatWouldLeadOutsideOrPastItsBounds)
 {
     const std::string sha(64, 'a');
-    auto entry = [&](const std::string& shard, const std::string& head = "\"format\": 1, \"version\": 3, "
-                                                                        "\"expires\": \"2030-01-01T00:00:00Z\"") {
+    auto entry = [&](const std::string& shard, const std::string& head =
+                                                   "\"format\": 1, \"version\": 3, "
+                                                   "\"expires\": \"2030-01-01T00:00:00Z\"") {
         return "{" + head + ", \"shards\": [" + shard + "]}";
     };
     auto shard = [&](const std::string& path, const std::string& size = "10") {

@@ -9,8 +9,8 @@
 #include "app/webcatalogue/WebCatalogue.h"
 #include "engine/data/Resources.h"
 #include "engine/host/sdl/SdlImageDecoder.h"
-#include "engine/ui/ImageDecoder.h"
 #include "engine/localization/Localization.h"
+#include "engine/ui/ImageDecoder.h"
 #include "support/AppFixture.h"
 #include "support/CatalogueTestKey.h"
 
@@ -28,8 +28,8 @@ protected:
         engine::ImageDecoder::Install(std::make_unique<engine::SdlImageDecoder>());
         // The shipped catalogue: Alpha alone.
         WriteContent(temporary.Path(), {"Alpha"}, "first");
-        localization = std::make_unique<engine::Localization>(engine::LocalizationSettings{
-            temporary / "Localization", temporary / "data", "en", {}});
+        localization = std::make_unique<engine::Localization>(
+            engine::LocalizationSettings{temporary / "Localization", temporary / "data", "en", {}});
         localization->Initialize();
         Rt().Frame();
         // What gets published: Alpha and Beta.
@@ -54,8 +54,9 @@ protected:
         for (const std::string& id : ids) {
             list += (list.empty() ? "\"ModsData/" : ", \"ModsData/") + id + "\"";
             WriteText(root / "Resources" / "ModsData" / (id + ".json"),
-                      "{\"type\": \"ModData\", \"Id\": \"" + id + "\", \"_modName\": {\"table\": \"Mods\", \"entry\": \"" +
-                          id + ".Name\"}, \"_descriptionMod\": {\"table\": \"Mods\", \"entry\": \"" + id +
+                      "{\"type\": \"ModData\", \"Id\": \"" + id +
+                          "\", \"_modName\": {\"table\": \"Mods\", \"entry\": \"" + id +
+                          ".Name\"}, \"_descriptionMod\": {\"table\": \"Mods\", \"entry\": \"" + id +
                           ".Description\"}, \"ModPath\": \"Mods/" + id +
                           ".shelfmod\", \"Icon\": \"Catalogue/Icons/Shared\", \"Kind\": \"Mods\"}");
             WriteText(root / "StreamingAssets" / "Mods" / (id + ".shelfmod"), "mod file of " + id);
@@ -67,10 +68,10 @@ protected:
         WriteText(root / "Resources" / "ModsData" / "ModsContainer.json",
                   "{\"type\": \"ModsContainer\", \"_modsData\": [" + list + "]}");
         std::filesystem::create_directories(root / "Resources" / "Catalogue" / "Icons");
-        std::filesystem::copy_file(std::filesystem::path(ADDONSHELF_CONTENT_DIR) / "Resources" / "Catalogue" / "Icons" /
-                                       "CircuitHelpers.png",
-                                   root / "Resources" / "Catalogue" / "Icons" / "Shared.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(
+            std::filesystem::path(ADDONSHELF_CONTENT_DIR) / "Resources" / "Catalogue" / "Icons" / "CircuitHelpers.png",
+            root / "Resources" / "Catalogue" / "Icons" / "Shared.png",
+            std::filesystem::copy_options::overwrite_existing);
         WriteText(root / "Localization" / "Locales.json",
                   "{\"default\": \"en\", \"locales\": [\"en\", \"de\"], \"stringTables\": [\"Mods\"]}");
         WriteText(root / "Localization" / "Mods" / "en.json", "{\"entries\": {" + english + "}}");

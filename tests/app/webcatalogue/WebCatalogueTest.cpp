@@ -63,8 +63,9 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("de")), "Beta auf Deutsch");
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(catalogue->ShownVersion(), 5);
-    EXPECT_TRUE(log->Contains("catalogue http://127.0.0.1:9/catalogue.json: Cannot connect to destination host; "
-                              "keeping version 5"));
+    EXPECT_TRUE(
+        log->Contains("catalogue http://127.0.0.1:9/catalogue.json: Cannot connect to destination host; "
+                      "keeping version 5"));
 }
 
 TEST_F(WebCatalogueTest, RevalidatesWithOneRequestAndFetchesOnlyTheShardsThatChanged)
@@ -253,11 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"OtherKey", "the signature does not match the trusted key"},
                     Failure{"LowerVersion", "version 4 is lower than version 5 shown (a rollback, refused)"},
                     Failure{"Expired", "expired at 2020-01-01T00:00:00Z (a frozen catalogue, refused)"},
-                    Failure{"ShardHashDiffers", "SHA-256"},
-                    Failure{"ShardSizeDiffers", "Response larger than"},
+                    Failure{"ShardHashDiffers", "SHA-256"}, Failure{"ShardSizeDiffers", "Response larger than"},
                     Failure{"TruncatedShard", "Failed to receive data"},
-                    Failure{"LyingShardLength", "Response larger than"},
-                    Failure{"MalformedJson", "invalid JSON"},
+                    Failure{"LyingShardLength", "Response larger than"}, Failure{"MalformedJson", "invalid JSON"},
                     Failure{"GarbageEntry", "the signature is not 128 hex digits"},
                     Failure{"EntryPastItsBound", "Response larger than 2048 bytes"},
                     Failure{"ServerDown", "Cannot connect to destination host"},

@@ -212,8 +212,8 @@ TEST_F(LocalizationTest, TheStoredChoiceIsReadWithinBoundsAfterItsLeftoverGoes)
 {
     std::filesystem::create_directories(data);
     std::ofstream(data / "Localization.json.temp") << R"({"selectedLocale": "uk"})";
-    std::ofstream(data / "Localization.json") << R"({"selectedLocale": "de", "padding": ")" << std::string(70000, ' ')
-                                              << R"("})";
+    std::ofstream(data / "Localization.json")
+        << R"({"selectedLocale": "de", "padding": ")" << std::string(70000, ' ') << R"("})";
     auto localization = Make();
     EXPECT_FALSE(std::filesystem::exists(data / "Localization.json.temp"));
     EXPECT_EQ(localization->SelectedLocale().Code(), "en") << "a file of 70 KB is no stored choice";

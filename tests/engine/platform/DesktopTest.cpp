@@ -95,7 +95,8 @@ TEST(ProcessTest, TheChildGetsOnlyItsStandardThreeDescriptors)
     // Each descriptor above the standard three that the child holds; tested
     // one by one, since listing the folder would open one of its own.
     const auto result = engine::Process::Spawn(
-        {"/bin/sh", "-c", "exec >\"$0\"; n=0; while [ $n -lt 256 ]; do [ -e /proc/$$/fd/$n ] && echo $n; n=$((n+1)); done",
+        {"/bin/sh", "-c",
+         "exec >\"$0\"; n=0; while [ $n -lt 256 ]; do [ -e /proc/$$/fd/$n ] && echo $n; n=$((n+1)); done",
          listing.string()});
     ASSERT_EQ(result.launch.outcome, LaunchOutcome::Started) << result.launch.message;
     int status = 0;

@@ -42,12 +42,20 @@ TEST_P(RefusedJsonText, IsAnErrorNamingTheFileAndWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedJsonText,
     testing::Values(
-        RefusedText{"HundredThousandArrays", Nested(100000), {},
+        RefusedText{"HundredThousandArrays",
+                    Nested(100000),
+                    {},
                     "invalid JSON at line 1, column 513: nested deeper than 512 levels"},
-        RefusedText{"DeepInsideAnObject", "{\"locales\": " + Nested(20000, "1") + "}", {},
+        RefusedText{"DeepInsideAnObject",
+                    "{\"locales\": " + Nested(20000, "1") + "}",
+                    {},
                     "invalid JSON at line 1, column 524: nested deeper than 512 levels"},
-        RefusedText{"ObjectsInObjects", "{\"a\":{\"a\":{\"a\":{}}}}", {2, 1024}, "invalid JSON at line 1, column 11: nested deeper than 2 levels"},
-        RefusedText{"BracketsInStringsDoNotCount", "[\"[[[[\", [[1]]]", {2, 1024}, "invalid JSON at line 1, column 11: nested"},
+        RefusedText{"ObjectsInObjects",
+                    "{\"a\":{\"a\":{\"a\":{}}}}",
+                    {2, 1024},
+                    "invalid JSON at line 1, column 11: nested deeper than 2 levels"},
+        RefusedText{
+            "BracketsInStringsDoNotCount", "[\"[[[[\", [[1]]]", {2, 1024}, "invalid JSON at line 1, column 11: nested"},
         RefusedText{"TooLarge", "[" + std::string(2000, ' ') + "]", {8, 1024}, "the document is larger than 1 KiB"}),
     [](const auto& test) { return std::string(test.param.name); });
 

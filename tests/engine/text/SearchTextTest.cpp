@@ -15,13 +15,16 @@ TEST(SearchFoldTest, CaseAccentsAndCompatibilityFormsFoldAway)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Café", "cafe"},
-        {"CAFE\xCC\x81", "cafe"},          // a combining acute, not a precomposed letter
-        {"Straße", "strasse"},             // folding may lengthen
-        {"ＭＯＤ", "mod"},                 // full-width forms
-        {"\xEF\xAC\x81le", "file"},        // the "fi" ligature
-        {"Їжак Йорж", "іжак иорж"},        // Cyrillic: case and marks
-        {"ŁÓDŹ", "łodz"},                  // a stroke is part of the letter, not a mark
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},  // invalid bytes read as U+FFFD
+        {"CAFE\xCC\x81", "cafe"},    // a combining acute, not a precomposed letter
+        {"Straße", "strasse"},       // folding may lengthen
+        {"ＭＯＤ", "mod"},           // full-width forms
+        {"\xEF\xAC\x81le", "file"},  // the "fi" ligature
+        {"Їжак Йорж", "іжак иорж"},  // Cyrillic: case and marks
+        {"ŁÓDŹ", "łodz"},            // a stroke is part of the letter, not a mark
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},  // invalid bytes read as U+FFFD
     };
     for (const auto& [text, folded] : cases) {
         EXPECT_EQ(FoldForSearch(text), folded) << text;

@@ -103,8 +103,8 @@ TEST_F(AccessibilityTreeTest, ControlsTextsListsAndNamedImagesGetTheirRolesNames
     // Without a localization layer a name reads as its entry.
     EXPECT_EQ(Outline(AccessibilityTree::Build(page)),
               (std::vector<std::string>{"text Settings", "button Back", "button Rate the app",
-                                        "button Not now [disabled]", "toggle Sound [on]", "image Screenshot",
-                                        "list ", "item Forest", "item Castle", "item Deutsch"}));
+                                        "button Not now [disabled]", "toggle Sound [on]", "image Screenshot", "list ",
+                                        "item Forest", "item Castle", "item Deutsch"}));
     sound.GetComponent<TestSwitch>()->isOn = false;
     const auto nodes = AccessibilityTree::Build(page);
     EXPECT_EQ(Outline(nodes)[4], "toggle Sound [off]");

@@ -6,14 +6,14 @@
 #include "engine/platform/Desktop.h"
 #include "engine/platform/RecordingDesktop.h"
 #include "engine/ui/AccessibilityTree.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/TextLabel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/FocusScope.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/TextLabel.h"
 
 #include <gtest/gtest.h>
 

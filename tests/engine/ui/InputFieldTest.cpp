@@ -195,8 +195,7 @@ const EditCase kEditCases[] = {
     {"ArrowsStepOverAJamoSyllable", "|" HANGUL "b", {Pressed(EditKey::Right)}, HANGUL "|b"},
     {"TypingReplacesTheSelection", "h^ell|o", {Typed("ipp")}, "hipp|o"},
     {"BackspaceRemovesTheSelectionOnly", "a|bc^d", {Pressed(EditKey::Backspace)}, "a|d"},
-    {"ShiftArrowsGrowTheSelection", "abc|", {Pressed(EditKey::Left, kShift), Pressed(EditKey::Left, kShift)},
-     "a|bc^"},
+    {"ShiftArrowsGrowTheSelection", "abc|", {Pressed(EditKey::Left, kShift), Pressed(EditKey::Left, kShift)}, "a|bc^"},
     {"AnArrowCollapsesTheSelectionToItsEnd", "a^bc|d", {Pressed(EditKey::Left)}, "a|bcd"},
     {"ShiftHomeSelectsToTheStart", "ab|cd", {Pressed(EditKey::Home, kShift)}, "|ab^cd"},
     {"EndMovesToTheEnd", "|abcd", {Pressed(EditKey::End)}, "abcd|"},
@@ -211,8 +210,13 @@ const EditCase kEditCases[] = {
     {"BackspaceAtTheStartDoesNothing", "|ab", {Pressed(EditKey::Backspace)}, "|ab"},
     {"PasteStripsLineBreaks", "x|", {Pressed(EditKey::Paste)}, "xonetwothree|", nullptr, 0, "one\ntwo\r\nthree\n"},
     {"PasteReplacesTheSelection", "^abc|", {Pressed(EditKey::Paste)}, "new|", nullptr, 0, "new"},
-    {"CutTakesTheSelectionOut", "a^bc|d", {Pressed(EditKey::Cut), Pressed(EditKey::End), Pressed(EditKey::Paste)},
-     "adbc|", nullptr, 0, ""},
+    {"CutTakesTheSelectionOut",
+     "a^bc|d",
+     {Pressed(EditKey::Cut), Pressed(EditKey::End), Pressed(EditKey::Paste)},
+     "adbc|",
+     nullptr,
+     0,
+     ""},
     {"SelectAllThenTypingReplacesEverything", "ab|c", {Pressed(EditKey::SelectAll), Typed("z")}, "z|"},
     {"TypingStopsAtTheMaximumLength", "abc|", {Typed("defg")}, "abcde|", nullptr, 5},
     {"TheMaximumCountsClustersNotCodePoints", "ab|", {Typed(E_ACUTE FLAG "x")}, "ab" E_ACUTE FLAG "|", nullptr, 4},
@@ -222,8 +226,17 @@ const EditCase kEditCases[] = {
     {"ACommitReplacesTheComposition", "a|b", {Composed("ni", 2), Typed("\xE4\xBD\xA0")}, "a\xE4\xBD\xA0|b"},
     {"AnEmptyCompositionEndsItUnchanged", "a|", {Composed("ni", 2), Composed("")}, "a|", "a"},
     {"ACompositionReplacesTheSelection", "^ab|c", {Composed("x", 1)}, "|c", "xc"},
-    {"InvalidBytesBecomeReplacementCharacters", "|", {Typed("a\xFF" "b")}, "a\xEF\xBF\xBD" "b|"},
-    {"ControlCharactersAreDropped", "|", {Typed("a\tb\x01" "c")}, "abc|"},
+    {"InvalidBytesBecomeReplacementCharacters",
+     "|",
+     {Typed("a\xFF"
+            "b")},
+     "a\xEF\xBF\xBD"
+     "b|"},
+    {"ControlCharactersAreDropped",
+     "|",
+     {Typed("a\tb\x01"
+            "c")},
+     "abc|"},
 };
 
 class InputFieldEditTest : public InputFieldTest, public testing::WithParamInterface<EditCase> {};

@@ -1,8 +1,8 @@
 #include "UiFixture.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/RecycledRows.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecycledRows.h"
 
 #include <cmath>
 #include <unordered_map>
