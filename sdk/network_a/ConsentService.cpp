@@ -84,22 +84,7 @@ void ConsentService::LoadAndShowFormIfRequired(Completion onComplete)
             onComplete(ConsentError{"The consent form could not be loaded: its page failed to open.", 5});
             return;
         }
-        // The form is drawn on the main thread; its answer completes the call
-        // back on an SDK thread.
-        n->PostToMain([weak, onComplete] {
-            auto showing = weak.lock();
-            if (showing == nullptr) {
-                return;
-            }
-            showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
-                auto answered = weak.lock();
-                if (answered == nullptr) {
-                    return;
-                }
-                answered->Consent().StoreChoice(isAgreed);
-                answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
-            });
-        });
+        ShowFormAndStoreChoice(*n, onComplete, FormAlreadyShowing::ShowAgain);
     });
 }
 
@@ -127,19 +112,28 @@ void ConsentService::ShowPrivacyOptionsForm(Completion onComplete)
             onComplete(ConsentError{"The consent form could not be loaded: its page failed to open.", 5});
             return;
         }
-        n->PostToMain([weak, onComplete] {
-            auto showing = weak.lock();
-            if (showing == nullptr || showing->IsConsentFormShowing()) {
+        ShowFormAndStoreChoice(*n, onComplete, FormAlreadyShowing::Skip);
+    });
+}
+
+void ConsentService::ShowFormAndStoreChoice(AdNetwork& network, const Completion& onComplete,
+                                            FormAlreadyShowing whenShowing)
+{
+    // The form is drawn on the main thread; its answer completes the call
+    // back on an SDK thread.
+    std::weak_ptr<AdNetwork> weak = network.weak_from_this();
+    network.PostToMain([weak, onComplete, whenShowing] {
+        auto showing = weak.lock();
+        if (showing == nullptr || (whenShowing == FormAlreadyShowing::Skip && showing->IsConsentFormShowing())) {
+            return;
+        }
+        showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
+            auto answered = weak.lock();
+            if (answered == nullptr) {
                 return;
             }
-            showing->ShowConsentForm([weak, onComplete](bool isAgreed) {
-                auto answered = weak.lock();
-                if (answered == nullptr) {
-                    return;
-                }
-                answered->Consent().StoreChoice(isAgreed);
-                answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
-            });
+            answered->Consent().StoreChoice(isAgreed);
+            answered->Dispatch(0.0, [onComplete] { onComplete(std::nullopt); });
         });
     });
 }

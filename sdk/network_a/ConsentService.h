@@ -58,6 +58,10 @@ public:
     ConsentChoice StoredChoice() const;
 
 private:
+    // Whether a call finding the form already on screen shows it once more.
+    enum class FormAlreadyShowing { ShowAgain, Skip };
+    static void ShowFormAndStoreChoice(AdNetwork& network, const Completion& onComplete,
+                                       FormAlreadyShowing whenShowing);
     void StoreChoice(bool isAgreed);
     void RemoveLeftovers() const;
     std::filesystem::path ChoiceFile() const;
