@@ -91,30 +91,13 @@ ScriptCommand ExpectFocusName()
 ScriptCommand Dump()
 {
     return {"a11y-dump", "a11y-dump FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                ScriptArgReader words(args, error);
-                auto file = words.Count(1, 1) ? words.Text(0) : std::nullopt;
+                auto file = ScriptOutputFile(args, error);
                 if (!file) {
                     return std::nullopt;
                 }
-                const std::filesystem::path given(*file);
-                const bool climbs =
-                    std::any_of(given.begin(), given.end(), [](const auto& part) { return part == ".."; });
-                if (file->empty() || (given.is_relative() && climbs)) {
-                    error = fmt::format("'{}' is not a file inside the data folder", file->substr(0, 80));
-                    return std::nullopt;
-                }
                 return [file = *file](ScriptContext& context) {
-                    const std::filesystem::path path = context.ResolvePath(file);
-                    std::error_code ec;
-                    if (path.has_parent_path()) {
-                        std::filesystem::create_directories(path.parent_path(), ec);
-                    }
-                    std::ofstream out(path);
-                    out << AccessibilityTree::ToJson(AccessibilityTree::BuildTop()).dump(2) << '\n';
-                    if (!out) {
-                        return ScriptOutcome::Fail(fmt::format("cannot write {}", path.string()));
-                    }
-                    return ScriptOutcome::Ok();
+                    return WriteScriptOutputFile(
+                        context, file, AccessibilityTree::ToJson(AccessibilityTree::BuildTop()).dump(2) + '\n');
                 };
             }};
 }

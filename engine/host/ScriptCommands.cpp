@@ -295,28 +295,10 @@ ScriptCommand Focus()
             }};
 }
 
-// A file a command writes: relative ones land in the data folder and may
-// not climb out of it.
-std::optional<std::string> OutputFile(const Args& args, std::string& error)
-{
-    ScriptArgReader words(args, error);
-    auto file = words.Count(1, 1) ? words.Text(0) : std::nullopt;
-    if (!file) {
-        return std::nullopt;
-    }
-    const std::filesystem::path path(*file);
-    const bool climbs = std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
-    if (file->empty() || (path.is_relative() && climbs)) {
-        words.Fail(fmt::format("'{}' is not a file inside the data folder", *file));
-        return std::nullopt;
-    }
-    return file;
-}
-
 ScriptCommand Screenshot()
 {
     return {"screenshot", "screenshot FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                auto file = OutputFile(args, error);
+                auto file = ScriptOutputFile(args, error);
                 if (!file) {
                     return std::nullopt;
                 }
@@ -333,22 +315,13 @@ ScriptCommand Screenshot()
 ScriptCommand Dump()
 {
     return {"dump", "dump FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                auto file = OutputFile(args, error);
+                auto file = ScriptOutputFile(args, error);
                 if (!file) {
                     return std::nullopt;
                 }
                 return [file = *file](ScriptContext& context) {
-                    const std::filesystem::path path = context.ResolvePath(file);
-                    std::error_code ec;
-                    if (path.has_parent_path()) {
-                        std::filesystem::create_directories(path.parent_path(), ec);
-                    }
-                    std::ofstream out(path);
-                    out << SceneDump::Dump(context.GetRuntime().GetScene()).dump(2) << '\n';
-                    if (!out) {
-                        return ScriptOutcome::Fail(fmt::format("cannot write {}", path.string()));
-                    }
-                    return ScriptOutcome::Ok();
+                    return WriteScriptOutputFile(context, file,
+                                                 SceneDump::Dump(context.GetRuntime().GetScene()).dump(2) + '\n');
                 };
             }};
 }
@@ -521,6 +494,37 @@ std::vector<std::string> ScriptCommandTable::Names() const
         names.push_back(name);
     }
     return names;
+}
+
+std::optional<std::string> ScriptOutputFile(const std::vector<std::string>& args, std::string& error)
+{
+    ScriptArgReader words(args, error);
+    auto file = words.Count(1, 1) ? words.Text(0) : std::nullopt;
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::filesystem::path path(*file);
+    const bool climbs = std::any_of(path.begin(), path.end(), [](const auto& part) { return part == ".."; });
+    if (file->empty() || (path.is_relative() && climbs)) {
+        words.Fail(fmt::format("'{}' is not a file inside the data folder", file->substr(0, 80)));
+        return std::nullopt;
+    }
+    return file;
+}
+
+ScriptOutcome WriteScriptOutputFile(ScriptContext& context, const std::string& file, const std::string& text)
+{
+    const std::filesystem::path path = context.ResolvePath(file);
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+    }
+    std::ofstream out(path);
+    out << text;
+    if (!out) {
+        return ScriptOutcome::Fail(fmt::format("cannot write {}", path.string()));
+    }
+    return ScriptOutcome::Ok();
 }
 
 }  // namespace engine

@@ -134,4 +134,10 @@ private:
 // "not found" or "'Canvas/Page' is inactive", for messages.
 std::string DescribeTarget(ScriptContext& context, const ScriptTarget& target);
 
+// The one word of a command that writes a file: relative names land in the
+// data folder and may not climb out of it.
+std::optional<std::string> ScriptOutputFile(const std::vector<std::string>& args, std::string& error);
+// Writes `text` to that file (its folders made first); fails naming the path.
+ScriptOutcome WriteScriptOutputFile(ScriptContext& context, const std::string& file, const std::string& text);
+
 }  // namespace engine
