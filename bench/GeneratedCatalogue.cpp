@@ -21,10 +21,15 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
     engine::HostOptions folders;
     engine::ResolveFolders(folders, {});
     const fs::path shipped = folders.contentDir / "Resources";
-    _root = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
+    // A content folder of its own: the resources with the generated
+    // catalogue, and beside them the content's network profiles, which the
+    // ads look up next to the resources.
+    _folder = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
+    _root = _folder / "Resources";
     std::error_code error;
-    fs::remove_all(_root, error);
+    fs::remove_all(_folder, error);
     fs::create_directories(_root);
+    fs::copy(folders.contentDir / "Simulation", _folder / "Simulation", fs::copy_options::recursive, error);
     for (const auto& entry : fs::directory_iterator(shipped, error)) {
         if (entry.path().filename() != "ModsData") {
             fs::copy(entry.path(), _root / entry.path().filename(), fs::copy_options::recursive, error);
@@ -55,7 +60,7 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
 GeneratedCatalogue::~GeneratedCatalogue()
 {
     std::error_code error;
-    fs::remove_all(_root, error);
+    fs::remove_all(_folder, error);
 }
 
 app::StackPages* OpenMainPage(BenchWorld& world, const GeneratedCatalogue& catalogue)

@@ -22,10 +22,12 @@ public:
     GeneratedCatalogue(const GeneratedCatalogue&) = delete;
     GeneratedCatalogue& operator=(const GeneratedCatalogue&) = delete;
 
+    // The resources folder, inside a content folder of its own.
     const std::filesystem::path& Root() const { return _root; }
     int Records() const { return _records; }
 
 private:
+    std::filesystem::path _folder;
     std::filesystem::path _root;
     int _records = 0;
 };

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace fuzz {
 
@@ -36,10 +37,16 @@ Engine& Shared()
         // Messages about bad input are the expected outcome; nobody reads them.
         engine::Log::ClearSinks();
         // Whatever a fuzzed document saves goes to a folder of its own.
-        std::string data = (std::filesystem::temp_directory_path() / "addonshelf-fuzz-XXXXXX").string();
+        static std::string data = (std::filesystem::temp_directory_path() / "addonshelf-fuzz-XXXXXX").string();
         if (::mkdtemp(data.data()) == nullptr) {
             std::abort();
         }
+        // The folder goes when the run ends (a run that crashes leaves it,
+        // with what the crashing input saved).
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(data, ignored);
+        });
         engine::Paths::SetPersistentDataPath(data);
         engine::Paths::SetStreamingAssetsPath(std::filesystem::path(data) / "StreamingAssets");
         // The types, loaders and systems the program's host sets up, with

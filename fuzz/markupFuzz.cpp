@@ -1,11 +1,15 @@
-// Label markup: laid out by a rich-text label with automatic sizing, drawn
-// with the content's font through the real font library.
+// Label markup: laid out by a rich-text label with automatic sizing, measured
+// with the content's font through the real font library (at one size per
+// style, scaled: see ScaledFontBackend.h).
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ScaledFontBackend.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Resources.h"
+#include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/FontBackend.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
 
@@ -15,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     fuzz::Shared();
     static engine::TextLabel* label = [] {
+        engine::FontBackend::Install(
+            std::make_unique<fuzz::ScaledFontBackend>(std::make_unique<engine::SdlFontBackend>()));
         engine::GameObject& object = engine::GameObject::Create("Label");
         auto& rect = object.AddComponent<engine::RectTransform>();
         rect.SetSizeDelta({300.0f, 120.0f});
@@ -26,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return &text;
     }();
     label->SetText(std::string(fuzz::AsText(data, size)));
+    // In its box, sized to fit (wrapping, breaking long words, at one size
+    // after another); then on one unbounded line, as a row sizes it.
     (void)label->Layout();
-    (void)label->GetPreferredValues(label->Text(), 300.0f, 0.0f);
+    (void)label->GetPreferredValues(label->Text(), 0.0f, 0.0f);
     return 0;
 }
