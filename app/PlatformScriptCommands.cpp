@@ -9,15 +9,21 @@
 #include "engine/platform/Preferences.h"
 #include "engine/platform/RecordingDesktop.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Sha256.h"
 #include "engine/platform/TargetFile.h"
+#include "sdk/android/Activity.h"
+#include "sdk/android/AndroidSide.h"
 #include "sdk/android/ContentOpener.h"
 #include "sdk/android/DialogQueue.h"
+#include "sdk/android/Intent.h"
 #include "sdk/review/ReviewService.h"
 
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -39,6 +45,11 @@ constexpr const char* kHostGameUsage = "host-game command WORD... | not-installe
 constexpr const char* kReviewUsage = "review fail | succeed | quota N";
 constexpr const char* kExpectPrefUsage = "expect-pref KEY VALUE";
 constexpr const char* kDiskFreeUsage = "disk-free BYTES | unlimited";
+constexpr const char* kExpectFileSizeUsage = "expect-file-size KEY BYTES";
+constexpr const char* kExpectFileHashUsage = "expect-file-hash KEY SHA256";
+constexpr const char* kExpectShareUsage = "expect-share type|subject|text|title \"TEXT\"";
+// The largest file size a script may expect (1 PB).
+constexpr std::int64_t kMostFileBytes = 1'000'000'000'000'000;
 // Frames a load may take in a script before it counts as hung.
 constexpr int kLongestLoadFrames = 30000;
 
@@ -102,24 +113,49 @@ ScriptOutcome ExpectMessage(const std::string& text)
                                                  : fmt::format("the dialog shows \"{}\"", dialog->message));
 }
 
-ScriptOutcome ExpectOpened(const std::string& path)
+// Whether `opened` is the path or ends with it after a folder separator.
+bool EndsWithPath(const std::string& opened, const std::string& path)
 {
-    for (const auto& opened : sdk::android::ContentOpener::OpenedPaths()) {
-        if (opened == path || opened.ends_with("/" + path)) {
-            return ScriptOutcome::Ok();
-        }
-    }
-    return ScriptOutcome::Fail("opened in the host game: " + Quoted(sdk::android::ContentOpener::OpenedPaths()));
+    return opened == path || opened.ends_with("/" + path);
 }
 
-ScriptOutcome ExpectFile(const std::string& key)
+// The expectations on a record of what went out (files to the host game,
+// links), with a negative form: with no word the negative form wants
+// nothing recorded at all.
+ScriptCommand RecordCheck(std::string name, std::string usage, bool wantsIt,
+                          std::function<std::optional<std::vector<std::string>>(std::string&)> recorded,
+                          std::function<bool(const std::string&, const std::string&)> matches, std::string what)
 {
-    const auto path = engine::Paths::PersistentDataPath() / kSaveFolder / key;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        return ScriptOutcome::Ok();
-    }
-    return ScriptOutcome::Fail(fmt::format("no file {}", path.string()));
+    return {
+        name, usage,
+        [usage, wantsIt, recorded, matches, what](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+            engine::ScriptArgReader words(args, error);
+            std::optional<std::string> wanted;
+            if (!words.Count(wantsIt ? 1 : 0, 1, fmt::format("usage: {}", usage)) ||
+                (!words.IsEmpty() && !(wanted = words.Text(0)))) {
+                return std::nullopt;
+            }
+            return [wanted, wantsIt, recorded, matches, what](ScriptContext&) {
+                std::string unavailable;
+                const auto list = recorded(unavailable);
+                if (!list) {
+                    return ScriptOutcome::Fail(unavailable);
+                }
+                bool isThere = false;
+                for (const auto& item : *list) {
+                    isThere = isThere || !wanted || matches(item, *wanted);
+                }
+                if (isThere == wantsIt) {
+                    return ScriptOutcome::Ok();
+                }
+                return ScriptOutcome::Fail(fmt::format("{}: {}", what, Quoted(*list)));
+            };
+        }};
+}
+
+std::optional<std::vector<std::string>> OpenedPaths(std::string&)
+{
+    return sdk::android::ContentOpener::OpenedPaths();
 }
 
 engine::RecordingDesktop* Recording()
@@ -127,20 +163,162 @@ engine::RecordingDesktop* Recording()
     return dynamic_cast<engine::RecordingDesktop*>(&engine::Desktop::Current());
 }
 
-ScriptCommand ExpectUrl()
+std::optional<std::vector<std::string>> OpenedUrls(std::string& unavailable)
 {
-    return TextCheck("expect-url", "expect-url \"URL\"", [](const std::string& url) {
-        const auto* recording = Recording();
-        if (recording == nullptr) {
-            return ScriptOutcome::Fail("opened links are recorded only in headless runs");
+    const auto* recording = Recording();
+    if (recording == nullptr) {
+        unavailable = "opened links are recorded only in headless runs";
+        return std::nullopt;
+    }
+    return recording->OpenedUrls();
+}
+
+void RegisterRecordChecks(engine::ScriptCommandTable& table)
+{
+    const auto samePath = EndsWithPath;
+    const auto sameUrl = [](const std::string& opened, const std::string& url) { return opened == url; };
+    constexpr const char* kOpened = "opened in the host game";
+    constexpr const char* kLinks = "links opened";
+    table.Register(RecordCheck("expect-opened", "expect-opened PATH", true, OpenedPaths, samePath, kOpened));
+    table.Register(RecordCheck("expect-not-opened", "expect-not-opened [PATH]", false, OpenedPaths, samePath, kOpened));
+    table.Register(RecordCheck("expect-url", "expect-url \"URL\"", true, OpenedUrls, sameUrl, kLinks));
+    table.Register(RecordCheck("expect-no-url", "expect-no-url [\"URL\"]", false, OpenedUrls, sameUrl, kLinks));
+}
+
+std::filesystem::path StoredFile(const std::string& key)
+{
+    return engine::Paths::PersistentDataPath() / kSaveFolder / key;
+}
+
+ScriptOutcome ExpectFile(const std::string& key)
+{
+    const auto path = StoredFile(key);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        return ScriptOutcome::Ok();
+    }
+    return ScriptOutcome::Fail(fmt::format("no file {}", path.string()));
+}
+
+// The stored file KEY has BYTES bytes.
+ScriptCommand ExpectFileSize()
+{
+    return {"expect-file-size", kExpectFileSizeUsage,
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                auto key = Takes(words, 2, kExpectFileSizeUsage) ? words.Text(0) : std::nullopt;
+                const auto bytes = words.Integer(1, 0, kMostFileBytes);
+                if (!key || !bytes) {
+                    return std::nullopt;
+                }
+                return [key = *key, bytes = static_cast<std::uintmax_t>(*bytes)](ScriptContext&) {
+                    const auto path = StoredFile(key);
+                    std::error_code ec;
+                    if (!std::filesystem::is_regular_file(path, ec)) {
+                        return ScriptOutcome::Fail(fmt::format("no file {}", path.string()));
+                    }
+                    const auto size = std::filesystem::file_size(path, ec);
+                    if (ec) {
+                        return ScriptOutcome::Fail(fmt::format("{}: {}", path.string(), ec.message()));
+                    }
+                    return size == bytes ? ScriptOutcome::Ok()
+                                         : ScriptOutcome::Fail(fmt::format("{} holds {} bytes", path.string(), size));
+                };
+            }};
+}
+
+bool IsSha256Hex(const std::string& word)
+{
+    return word.size() == 64 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The stored file KEY has this SHA-256 digest (64 lowercase hex digits).
+ScriptCommand ExpectFileHash()
+{
+    return {"expect-file-hash", kExpectFileHashUsage,
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                auto key = Takes(words, 2, kExpectFileHashUsage) ? words.Text(0) : std::nullopt;
+                auto digest = words.Text(1);
+                if (digest && !IsSha256Hex(*digest)) {
+                    words.Fail(
+                        fmt::format("'{}' is not a SHA-256 digest in 64 lowercase hex digits", digest->substr(0, 80)));
+                }
+                if (!key || words.HasFailed()) {
+                    return std::nullopt;
+                }
+                return [key = *key, digest = *digest](ScriptContext&) {
+                    const auto path = StoredFile(key);
+                    std::error_code ec;
+                    if (!std::filesystem::is_regular_file(path, ec)) {
+                        return ScriptOutcome::Fail(fmt::format("no file {}", path.string()));
+                    }
+                    std::string why;
+                    const std::string seen = engine::Sha256::OfFile(path.string(), &why);
+                    if (seen.empty()) {
+                        return ScriptOutcome::Fail(fmt::format("{}: {}", path.string(), why));
+                    }
+                    return seen == digest ? ScriptOutcome::Ok()
+                                          : ScriptOutcome::Fail(fmt::format("{} has SHA-256 {}", path.string(), seen));
+                };
+            }};
+}
+
+// The last share the app started: the send intent inside the chooser.
+struct ShareSeen {
+    const sdk::android::Intent* chooser = nullptr;
+    const sdk::android::Intent* send = nullptr;
+};
+
+ShareSeen LastShare()
+{
+    using sdk::android::Intent;
+    const auto* activity = sdk::android::AndroidSide::CurrentActivity();
+    if (activity == nullptr) {
+        return {};
+    }
+    const auto& started = activity->StartedIntents();
+    for (auto it = started.rbegin(); it != started.rend(); ++it) {
+        const Intent* chooser = it->As<Intent>();
+        if (chooser == nullptr || chooser->Action() != Intent::kActionChooser) {
+            continue;
         }
-        for (const auto& opened : recording->OpenedUrls()) {
-            if (opened == url) {
-                return ScriptOutcome::Ok();
-            }
+        const Intent* send = chooser->ObjectExtra(Intent::kExtraIntent).As<Intent>();
+        if (send != nullptr && send->Action() == Intent::kActionSend) {
+            return {chooser, send};
         }
-        return ScriptOutcome::Fail("links opened: " + Quoted(recording->OpenedUrls()));
-    });
+    }
+    return {};
+}
+
+// A field of the last share: its type, subject, text or the chooser's title.
+ScriptCommand ExpectShare()
+{
+    return {"expect-share", kExpectShareUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto field = Takes(words, 2, kExpectShareUsage)
+                                       ? words.Choice(0, "expect-share", {"type", "subject", "text", "title"})
+                                       : std::nullopt;
+                auto text = words.Text(1);
+                if (!field || !text) {
+                    return std::nullopt;
+                }
+                return [field = *field, name = args[0], text = *text](ScriptContext&) {
+                    using sdk::android::Intent;
+                    const ShareSeen share = LastShare();
+                    if (share.send == nullptr) {
+                        return ScriptOutcome::Fail("nothing was shared");
+                    }
+                    const std::string seen = field == 0   ? share.send->Type()
+                                             : field == 1 ? share.send->StringExtra(Intent::kExtraSubject)
+                                             : field == 2 ? share.send->StringExtra(Intent::kExtraText)
+                                                          : share.chooser->StringExtra(Intent::kExtraTitle);
+                    if (seen == text) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(fmt::format("the share's {} is \"{}\"", name, seen));
+                };
+            }};
 }
 
 ScriptCommand ExpectClipboard()
@@ -313,10 +491,12 @@ void RegisterPlatformScriptCommands(engine::ScriptCommandTable& table)
     table.Register(NoArgs("dismiss-message", [] {
         return DialogQueue::Dismiss() ? ScriptOutcome::Ok() : ScriptOutcome::Fail("no dialog shows");
     }));
-    table.Register(TextCheck("expect-opened", "expect-opened PATH", ExpectOpened));
+    RegisterRecordChecks(table);
     table.Register(TextCheck("expect-file", "expect-file KEY", ExpectFile));
+    table.Register(ExpectFileSize());
+    table.Register(ExpectFileHash());
     table.Register(ExpectPref());
-    table.Register(ExpectUrl());
+    table.Register(ExpectShare());
     table.Register(ExpectClipboard());
     table.Register(HostGame());
     table.Register(Review());

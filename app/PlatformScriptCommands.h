@@ -4,9 +4,14 @@
 //   expect-no-message           no dialog shows
 //   dismiss-message             closes the dialog showing (as the back key)
 //   expect-opened PATH          a file whose path ends with PATH went to the host game
+//   expect-not-opened [PATH]    no such file went to the host game (no PATH: none at all)
 //   expect-file KEY             the save folder holds the mod file KEY
+//   expect-file-size KEY BYTES  ... and it has BYTES bytes
+//   expect-file-hash KEY SHA256 ... and its SHA-256 is these 64 lowercase hex digits
 //   expect-pref KEY VALUE       the preference KEY holds VALUE
 //   expect-url "URL"            that link was opened
+//   expect-no-url ["URL"]       that link was not opened (no URL: no link at all)
+//   expect-share FIELD "TEXT"   the last share's type, subject, text or title is TEXT
 //   expect-clipboard "TEXT"     the clipboard holds TEXT
 //   host-game command WORD...   the host game is started with these words
 //   host-game not-installed     no host game on the device

@@ -242,23 +242,24 @@ void AdsController::ShowAppOpenAd(AdsResultAction resultAction)
         }
         return;
     }
-    ShowThroughGate(*_appOpenAd, std::move(resultAction));
+    ShowThroughGate(*_appOpenAd, _gateAnswers.appOpen, std::move(resultAction));
 }
 
 void AdsController::ShowInterAd(AdsResultAction resultAction)
 {
-    ShowThroughGate(*_interAd, std::move(resultAction));
+    ShowThroughGate(*_interAd, _gateAnswers.inter, std::move(resultAction));
 }
 
 void AdsController::ShowRewardAd(AdsResultAction resultAction)
 {
-    ShowThroughGate(*_rewardAd, std::move(resultAction));
+    ShowThroughGate(*_rewardAd, _gateAnswers.reward, std::move(resultAction));
 }
 
-void AdsController::ShowThroughGate(AdWaterfallBaseClass& waterfall, AdsResultAction resultAction)
+void AdsController::ShowThroughGate(AdWaterfallBaseClass& waterfall, GateCounts& counts, AdsResultAction resultAction)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     if (!IsGateOpen()) {
+        ++counts.refused;
         if (resultAction) {
             resultAction(AdsResult::NotReady);
         }
@@ -278,6 +279,7 @@ void AdsController::ShowThroughGate(AdWaterfallBaseClass& waterfall, AdsResultAc
             live->SetAdNotShowing();
         }
     };
+    ++counts.passed;
     SetAdShowing();
     waterfall.ShowAd(std::move(combined));
 }

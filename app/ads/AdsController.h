@@ -44,6 +44,20 @@ namespace native {
 class NativeAdController;
 }
 
+// How often the gate let the full-screen requests of one format through and
+// how often it refused them, the app's own requests (which nobody else
+// hears) included.
+struct GateCounts {
+    int passed = 0;
+    int refused = 0;
+};
+
+struct GateAnswers {
+    GateCounts appOpen;
+    GateCounts inter;
+    GateCounts reward;
+};
+
 class AdsController final : public engine::Singleton<AdsController>, public IPageAdRequests {
 public:
     AdsController();
@@ -76,6 +90,7 @@ public:
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
     bool IsAdShowing() const { return _isAdShowing; }
+    const GateAnswers& GateAnswersSoFar() const { return _gateAnswers; }
     // Whether the consent step has ended and the waterfalls hold their units.
     bool IsLoadingAds() const { return _isLoadingAds; }
 
@@ -93,7 +108,7 @@ protected:
     void OnApplicationFocus(bool hasFocus) override;
 
 private:
-    void ShowThroughGate(AdWaterfallBaseClass& waterfall, AdsResultAction resultAction);
+    void ShowThroughGate(AdWaterfallBaseClass& waterfall, GateCounts& counts, AdsResultAction resultAction);
     void StartLoadingAds();
     void AddAdmobToWaterfall();
     void AddVideoAdsToWaterfall();
@@ -124,6 +139,7 @@ private:
     std::unique_ptr<AdsTimer> _timer;
     // A changed choice on the settings page holds for every later request.
     engine::ScopedSubscription _privacyChanged;
+    GateAnswers _gateAnswers;
     bool _isAdShowing = false;
     bool _isLoadingAds = false;
     bool _isUsable = false;

@@ -1,5 +1,6 @@
 #include "app/ads/AdsScriptCommands.h"
 
+#include "app/ads/AdsController.h"
 #include "app/ads/network_a/AdmobController.h"
 #include "app/ads/network_a/AdmobHarness.h"
 #include "app/ads/network_a/AppOpenAdController.h"
@@ -223,6 +224,41 @@ ScriptCommand ExpectAdLoaded()
             }};
 }
 
+// How the gate answered the requests of a format that went through the ads
+// controller so far: the pages' interstitials, the rewarded ad before a mod,
+// the app-open ad on each focus loss.
+ScriptCommand ExpectGate()
+{
+    return {"expect-gate", "expect-gate FORMAT PASSED REFUSED",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto format = words.Count(3, 3, "expect-gate takes a format and two counts")
+                                        ? ReadFormat(words, 0)
+                                        : std::nullopt;
+                const auto passed = words.Integer(1, 0, 1'000'000);
+                const auto refused = words.Integer(2, 0, 1'000'000);
+                if (!format || !passed || !refused) {
+                    return std::nullopt;
+                }
+                return [format = *format, passed = *passed, refused = *refused](ScriptContext&) {
+                    const AdsController* controller = AdsController::Instance();
+                    if (controller == nullptr) {
+                        return ScriptOutcome::Fail("no ads controller in the scene");
+                    }
+                    const GateAnswers& answers = controller->GateAnswersSoFar();
+                    const GateCounts seen = format == FullScreenFormat::AppOpen ? answers.appOpen
+                                            : format == FullScreenFormat::Inter ? answers.inter
+                                                                                : answers.reward;
+                    if (seen.passed == passed && seen.refused == refused) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(fmt::format("the gate let {} {} request(s) through and refused {}",
+                                                           seen.passed, kFormatWords[static_cast<int>(format)],
+                                                           seen.refused));
+                };
+            }};
+}
+
 ScriptCommand ExpectAdShowing()
 {
     return {"expect-ad-showing", "expect-ad-showing FORMAT|none",
@@ -394,6 +430,7 @@ void RegisterAdsScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectAdResult());
     table.Register(ExpectAdLoaded());
     table.Register(ExpectAdShowing());
+    table.Register(ExpectGate());
     table.Register(CloseAd());
     table.Register(EarnReward());
     table.Register(BannerCommand("show-banner", true));

@@ -7,6 +7,9 @@
 //                                      NotReady or Error (pending: none)
 //   expect-ad-loaded FORMAT yes|no     whether the unit has an ad to show
 //   expect-ad-showing FORMAT           the full-screen ad on screen (none)
+//   expect-gate FORMAT PASSED REFUSED  the gate let PASSED requests of FORMAT
+//                                      through the ads controller (the app's
+//                                      own requests) and refused REFUSED
 //   close-ad                           the user closes the ad on screen
 //   earn-reward                        the rewarded ad's countdown ends now
 //   show-banner / hide-banner          network A's banner unit

@@ -402,6 +402,31 @@ ScriptCommand ExpectLog(bool wantsLine)
             }};
 }
 
+// The count of log lines so far that contain TEXT: a message logged once
+// and not twice (say, one error per failed copy).
+ScriptCommand ExpectLogCount()
+{
+    return {"expect-log-count", "expect-log-count \"TEXT\" N",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                ScriptArgReader words(args, error);
+                auto text = words.Count(2, 2) ? words.Text(0) : std::nullopt;
+                const auto count = words.Integer(1, 0, 1'000'000);
+                if (!text || !count) {
+                    return std::nullopt;
+                }
+                return [text = *text, count = *count](ScriptContext& context) {
+                    std::int64_t seen = 0;
+                    for (const LogLine& line : context.Log().Lines()) {
+                        seen += line.message.find(text) != std::string::npos ? 1 : 0;
+                    }
+                    if (seen == count) {
+                        return ScriptOutcome::Ok();
+                    }
+                    return ScriptOutcome::Fail(fmt::format("{} log line(s) contain it", seen));
+                };
+            }};
+}
+
 // Six hexadecimal digits, RRGGBB.
 std::optional<Rgb8> ParseRgb(std::string_view word)
 {
@@ -467,7 +492,7 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
     ScriptCommandTable table;
     for (ScriptCommand command :
          {Wait(), Frames(), Tap(), Drag(), Focus(), Screenshot(), Dump(), Expect(true), Expect(false), ExpectText(),
-          ExpectLog(true), ExpectLog(false), ExpectPixel(), Quit()}) {
+          ExpectLog(true), ExpectLog(false), ExpectLogCount(), ExpectPixel(), Quit()}) {
         table.Register(std::move(command));
     }
     RegisterTextScriptCommands(table);

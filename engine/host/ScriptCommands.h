@@ -1,7 +1,8 @@
 // The command table of the script tool. Each command turns its words into an
 // action when the script is loaded (so a bad line stops the script before
 // anything runs) and the action runs against a ScriptContext. The app adds
-// its own commands (say, `expect-page`) through ScriptCommandTable::Register.
+// its own commands (say, `expect-page`) through ScriptCommandTable::Register;
+// they are listed in app/AppScriptCommands.h and the headers it names.
 //
 // Built in (targets as in ScriptTarget.h, screen pixels from the bottom left):
 //   wait SECONDS                 frames until that much unscaled time passed
@@ -18,6 +19,7 @@
 //   expect TARGET / expect-not TARGET     it is visible / it is not
 //   expect-text TARGET "TEXT"    its label (or its first labelled child) reads TEXT
 //   expect-log "TEXT" / expect-no-log "TEXT"   some log line so far has TEXT / none
+//   expect-log-count "TEXT" N    exactly N log lines so far have TEXT
 //   expect-pixel X Y RRGGBB [TOLERANCE]        the screen shows that colour there
 //   quit                         ends the script successfully
 #pragma once

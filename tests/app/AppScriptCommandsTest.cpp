@@ -46,6 +46,16 @@ TEST_F(AppScriptCommandsTest, BadWordsAreRefusedWithTheCommandsOwnMessage)
         {"review quota 1001", "'1001' is not a count from 0 to 1000"},
         {"review quota 2.5", "'2.5' is not a count from 0 to 1000"},
         {"review quota many", "'many' is not a number"},
+        {"expect-opened", "usage: expect-opened PATH"},
+        {"expect-not-opened a b", "usage: expect-not-opened [PATH]"},
+        {"expect-no-url a b", "usage: expect-no-url [\"URL\"]"},
+        {"expect-file-size a", "usage: expect-file-size KEY BYTES"},
+        {"expect-file-size a -1", "-1 is out of range (0 to 1000000000000000)"},
+        {"expect-file-size a big", "'big' is not a number"},
+        {"expect-file-hash a", "usage: expect-file-hash KEY SHA256"},
+        {"expect-file-hash a 2CF24D", "'2CF24D' is not a SHA-256 digest in 64 lowercase hex digits"},
+        {"expect-share text", "usage: expect-share type|subject|text|title \"TEXT\""},
+        {"expect-share body \"x\"", "expect-share takes one of type, subject, text, title, not 'body'"},
         {"wait-load 3", "usage: wait-load"},
         {"disk-free", "usage: disk-free BYTES | unlimited"},
         {"disk-free -5", "'-5' is not a byte count"},
@@ -78,6 +88,10 @@ TEST_F(AppScriptCommandsTest, BadWordsAreRefusedWithTheCommandsOwnMessage)
         {"expect-ad-loaded inter perhaps", "expect-ad-loaded takes one of yes, no, not 'perhaps'"},
         {"expect-ad-showing", "expect-ad-showing takes one format, or none"},
         {"expect-ad-showing banner", "'banner' is not a full-screen format (app-open, inter, reward)"},
+        {"expect-gate inter 1", "expect-gate takes a format and two counts"},
+        {"expect-gate banner 1 0", "'banner' is not a full-screen format (app-open, inter, reward)"},
+        {"expect-gate inter 1 -1", "-1 is out of range (0 to 1000000)"},
+        {"expect-gate inter one 0", "'one' is not a number"},
         {"close-ad now", "close-ad takes no words"},
         {"earn-reward now", "earn-reward takes no words"},
         {"show-banner now", "show-banner takes no words"},
@@ -105,6 +119,11 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
         runner.LoadText("expect-page Main\nexpect-stack\nexpect-stack Main,Setting\nexpect-clicks 3\n"
                         "expect-locale de\nset-locale en\nexpect-carousel name:Flags 2\n"
                         "expect-message \"Hello there\"\nexpect-no-message\ndismiss-message\n"
+                        "expect-opened a.shelfmod\nexpect-not-opened\nexpect-not-opened a.shelfmod\n"
+                        "expect-no-url\nexpect-no-url \"https://a.example.org\"\nexpect-file-size a 0\n"
+                        "expect-file-hash a e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n"
+                        "expect-share text \"link\"\nexpect-share title \"\"\nexpect-gate inter 1 0\n"
+                        "expect-gate app-open 0 0\n"
                         "expect-pref Rated 1\nhost-game command /bin/game \"--import file\"\n"
                         "host-game not-installed\nhost-game unsupported\nreview fail\nreview succeed\n"
                         "review quota 0\nwait-load\ndisk-free 1000\ndisk-free unlimited\n"
@@ -119,7 +138,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "delete-stored-file MoreOres\nreload-library\n",
                         "app.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 45u);
+    EXPECT_EQ(runner.LineCount(), 56u);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,6 +228,27 @@ TEST_F(ScriptRunnerTest, LogExpectationsSeeEveryLineSoFar)
     EXPECT_EQ(Run("expect-no-log \"failed\""), ScriptResult::Failed);
     EXPECT_NE(message.find("logged: copy failed: disk full"), std::string::npos) << message;
     EXPECT_EQ(Run("expect-log \"never said\""), ScriptResult::Failed);
+}
+
+TEST_F(ScriptRunnerTest, LogCountsCountTheLinesThatContainTheText)
+{
+    Log::Info("copy failed: disk full");
+    Log::Info("catalogue loaded");
+    Log::Error("copy failed: no such file");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"expect-log-count \"copy failed\" 2", ""},
+        {"expect-log-count \"catalogue\" 1", ""},
+        {"expect-log-count \"never said\" 0", ""},
+        {"expect-log-count \"copy failed\" 1", "2 log line(s) contain it"},
+        {"expect-log-count \"never said\" 3", "0 log line(s) contain it"},
+    };
+    for (const auto& [line, failure] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Run(line), failure.empty() ? ScriptResult::Passed : ScriptResult::Failed) << message;
+        EXPECT_NE(message.find(failure), std::string::npos) << message;
+    }
+    EXPECT_EQ(Run("expect-log-count \"copy failed\" -1"), ScriptResult::ScriptError);
+    EXPECT_EQ(Run("expect-log-count \"copy failed\""), ScriptResult::ScriptError);
 }
 
 TEST_F(ScriptRunnerTest, QuitEndsTheScriptAndLaterLinesDoNotRun)
