@@ -506,7 +506,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     }
     const std::size_t count = content.records.size();
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        container->SetModDatas(std::move(content.records));
+        container->SetRecords(CompactCatalogue::FromRecords(std::move(content.records)));
     }
     _shownVersion = loaded.entry.version;
     _shownState = std::move(loaded.state);

@@ -73,10 +73,9 @@ protected:
     std::shared_ptr<app::ModData> Record(const std::string& id) const
     {
         const auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-        for (const auto& record : container->GetModDatas()) {
-            if (record->Id() == id) {
-                return record;
-            }
+        const auto& records = container->Records();
+        if (const auto index = records->Find(id)) {
+            return records->Record(*index);
         }
         ADD_FAILURE() << "no record " << id;
         return nullptr;
