@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -23,10 +24,16 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
     engine::HostOptions folders;
     engine::ResolveFolders(folders, {});
     const fs::path shipped = folders.contentDir / "Resources";
-    _root = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
+    // A folder of its own, so that benchmarks running side by side do not
+    // share one.
+    std::string pattern =
+        (fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}-XXXXXX", records)).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "GeneratedCatalogue: cannot make a folder under %s\n", pattern.c_str());
+        return;
+    }
+    _root = pattern;
     std::error_code error;
-    fs::remove_all(_root, error);
-    fs::create_directories(_root);
     for (const auto& entry : fs::directory_iterator(shipped, error)) {
         if (entry.path().filename() != "ModsData") {
             fs::copy(entry.path(), _root / entry.path().filename(), fs::copy_options::recursive, error);
