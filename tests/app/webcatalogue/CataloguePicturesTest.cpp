@@ -1,14 +1,13 @@
 #include "tests/app/webcatalogue/WebCatalogueFixture.h"
 
 #include "engine/platform/Sha256.h"
+#include "support/FileHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "support/NginxServer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -16,24 +15,6 @@ namespace fs = std::filesystem;
 using apptest::WebCatalogueFixture;
 using enginetest::LocalHttpServer;
 using enginetest::NginxServer;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Files(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& file : fs::directory_iterator(folder, ec)) {
-        names.push_back(file.path().filename().string());
-    }
-    return names;
-}
 
 std::uint64_t Bytes(const fs::path& folder)
 {
@@ -61,7 +42,7 @@ protected:
                 continue;
             }
             const fs::path record = source / "Resources" / "ModsData" / (id + ".json");
-            std::string json = ReadAll(record);
+            std::string json = enginetest::ReadFile(record);
             json.replace(json.find("Catalogue/Icons/Shared"), 22, "Catalogue/Icons/" + id);
             WriteText(record, json);
             const fs::path picture = source / "Resources" / "Catalogue" / "Icons" / (id + ".png");
@@ -120,7 +101,7 @@ protected:
 std::string IconAddress(const fs::path& site, const std::string& id)
 {
     for (const auto& file : fs::directory_iterator(site / "shards")) {
-        const std::string text = ReadAll(file.path());
+        const std::string text = enginetest::ReadFile(file.path());
         const auto record = text.find("\"Id\":\"" + id + "\"");
         if (record == std::string::npos) {
             continue;
@@ -163,9 +144,9 @@ TEST_F(CataloguePicturesTest, APictureIsFetchedOnceWhenShownAndComesFromTheDiskC
     EXPECT_EQ(requests[0].uri, "/" + address);
     EXPECT_EQ(requests[0].status, 200);
     const std::string sha = fs::path(address).stem().string();
-    EXPECT_EQ(Files(pictures), (std::vector<std::string>{sha + ".png"}));
+    EXPECT_EQ(enginetest::ListTree(pictures), (std::vector<std::string>{sha + ".png"}));
     EXPECT_EQ(engine::Sha256::OfFile((pictures / (sha + ".png")).string()), sha);
-    EXPECT_TRUE(Files(incoming).empty());
+    EXPECT_TRUE(enginetest::ListTree(incoming).empty());
     // Shown again: no second request.
     Show(*beta);
     ASSERT_TRUE(Settle());
@@ -218,7 +199,7 @@ TEST_F(CataloguePicturesTest, TheDiskCacheStaysWithinItsBoundWhileALongListScrol
         }
     }
     // The last ones shown are the ones kept.
-    const auto kept = Files(pictures);
+    const auto kept = enginetest::ListTree(pictures);
     EXPECT_EQ(kept.size(), 6u);
     for (std::size_t i = ids.size() - 6; i < ids.size(); ++i) {
         const std::string file = fs::path(IconAddress(site, ids[i])).filename().string();
@@ -250,10 +231,10 @@ TEST_P(CataloguePictureFailure, KeepsThePlaceholderStoresNothingAndLogsOneLine)
     for (const auto& file : fs::recursive_directory_iterator(site)) {
         if (file.is_regular_file()) {
             faults->Add("/" + fs::relative(file.path(), site).generic_string(),
-                        {200, ReadAll(file.path()), LocalHttpServer::Behaviour::Respond});
+                        {200, enginetest::ReadFile(file.path()), LocalHttpServer::Behaviour::Respond});
         }
     }
-    const std::string beta = ReadAll(site / betaAddress);
+    const std::string beta = enginetest::ReadFile(site / betaAddress);
     auto options = Options(faults->Url("/catalogue.json"));
     for (const std::string& address : {betaAddress, gammaAddress}) {
         if (name == "HashDiffers") {
@@ -296,8 +277,9 @@ TEST_P(CataloguePictureFailure, KeepsThePlaceholderStoresNothingAndLogsOneLine)
         << errors[0];
     EXPECT_NE(errors[0].find(GetParam().reason), std::string::npos) << errors[0];
     // What is no picture yet checks out by its hash stays on disk, refused when read.
-    EXPECT_EQ(Files(pictures).size(), name == "NotAPicture" ? 1u : 0u) << testing::PrintToString(Files(pictures));
-    EXPECT_TRUE(Files(incoming).empty()) << testing::PrintToString(Files(incoming));
+    EXPECT_EQ(enginetest::ListTree(pictures).size(), name == "NotAPicture" ? 1u : 0u)
+        << testing::PrintToString(enginetest::ListTree(pictures));
+    EXPECT_TRUE(enginetest::ListTree(incoming).empty()) << testing::PrintToString(enginetest::ListTree(incoming));
     // Shown again within the retry wait: nothing more is asked for or logged.
     Show(*Record("Beta"));
     ASSERT_TRUE(Settle());
