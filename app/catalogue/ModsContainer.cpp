@@ -20,6 +20,12 @@ engine::Event<>& ModsContainer::OnChanged()
     return changed;
 }
 
+engine::Event<const engine::Sprite*>& ModsContainer::OnPictureShown()
+{
+    static engine::Event<const engine::Sprite*> shown;
+    return shown;
+}
+
 std::shared_ptr<engine::Asset> ModsContainer::LoadFile(const std::filesystem::path& file, std::string& error)
 {
     auto records = CompactCatalogue::Open(file, file.generic_string(), error);

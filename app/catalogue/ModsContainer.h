@@ -33,6 +33,10 @@ public:
     // whole (a published catalogue arrived): pages that show records
     // rebuild from Records() in place.
     static engine::Event<>& OnChanged();
+    // Raised on the main thread when a row or a page starts showing a
+    // record's picture, so that a picture loaded on demand is asked for
+    // only once something shows it.
+    static engine::Event<const engine::Sprite*>& OnPictureShown();
 
     // The loader of catalogue files under the resources.
     static std::shared_ptr<engine::Asset> LoadFile(const std::filesystem::path& file, std::string& error);
