@@ -496,6 +496,8 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     };
     for (std::size_t i = 0; i < content.records.size(); ++i) {
         ModData& record = *content.records[i];
+        // Its file address is relative to where this catalogue was read.
+        record.CatalogueUrl = loaded.state.url;
         const RecordPictures& pictures = content.pictures[i];
         if (pictures.icon) {
             record.Icon = picture(*pictures.icon);
