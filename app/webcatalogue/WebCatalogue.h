@@ -51,13 +51,16 @@ struct WebCatalogueOptions {
     std::string publicKeyHex;
     double refreshSeconds = 6 * 3600.0;
     double stallTimeoutSeconds = 20.0;
+    // Certificate authorities https trusts instead of the system's (a local
+    // test server's); empty: the system's.
+    std::filesystem::path trustedCertificates;
     int parallelShards = 4;
     CatalogueLimits limits;
     // Seconds since 1970 (UTC), for the expiry check.
     std::function<std::int64_t()> now;
 
     // The settings: catalogueUrl, cataloguePublicKey, catalogueRefreshSeconds,
-    // catalogueTimeoutSeconds and the size bounds.
+    // catalogueTimeoutSeconds, trustedCertificatesFile and the size bounds.
     static WebCatalogueOptions FromSettings(std::filesystem::path dataFolder, std::filesystem::path resourcesFolder);
 };
 
