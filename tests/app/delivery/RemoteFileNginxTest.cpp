@@ -288,12 +288,14 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
         const double now = Rt().GetTime().RealtimeSinceStartup();
         if (isWaiting && !since) {
             since = now;
+            // The second wait follows the server's answer: the next
+            // attempt finds the file.
+            if (waits.size() == 1) {
+                fs::remove(site / "busy");
+            }
         } else if (!isWaiting && since) {
             waits.push_back(now - *since);
             since.reset();
-            if (waits.size() == 2) {
-                fs::remove(site / "busy");
-            }
         }
         Rt().Frame();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
