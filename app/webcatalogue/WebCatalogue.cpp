@@ -516,7 +516,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     }
     const std::size_t count = content.records.size();
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        container->SetModDatas(std::move(content.records));
+        container->SetRecords(CompactCatalogue::FromRecords(std::move(content.records)));
     }
     _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
