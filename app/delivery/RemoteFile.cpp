@@ -1,22 +1,18 @@
 #include "app/delivery/RemoteFile.h"
 
 #include "app/catalogue/ModData.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/WebAddress.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
 namespace {
-
-std::string& CatalogueAddressValue()
-{
-    static std::string address;
-    return address;
-}
 
 // The start of an outside value, for messages.
 std::string Cut(const std::string& text)
@@ -37,20 +33,7 @@ std::optional<RemoteFile> RemoteFile::Of(const ModData& record)
     if (record.FileUrl.empty()) {
         return std::nullopt;
     }
-    return RemoteFile{record.FileUrl, record.FileSize, record.FileSha256};
-}
-
-void RemoteFile::SetCatalogueAddress(std::string address)
-{
-    CatalogueAddressValue() = std::move(address);
-}
-
-std::string RemoteFile::CatalogueAddress()
-{
-    if (!CatalogueAddressValue().empty()) {
-        return CatalogueAddressValue();
-    }
-    return engine::Settings::String("catalogueUrl").value_or(std::string());
+    return RemoteFile{record.FileUrl, record.FileSize, record.FileSha256, record.CatalogueUrl};
 }
 
 std::string RemoteFile::ResolvedUrl() const
@@ -63,7 +46,7 @@ std::string RemoteFile::ResolvedUrl() const
             fmt::format("the SHA-256 '{}' of {} is not 64 lowercase hex digits", Cut(FileSha256), Cut(FileUrl)));
     }
     std::string reason;
-    const auto url = engine::WebAddress::Resolve(CatalogueAddress(), FileUrl, &reason);
+    const auto url = engine::WebAddress::Resolve(CatalogueUrl, FileUrl, &reason);
     if (!url) {
         throw std::invalid_argument(fmt::format("the file address '{}' does not resolve: {}", Cut(FileUrl), reason));
     }
@@ -83,6 +66,16 @@ engine::TransferSettings RemoteFile::DownloadSettings() const
     settings.expectedSize = FileSize > 0 ? static_cast<std::uint64_t>(FileSize) : 0;
     settings.expectedSha256 = FileSha256;
     settings.allowPlainHttp = engine::Settings::Bool("allowPlainHttp").value_or(false);
+    if (auto trusted = engine::Settings::String("trustedCertificatesFile")) {
+        // Kept as named: https then verifies against nothing and fails,
+        // rather than trusting more than was asked.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*trusted, ec)) {
+            engine::Log::ErrorFormat("the setting trustedCertificatesFile names {}, which is not a file",
+                                     Cut(*trusted));
+        }
+        settings.trustedCertificates = *trusted;
+    }
     settings.stallTimeoutSeconds =
         engine::Settings::Number("downloadStallSeconds", 1.0, 3600.0).value_or(settings.stallTimeoutSeconds);
     settings.stallBytesPerSecond =

@@ -56,7 +56,9 @@ TEST_F(AppScriptCommandsTest, BadWordsAreRefusedWithTheCommandsOwnMessage)
         {"expect-file-hash a 2CF24D", "'2CF24D' is not a SHA-256 digest in 64 lowercase hex digits"},
         {"expect-share text", "usage: expect-share type|subject|text|title \"TEXT\""},
         {"expect-share body \"x\"", "expect-share takes one of type, subject, text, title, not 'body'"},
-        {"wait-load 3", "usage: wait-load"},
+        {"wait-load 3 4", "usage: wait-load [PERCENT]"},
+        {"wait-load 100", "100 is out of range (1 to 99)"},
+        {"wait-load half", "'half' is not a number"},
         {"disk-free", "usage: disk-free BYTES | unlimited"},
         {"disk-free -5", "'-5' is not a byte count"},
         {"disk-free lots", "'lots' is not a number"},
@@ -126,7 +128,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "expect-gate app-open 0 0\n"
                         "expect-pref Rated 1\nhost-game command /bin/game \"--import file\"\n"
                         "host-game not-installed\nhost-game unsupported\nreview fail\nreview succeed\n"
-                        "review quota 0\nwait-load\ndisk-free 1000\ndisk-free unlimited\n"
+                        "review quota 0\nwait-load\nwait-load 50\ndisk-free 1000\ndisk-free unlimited\n"
                         "load-mod a.shelfmod\nload-mod a.shelfmod Success\n"
                         "ads-start\nset-ads no-fill\nshow-ad app-open\nexpect-ad-result reward none\n"
                         "expect-ad-result inter Watched\nexpect-ad-loaded reward no\n"
@@ -138,7 +140,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "delete-stored-file MoreOres\nreload-library\n",
                         "app.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 56u);
+    EXPECT_EQ(runner.LineCount(), 57u);
 }
 
 }  // namespace
