@@ -204,6 +204,9 @@ void LoadModPage::OnLoadingProgressUpdate(float value)
     if (engine::TextLabel* text = _progresText.Get()) {
         text->SetText(fmt::format("{} %", percent));
     }
+    if (engine::Image* bar = _progressBar.Get()) {
+        bar->SetFillAmount(static_cast<float>(percent) / 100.0f);
+    }
     _lastProgress = percent;
 }
 
@@ -311,6 +314,7 @@ void LoadModPage::Fields(engine::FieldVisitor& visitor)
     visitor.Field("_completeText", _completeText);
     visitor.Field("_loadText", _loadText);
     visitor.Field("_progresText", _progresText);
+    visitor.Field("_progressBar", _progressBar);
     visitor.Field("MessageBoxLocalizedMessages", _messageBoxLocalizedMessages);
 }
 

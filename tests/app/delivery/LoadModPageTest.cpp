@@ -12,6 +12,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "support/LocalHttpServer.h"
 #include "support/PlatformFixture.h"
@@ -333,6 +334,38 @@ TEST_F(LoadModPageTest, TheReadOutTruncatesSkipsRepeatsAndRestartsAtZeroForEvery
     Click(*page, "ErrorPanel/Retry");
     EXPECT_EQ(ReadOut(*page), "0 %");
     EXPECT_EQ(script->loads, 2);
+}
+
+TEST_F(LoadModPageTest, TheBarAndTheReadOutShowTheSamePercentAtEveryFrame)
+{
+    auto script = ScriptLoads();
+    LoadModPage* page = OpenLoadPage();
+    const engine::Image* bar = Part(*page, "ProgressPanel/Bar/Fill").GetComponent<engine::Image>();
+    ASSERT_NE(bar, nullptr);
+    int frames = 0;
+    auto check = [&] {
+        const std::string readOut = ReadOut(*page);
+        const int percent = std::stoi(readOut);
+        EXPECT_EQ(readOut, std::to_string(percent) + " %");
+        EXPECT_FLOAT_EQ(bar->FillAmount(), static_cast<float>(percent) / 100.0f) << readOut << " at frame " << frames;
+        ++frames;
+        return percent;
+    };
+    check();
+    // Uneven steps, one a frame, as a copy reports them.
+    for (float value = 0.0f; value < 1.0f; value += 0.037f) {
+        script->progress.push_back(value);
+        Rt().Frame();
+        check();
+    }
+    script->status = LoadStatus::Success;
+    ASSERT_TRUE(Rt().RunUntil([&] { return check() == 100 && !page->IsLoading(); }, 600));
+    EXPECT_TRUE(Part(*page, "ProgressPanel/CompleteText").ActiveSelf());
+    // Nothing moves either of them after the end.
+    for (int i = 0; i < 240; ++i) {
+        Rt().Frame();
+        EXPECT_EQ(check(), 100);
+    }
 }
 
 struct FailureCase {
