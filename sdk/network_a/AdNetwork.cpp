@@ -321,14 +321,7 @@ bool AdNetwork::BeginPresentation(const std::shared_ptr<FullScreenAd>& ad, std::
         return false;
     }
     _waitingAd = ad;
-    std::weak_ptr<AdNetwork> weak = weak_from_this();
-    const std::uint64_t turn = Overlays().Request("ad", [weak](std::uint64_t granted) {
-        if (auto network = weak.lock()) {
-            network->PresentAd(granted);
-        } else {
-            Overlays().Release(granted);
-        }
-    });
+    const std::uint64_t turn = RequestTurn("ad", &AdNetwork::PresentAd);
     if (_waitingAd != nullptr) {
         _adTurn = turn;
     }
@@ -351,6 +344,18 @@ void AdNetwork::PresentAd(std::uint64_t turn)
     // As on a phone, the ad's activity takes the focus from the app.
     engine::Runtime::Current().QueueFocusChange(false);
     UpdatePresentation();
+}
+
+std::uint64_t AdNetwork::RequestTurn(std::string kind, void (AdNetwork::*present)(std::uint64_t))
+{
+    std::weak_ptr<AdNetwork> weak = weak_from_this();
+    return Overlays().Request(std::move(kind), [weak, present](std::uint64_t granted) {
+        if (auto network = weak.lock()) {
+            ((*network).*present)(granted);
+        } else {
+            Overlays().Release(granted);
+        }
+    });
 }
 
 void AdNetwork::ReleaseTurn(std::uint64_t& turn)
@@ -419,14 +424,7 @@ void AdNetwork::ShowConsentForm(std::function<void(bool)> onAnswer)
     ReleaseTurn(_formTurn);
     _isConsentFormOnScreen = false;
     _consentAnswer = std::move(onAnswer);
-    std::weak_ptr<AdNetwork> weak = weak_from_this();
-    const std::uint64_t turn = Overlays().Request("consent form", [weak](std::uint64_t granted) {
-        if (auto network = weak.lock()) {
-            network->PresentConsentForm(granted);
-        } else {
-            Overlays().Release(granted);
-        }
-    });
+    const std::uint64_t turn = RequestTurn("consent form", &AdNetwork::PresentConsentForm);
     if (!_isConsentFormOnScreen && _consentAnswer) {
         _formTurn = turn;
     }

@@ -132,6 +132,9 @@ private:
     void GiveReward();
     void PresentAd(std::uint64_t turn);
     void PresentConsentForm(std::uint64_t turn);
+    // Asks for a turn among the app's overlays; `present` runs when it
+    // comes, as long as the network is there.
+    std::uint64_t RequestTurn(std::string kind, void (AdNetwork::*present)(std::uint64_t));
     void ReleaseTurn(std::uint64_t& turn);
 
     std::unique_ptr<SdkDispatcher> _dispatcher;
