@@ -14,6 +14,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Settings.h"
 
 #include <fmt/format.h>
 
@@ -272,7 +273,13 @@ engine::Task<> LoadModPage::OpenAddon()
         co_await ShowMessage(messages.FileMissing(), "FileMissing");
         co_return;
     case OpenAddonResult::NotInstalled:
-        co_await ShowMessage(messages.MineNotInstalled(), "MineNotInstalled");
+        // With settings it could not read, the app looked for the game where
+        // it usually is: the settings are what the user can put right.
+        if (engine::Settings::IsFileDamaged()) {
+            co_await ShowMessage(messages.SettingsDamaged(), "SettingsDamaged");
+        } else {
+            co_await ShowMessage(messages.MineNotInstalled(), "MineNotInstalled");
+        }
         co_return;
     case OpenAddonResult::NotSuported:
         co_await ShowMessage(messages.NotSuported(), "NotSuported");

@@ -152,7 +152,7 @@ protected:
         std::string en = R"({"entries": {)";
         std::string de = R"({"entries": {)";
         for (const char* entry : {"MineNotInstalled", "NoAccess", "DiskIsFull", "ConnectionError", "FileMissing",
-                                  "InternalError", "UnknownError", "NotSuported", "FileDamaged"}) {
+                                  "InternalError", "UnknownError", "NotSuported", "FileDamaged", "SettingsDamaged"}) {
             en += std::string(en.size() > 13 ? ", " : "") + "\"" + entry + "\": \"en " + entry + "\"";
             de += std::string(de.size() > 13 ? ", " : "") + "\"" + entry + "\": \"de " + entry + "\"";
         }
@@ -526,6 +526,12 @@ TEST_P(LoadModPageOpenTest, AFailedOpenShowsItsBoxAndStartsNoRating)
         std::filesystem::remove(Stored(kKey));
     } else if (name == "MineNotInstalled") {
         desktop->SetProgramMissing("xdg-open", true);
+    } else if (name == "SettingsDamaged") {
+        // The settings that name the game cannot be read: the default
+        // program is looked for, and is not there.
+        std::ofstream(dataFolder / "settings.json") << R"({"hostGameCommand": ["/opt/game/bin/game")";
+        engine::Settings::Reset();
+        desktop->SetProgramMissing("xdg-open", true);
     } else if (name == "NotSuported") {
         // A device with nothing at all that opens files in other apps.
         engine::Settings::OverrideStringList("hostGameCommand", {});
@@ -542,6 +548,7 @@ TEST_P(LoadModPageOpenTest, AFailedOpenShowsItsBoxAndStartsNoRating)
 INSTANTIATE_TEST_SUITE_P(Results, LoadModPageOpenTest,
                          testing::Values(OpenCase{"FileMissing", "en FileMissing"},
                                          OpenCase{"MineNotInstalled", "en MineNotInstalled"},
+                                         OpenCase{"SettingsDamaged", "en SettingsDamaged"},
                                          OpenCase{"NotSuported", "en NotSuported"}),
                          [](const testing::TestParamInfo<OpenCase>& test) { return std::string(test.param.name); });
 
