@@ -1,6 +1,7 @@
 #include "app/catalogue/ModsPage.h"
 
 #include "app/catalogue/ModsContainer.h"
+#include "app/library/Favourites.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,14 @@ void ModsPage::Awake()
     _settings = ModsFilterSettings::Load();
     CreateModButtons();
     _catalogueChanged = engine::ScopedSubscription(ModsContainer::OnChanged(), [this] { CreateModButtons(); });
+    // A star toggled while only favourites show (here or on a mod's page
+    // over the list) changes what the list holds; the scroll position stays
+    // where it still fits.
+    _favouritesChanged = engine::ScopedSubscription(Favourites::Current().OnChanged, [this](const std::string&) {
+        if (_settings.onlyFavourites && ModMarks::Favourite()) {
+            Filter();
+        }
+    });
 }
 
 void ModsPage::OnDestroy()

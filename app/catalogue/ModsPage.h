@@ -62,6 +62,7 @@ private:
     engine::Ref<engine::Transform> _parent;
     engine::Ref<engine::GameObject> _emptyState;
     engine::ScopedSubscription _catalogueChanged;
+    engine::ScopedSubscription _favouritesChanged;
     engine::Ref<engine::ScrollRect> _scrollRect;
     engine::Ref<engine::InputField> _search;
     engine::Ref<engine::GameObject> _noMatch;
