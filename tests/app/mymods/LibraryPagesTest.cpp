@@ -76,10 +76,9 @@ protected:
     std::shared_ptr<app::ModData> Record(const std::string& id) const
     {
         const auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-        for (const auto& record : container->GetModDatas()) {
-            if (record->Id() == id) {
-                return record;
-            }
+        const auto& records = container->Records();
+        if (const auto index = records->Find(id)) {
+            return records->Record(*index);
         }
         ADD_FAILURE() << "no record " << id;
         return nullptr;
@@ -170,8 +169,9 @@ TEST_F(LibraryPagesTest, UnstarringWhileOnlyFavouritesShowTakesTheRowOutAndKeeps
         engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
     }
     const auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-    for (const auto& record : container->GetModDatas()) {
-        app::Favourites::Current().Set(record->Id(), true);
+    const auto& records = container->Records();
+    for (std::size_t i = 0; i < records->Count(); ++i) {
+        app::Favourites::Current().Set(records->Columns().ids.At(i), true);
     }
     auto* mods = stack->PageShow<app::ModsPage>(PageType::Mods);
     Rt().RunFor(0.6);
@@ -182,7 +182,9 @@ TEST_F(LibraryPagesTest, UnstarringWhileOnlyFavouritesShowTakesTheRowOutAndKeeps
     ASSERT_GE(all, 8u);
     mods->Rows().ScrollTo(3);
     Rt().Frame();
-    const auto idAt = [&](std::size_t item) { return mods->Records()[mods->ShownRecords()[item]]->Id(); };
+    const auto idAt = [&](std::size_t item) {
+        return std::string(records->Columns().ids.At(mods->ShownRecords()[item]));
+    };
     const auto screenOf = [&](std::size_t item) {
         engine::GameObject* row = mods->Rows().RowFor(item);
         return row != nullptr ? static_cast<engine::RectTransform&>(row->GetTransform()).ScreenRect() : engine::Rect{};
