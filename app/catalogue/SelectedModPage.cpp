@@ -49,12 +49,11 @@ void SelectedModPage::OnCatalogueChanged()
     if (container == nullptr) {
         return;
     }
-    const std::string id = _modData->Id();
-    for (const auto& record : container->GetModDatas()) {
-        if (record != nullptr && record->Id() == id) {
-            _modData = record;
+    const auto& records = container->Records();
+    if (const auto index = records->Find(_modData->Id())) {
+        if (auto record = records->Record(*index)) {
+            _modData = std::move(record);
             ShowRecord();
-            return;
         }
     }
 }
@@ -99,6 +98,7 @@ void SelectedModPage::CreateScreenshots(const std::vector<std::shared_ptr<engine
         if (ScreenshotMod* item = engine::Instantiate(*itemTemplate, &content->GetGameObject())) {
             if (engine::Image* icon = item->Icon.Get()) {
                 icon->SetSprite(sprite);
+                ModsContainer::OnPictureShown().Invoke(sprite.get());
             }
         }
     }

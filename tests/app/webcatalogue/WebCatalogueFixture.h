@@ -10,6 +10,7 @@
 #include "engine/data/Resources.h"
 #include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/ImageDecoder.h"
 #include "support/AppFixture.h"
 #include "support/CatalogueTestKey.h"
@@ -35,7 +36,11 @@ protected:
         // What gets published: Alpha and Beta.
         WriteContent(source, {"Alpha", "Beta"}, "first");
     }
-    ~WebCatalogueFixture() override { catalogue.reset(); }
+    ~WebCatalogueFixture() override
+    {
+        catalogue.reset();
+        engine::Settings::Reset();
+    }
 
     static void WriteText(const std::filesystem::path& path, std::string_view text)
     {
@@ -145,8 +150,9 @@ protected:
     {
         std::vector<std::string> ids;
         if (auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath)) {
-            for (const auto& record : container->GetModDatas()) {
-                ids.push_back(record->Id());
+            const auto& records = container->Records();
+            for (std::size_t i = 0; i < records->Count(); ++i) {
+                ids.emplace_back(records->Columns().ids.At(i));
             }
         }
         return ids;
