@@ -8,6 +8,7 @@
 # so a suite missing here shows up in the default run.
 set(threadedSuites
   AdsSoakTest AudioTest BannerOnSelectedModPageTest BannerWaterfallTest CancellationTokenTest CatalogueKillTest
+  CataloguePictureFailure CataloguePicturesTest
   ContentTest EventTest FileLoaderFaultMatrix FileLoaderTest FullScreenWaterfallTest HashPipelineTest
   LifetimeFaultsTest LoadModPageOpenTest LoadModPageTest LogTest MainThreadExecutorTest MainThreadPoster
   MainThreadPosterTest NativeAdsTest NetworkBTest PagesAboveTheBannerTest PortraitLayoutTest RemoteFileAddress
