@@ -26,14 +26,19 @@ engine::Event<const engine::Sprite*>& ModsContainer::OnPictureShown()
     return shown;
 }
 
-void ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
+std::vector<std::shared_ptr<ModData>> ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
 {
+    std::vector<std::shared_ptr<ModData>> replaced;
+    if (_isResolved) {
+        replaced.swap(_modsData);
+    }
     _modsData = std::move(records);
     _paths.clear();
     for (const auto& record : _modsData) {
         _paths.push_back(record != nullptr ? record->ResourcePath() : std::string{});
     }
     _isResolved = true;
+    return replaced;
 }
 
 const std::vector<std::shared_ptr<ModData>>& ModsContainer::GetModDatas() const

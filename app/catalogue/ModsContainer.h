@@ -21,7 +21,9 @@ public:
     static constexpr const char* kResourcePath = "ModsData/ModsContainer";
 
     const std::vector<std::shared_ptr<ModData>>& GetModDatas() const;
-    void SetModDatas(std::vector<std::shared_ptr<ModData>> records);
+    // Gives back the records it replaces (none when they were never read),
+    // for the caller to release where it suits.
+    std::vector<std::shared_ptr<ModData>> SetModDatas(std::vector<std::shared_ptr<ModData>> records);
 
     // Raised on the main thread after the shown catalogue was replaced as a
     // whole (a published catalogue arrived): pages that show records
