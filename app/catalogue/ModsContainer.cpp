@@ -10,7 +10,7 @@ void ModsContainer::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("_modsData", _paths);
     if (visitor.IsReading()) {
-        _isResolved = false;
+        _records = nullptr;
     }
 }
 
@@ -26,29 +26,32 @@ engine::Event<const engine::Sprite*>& ModsContainer::OnPictureShown()
     return shown;
 }
 
-std::vector<std::shared_ptr<ModData>> ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
+std::shared_ptr<engine::Asset> ModsContainer::LoadFile(const std::filesystem::path& file, std::string& error)
 {
-    std::vector<std::shared_ptr<ModData>> replaced;
-    if (_isResolved) {
-        replaced.swap(_modsData);
+    auto records = CompactCatalogue::Open(file, file.generic_string(), error);
+    if (records == nullptr) {
+        return nullptr;
     }
-    _modsData = std::move(records);
+    auto container = std::make_shared<ModsContainer>();
+    container->SetRecords(std::move(records));
+    return container;
+}
+
+std::shared_ptr<const CompactCatalogue> ModsContainer::SetRecords(std::shared_ptr<const CompactCatalogue> records)
+{
+    auto replaced = std::move(_records);
+    _records = records != nullptr ? std::move(records) : CompactCatalogue::FromRecords({});
     _paths.clear();
-    for (const auto& record : _modsData) {
-        _paths.push_back(record != nullptr ? record->ResourcePath() : std::string{});
-    }
-    _isResolved = true;
     return replaced;
 }
 
-const std::vector<std::shared_ptr<ModData>>& ModsContainer::GetModDatas() const
+const std::shared_ptr<const CompactCatalogue>& ModsContainer::Records() const
 {
-    if (_isResolved) {
-        return _modsData;
+    if (_records != nullptr) {
+        return _records;
     }
-    _isResolved = true;
-    _modsData.clear();
-    _modsData.reserve(_paths.size());
+    std::vector<std::shared_ptr<ModData>> records;
+    records.reserve(_paths.size());
     for (std::size_t i = 0; i < _paths.size(); ++i) {
         // The loader has already logged why a record did not load.
         auto record = _paths[i].empty() ? nullptr : engine::Resources::Load<ModData>(_paths[i]);
@@ -57,9 +60,10 @@ const std::vector<std::shared_ptr<ModData>>& ModsContainer::GetModDatas() const
                                      ResourcePath().empty() ? kResourcePath : ResourcePath(), i, _paths[i]);
             continue;
         }
-        _modsData.push_back(std::move(record));
+        records.push_back(std::move(record));
     }
-    return _modsData;
+    _records = CompactCatalogue::FromRecords(std::move(records));
+    return _records;
 }
 
 }  // namespace app

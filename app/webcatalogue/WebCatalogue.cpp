@@ -159,6 +159,7 @@ void WebCatalogue::LoadCached()
         }
         result.pictures = IndexShippedPictures(resources);
         result.pictureUses = Prepare(loaded->content, loaded->state.url);
+        result.records = CompactCatalogue::FromRecords(std::move(loaded->content.records));
         result.loaded = std::move(loaded);
         return result;
     });
@@ -344,7 +345,7 @@ void WebCatalogue::OnWorker(WorkerResult result)
         _stage = Stage::Idle;
         if (result.loaded) {
             _shippedPictures = std::move(result.pictures);
-            Show(std::move(*result.loaded), result.pictureUses);
+            Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
         } else if (!result.error.empty()) {
             engine::Log::ErrorFormat("catalogue cache: {}; showing the shipped catalogue", result.error);
         }
@@ -388,7 +389,7 @@ void WebCatalogue::OnWorker(WorkerResult result)
         if (result.pictures) {
             _shippedPictures = std::move(result.pictures);
         }
-        Show(std::move(*result.loaded), result.pictureUses);
+        Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
         Finish();
     }
 }
@@ -418,6 +419,7 @@ void WebCatalogue::StartBuilding()
             built.pictures = IndexShippedPictures(resources);
         }
         built.pictureUses = Prepare(*content, state.url);
+        built.records = CompactCatalogue::FromRecords(std::move(content->records));
         built.loaded = LoadedCatalogue{state, entry, std::move(*content)};
         return built;
     });
@@ -524,7 +526,8 @@ std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& co
     return uses;
 }
 
-void WebCatalogue::Show(LoadedCatalogue loaded, const std::vector<PictureUse>& pictureUses)
+void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
+                        const std::vector<PictureUse>& pictureUses)
 {
     CatalogueContent& content = loaded.content;
     engine::Localization::TableTexts oldTexts = std::move(content.strings);
@@ -544,14 +547,17 @@ void WebCatalogue::Show(LoadedCatalogue loaded, const std::vector<PictureUse>& p
             sprite = _pictures->SpriteFor(use.picture.sha256, AddressOf(loaded.state.url, use.picture.path));
         }
         for (const auto& [record, slot] : use.slots) {
-            ModData& data = *content.records[record];
+            if (record >= records->Count()) {
+                continue;  // left out of the catalogue (logged)
+            }
+            ModData& data = *records->Record(record);
             (slot < 0 ? data.Icon : data.Screenshots[static_cast<std::size_t>(slot)]) = sprite;
         }
     }
-    const std::size_t count = content.records.size();
-    std::vector<std::shared_ptr<ModData>> replaced;
+    const std::size_t count = records->Count();
+    std::shared_ptr<const CompactCatalogue> replaced;
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        replaced = container->SetModDatas(std::move(content.records));
+        replaced = container->SetRecords(std::move(records));
     }
     _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
@@ -564,7 +570,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded, const std::vector<PictureUse>& p
     // only weakly).
     _worker->Post([texts = std::move(oldTexts), records = std::move(replaced)]() mutable {
         texts.clear();
-        records.clear();
+        records.reset();
     });
 }
 

@@ -18,6 +18,7 @@
 // once a frame and swaps. Main thread only, apart from that worker.
 #pragma once
 
+#include "app/catalogue/CompactCatalogue.h"
 #include "app/webcatalogue/CatalogueCache.h"
 #include "app/webcatalogue/CatalogueFormat.h"
 #include "app/webcatalogue/CataloguePictures.h"
@@ -117,6 +118,8 @@ private:
         std::vector<ShardRef> missing;
         std::optional<LoadedCatalogue> loaded;
         std::vector<PictureUse> pictureUses;
+        // The records, made into the shown form on the worker.
+        std::shared_ptr<const CompactCatalogue> records;
         bool isUnchanged = false;
         std::shared_ptr<const std::map<std::string, std::string>> pictures;
     };
@@ -131,7 +134,8 @@ private:
     void OnWorker(WorkerResult result);
     void Fail(const std::string& reason);
     void Finish();
-    void Show(LoadedCatalogue loaded, const std::vector<PictureUse>& pictureUses);
+    void Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
+              const std::vector<PictureUse>& pictureUses);
     // What the worker prepares for the swap: each record learns the address
     // of the catalogue it came from (`url`), and the records are grouped by
     // the pictures they show.

@@ -38,6 +38,10 @@ public:
     // FIFO or a device is refused before anything blocks on it.
     static std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                                       std::string& error);
+    // `length` bytes of `file` from `offset`, under the same checks; a file
+    // too short for them is an error ("shorter than expected (300 bytes)").
+    static std::optional<std::string> ReadRegularFilePart(const std::filesystem::path& file, std::uintmax_t offset,
+                                                          std::size_t length, std::string& error);
     // "64 KiB", "1 MiB", "300 bytes": a size bound as messages show it.
     static std::string SizeText(std::uintmax_t bytes);
 };

@@ -94,11 +94,12 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
     ASSERT_GE(localization.AvailableLocales().size(), 6u);
     const auto catalogue = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
     ASSERT_NE(catalogue, nullptr);
-    const auto& records = catalogue->GetModDatas();
-    EXPECT_GE(records.size(), 12u);
+    const auto& records = catalogue->Records();
+    EXPECT_GE(records->Count(), 12u);
     std::size_t rewarded = 0;
     std::set<std::string> ids;
-    for (const auto& record : records) {
+    for (std::size_t i = 0; i < records->Count(); ++i) {
+        const auto record = records->Record(i);
         ASSERT_NE(record, nullptr);
         // Favourites and installed files are remembered by id: one per record.
         EXPECT_TRUE(ids.insert(record->Id()).second) << record->ResourcePath() << " repeats id " << record->Id();

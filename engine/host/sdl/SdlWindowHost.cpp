@@ -469,14 +469,24 @@ private:
     // on-screen keyboard (on a desktop that part does nothing).
     void FollowTextInput(const InputState& input)
     {
-        if (input.IsTextInputActive() == _isTextInputOn) {
-            return;
+        if (input.IsTextInputActive() != _isTextInputOn) {
+            _isTextInputOn = input.IsTextInputActive();
+            if (_isTextInputOn) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+            _textInputCaret = {};
         }
-        _isTextInputOn = input.IsTextInputActive();
-        if (_isTextInputOn) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
+        // The input method's candidate window opens beside the caret.
+        if (_isTextInputOn && input.TextInputCaret() != _textInputCaret) {
+            _textInputCaret = input.TextInputCaret();
+            const Rect out = _fit.ToOutput(_textInputCaret);
+            const float sx = _pixelScaleX > 0.0f ? _pixelScaleX : 1.0f;
+            const float sy = _pixelScaleY > 0.0f ? _pixelScaleY : 1.0f;
+            SDL_Rect rect{static_cast<int>(std::floor(out.x / sx)), static_cast<int>(std::floor(out.y / sy)),
+                          static_cast<int>(std::ceil(out.width / sx)), static_cast<int>(std::ceil(out.height / sy))};
+            SDL_SetTextInputRect(&rect);
         }
     }
 
@@ -498,6 +508,7 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     bool _isTextInputOn = false;
+    Rect _textInputCaret;
     std::unique_ptr<SdlRenderer> _renderer;
     bool _isVideoUp = false;
     bool _isControllerUp = false;
