@@ -76,6 +76,7 @@ WebCatalogueOptions WebCatalogueOptions::FromSettings(std::filesystem::path data
     options.resourcesFolder = std::move(resourcesFolder);
     options.url = engine::Settings::String("catalogueUrl").value_or("");
     options.publicKeyHex = engine::Settings::String("cataloguePublicKey").value_or("");
+    options.trustedCertificates = engine::Settings::String("trustedCertificatesFile").value_or("");
     if (auto refresh = engine::Settings::Integer("catalogueRefreshSeconds", 1, 30ll * 24 * 3600)) {
         options.refreshSeconds = static_cast<double>(*refresh);
     }
@@ -105,6 +106,7 @@ WebCatalogue::WebCatalogue(WebCatalogueOptions options)
     pictures.diskBytes = _options.pictureCacheBytes;
     pictures.pictureBytes = _options.limits.pictureBytes;
     pictures.stallTimeoutSeconds = _options.stallTimeoutSeconds;
+    pictures.trustedCertificates = _options.trustedCertificates;
     _pictures = std::make_unique<CataloguePictures>(std::move(pictures));
     gCurrent = this;
 }
@@ -214,6 +216,7 @@ std::unique_ptr<engine::WebRequest> WebCatalogue::Fetch(const std::string& url, 
     settings.stallTimeoutSeconds = _options.stallTimeoutSeconds;
     settings.maxBodyBytes = bound;
     settings.acceptCompressed = true;
+    settings.trustedCertificates = _options.trustedCertificates;
     settings.requestHeaders = std::move(headers);
     request->SetSettings(settings);
     request->SendWebRequest();
