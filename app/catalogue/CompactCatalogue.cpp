@@ -251,16 +251,15 @@ bool CompactCatalogue::Writer::Write(const std::filesystem::path& file, std::str
     PutArray(body, columns.updated.Blob());
     PutArray(body, columns.updated.Starts());
     PutArray(body, _starts);
-    std::string bytes(kMagic);
-    Put<std::uint32_t>(bytes, kFormat);
-    Put<std::uint32_t>(bytes, static_cast<std::uint32_t>(columns.Count()));
-    Put<std::uint64_t>(bytes, body.size());
-    bytes += body;
-    body = {};
-    bytes += _records;
+    std::string header(kMagic);
+    Put<std::uint32_t>(header, kFormat);
+    Put<std::uint32_t>(header, static_cast<std::uint32_t>(columns.Count()));
+    Put<std::uint64_t>(header, body.size());
+    const std::string_view parts[] = {header, body, _records};
+    const bool isWritten = engine::WriteFileAtomically(file, parts, error);
     _records = {};
     _starts = {0};
-    return engine::WriteFileAtomically(file, bytes, error);
+    return isWritten;
 }
 
 std::shared_ptr<ModData> CompactCatalogue::Record(std::size_t index) const

@@ -99,6 +99,15 @@ bool FileSystem::StaysInside(const std::filesystem::path& folder, std::string_vi
 
 namespace engine {
 
+std::string FileSystem::CheckWritableFolder(const std::filesystem::path& folder)
+{
+    // Making a file takes writing and searching the folder.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
 std::string FileSystem::SizeText(std::uintmax_t bytes)
 {
     constexpr std::uintmax_t kKiB = 1024;

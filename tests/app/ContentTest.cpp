@@ -121,8 +121,10 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
         }
     }
     EXPECT_GE(rewarded, 2u);
-    // Every table holds the same entries in every locale.
-    for (const char* table : {"UI", "Mods", "Delivery", "Dialogs"}) {
+    // Every table the list names holds the same entries in every locale.
+    std::ifstream list(kContent / "Localization" / "Locales.json");
+    const nlohmann::json locales = nlohmann::json::parse(list);
+    for (const std::string& table : locales.at("stringTables").get<std::vector<std::string>>()) {
         const auto entries = [&](const engine::Locale& locale) {
             std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
             std::set<std::string> names;

@@ -8,6 +8,7 @@
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
 #include "engine/host/ScreenFit.h"
+#include "engine/host/ScreenshotKey.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -17,7 +18,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -492,16 +492,9 @@ private:
 
     void SaveKeyScreenshot()
     {
-        const auto now = std::chrono::system_clock::now();
-        const std::filesystem::path file =
-            _screenshotDir /
-            fmt::format("screenshot-{:%Y%m%d-%H%M%S}.png", fmt::localtime(std::chrono::system_clock::to_time_t(now)));
-        std::string error;
-        if (_renderer->SavePng(file, error)) {
-            Log::InfoFormat("saved screenshot {}", file.string());
-        } else {
-            Log::ErrorFormat("screenshot failed: {}", error);
-        }
+        ScreenshotKey::Press(
+            _screenshotDir, std::chrono::system_clock::now(),
+            [this](const std::filesystem::path& file, std::string& error) { return _renderer->SavePng(file, error); });
     }
 
     std::filesystem::path _screenshotDir;
