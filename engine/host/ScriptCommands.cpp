@@ -34,6 +34,11 @@ bool ScriptContext::Frame()
     return true;
 }
 
+void ScriptContext::WaitForHandOver(std::chrono::milliseconds longest)
+{
+    _runtime.GetExecutor().WaitForPost(longest);
+}
+
 bool ScriptContext::RunFrames(int count)
 {
     for (int i = 0; i < count; ++i) {

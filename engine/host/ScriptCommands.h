@@ -26,6 +26,7 @@
 #include "engine/host/ScriptTarget.h"
 #include "engine/render/ScreenPixels.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -86,6 +87,10 @@ public:
 
     bool Frame();
     bool RunFrames(int count);
+    // Between frames of a wait on work that runs on other threads (headless
+    // frames take no time): until that work hands something over to the main
+    // thread, at most `longest`.
+    void WaitForHandOver(std::chrono::milliseconds longest);
     // Runs frames until `seconds` of unscaled time have passed.
     bool RunFor(double seconds);
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
