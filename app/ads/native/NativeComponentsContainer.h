@@ -2,12 +2,19 @@
 // with the pool when it becomes active, fills its views from the ad it is
 // given and registers them with the ad, and leaves the pool when its page
 // closes. It keeps the ad it shows, so that clicks on it still count.
+//
+// A filled slot is one control for the keyboard and for screen readers: it
+// joins the focus order, Enter presses it as a tap on its call to action
+// would (not counted while an overlay covers it, as a tap would not be),
+// and the tree names it "Ad: " and its headline in the app's language.
 #pragma once
 
 #include "app/ads/native/LoadedNative.h"
 #include "app/ads/native/NativeAdBoxColliderDisabler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/AccessibleNode.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
@@ -20,7 +27,10 @@ namespace app::ads::native {
 
 class NativeAdController;
 
-class NativeComponentsContainer final : public engine::Component {
+class NativeComponentsContainer final : public engine::Component,
+                                        public engine::IFocusable,
+                                        public engine::ISubmitHandler,
+                                        public engine::IAccessibleSource {
 public:
     NativeComponentsContainer();
 
@@ -50,6 +60,12 @@ public:
 
     void Fields(engine::FieldVisitor& visitor) override;
 
+    bool CanTakeFocus() const override;
+    void OnFocusEnter() override {}
+    void OnFocusLeave() override {}
+    void OnSubmit() override;
+    void DescribeAccessible(engine::AccessibleNode& node) override;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -57,6 +73,9 @@ protected:
 
 private:
     static NativeAdController* Pool();
+    // The view a key press acts on: the call to action, or the first other
+    // view that shows; null while the slot shows no ad.
+    engine::GameObject* PressedView() const;
 
     std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
     engine::Ref<engine::GameObject> _loadingState;
