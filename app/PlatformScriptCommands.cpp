@@ -72,17 +72,6 @@ ScriptCommand NoArgs(std::string name, std::function<ScriptOutcome()> action)
             }};
 }
 
-ScriptCommand NoArgsWithContext(std::string name, std::function<ScriptOutcome(ScriptContext&)> action)
-{
-    return {name, name, [name, action](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                engine::ScriptArgReader words(args, error);
-                if (!Takes(words, 0, name)) {
-                    return std::nullopt;
-                }
-                return action;
-            }};
-}
-
 std::string Quoted(const std::vector<std::string>& texts)
 {
     std::string list;
@@ -249,7 +238,11 @@ ScriptCommand Review()
             }};
 }
 
-ScriptOutcome WaitLoad(ScriptContext& context)
+constexpr const char* kWaitLoadUsage = "wait-load [PERCENT]";
+
+// Frames until the load of the load-mod page on top ends or, given a
+// percent, until its read-out reaches it during the load.
+ScriptOutcome WaitLoad(ScriptContext& context, std::optional<int> percent)
 {
     StackPages* stack = StackPages::Instance();
     LoadModPage* top = stack != nullptr ? dynamic_cast<LoadModPage*>(stack->GetCurrentPage()) : nullptr;
@@ -262,6 +255,11 @@ ScriptOutcome WaitLoad(ScriptContext& context)
             return ScriptOutcome::Fail("the load-mod page went away during its load");
         }
         if (!page->IsLoading()) {
+            return percent
+                       ? ScriptOutcome::Fail(fmt::format("the load ended before the read-out showed {} %", *percent))
+                       : ScriptOutcome::Ok();
+        }
+        if (percent && page->LastProgress() >= *percent) {
             return ScriptOutcome::Ok();
         }
         if (!context.Frame()) {
@@ -272,6 +270,25 @@ ScriptOutcome WaitLoad(ScriptContext& context)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return ScriptOutcome::Fail("the load of the load-mod page did not end");
+}
+
+ScriptCommand WaitLoadCommand()
+{
+    return {"wait-load", kWaitLoadUsage, [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                if (!words.Count(0, 1, fmt::format("usage: {}", kWaitLoadUsage))) {
+                    return std::nullopt;
+                }
+                std::optional<int> percent;
+                if (words.Size() == 1) {
+                    const auto number = words.Integer(0, 1, 99);
+                    if (!number) {
+                        return std::nullopt;
+                    }
+                    percent = static_cast<int>(*number);
+                }
+                return [percent](ScriptContext& context) { return WaitLoad(context, percent); };
+            }};
 }
 
 ScriptCommand DiskFree()
@@ -320,7 +337,7 @@ void RegisterPlatformScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectClipboard());
     table.Register(HostGame());
     table.Register(Review());
-    table.Register(NoArgsWithContext("wait-load", WaitLoad));
+    table.Register(WaitLoadCommand());
     table.Register(DiskFree());
 }
 

@@ -13,7 +13,9 @@
 //   host-game unsupported       nothing on the device opens files of other apps
 //   review fail|succeed         review requests fail or succeed
 //   review quota N              the review service shows N more dialogs
-//   wait-load                   runs frames until the load-mod page on top ends its load
+//   wait-load [PERCENT]         runs frames until the load-mod page on top ends its load;
+//                               with PERCENT, until its read-out shows at least that
+//                               while the load still runs (a load that ends first fails)
 //   disk-free BYTES|unlimited   every disk has at most BYTES free
 #pragma once
 

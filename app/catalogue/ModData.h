@@ -61,6 +61,11 @@ public:
     // record names them; 0 and empty when unknown.
     std::int64_t FileSize = 0;
     std::string FileSha256;
+    // The address of the published catalogue the record was read from
+    // (its entry file), against which a relative FileUrl resolves; empty
+    // for the package's records. Set by whoever shows the record, never
+    // read from the record's own data.
+    std::string CatalogueUrl;
 
     void Fields(engine::FieldVisitor& visitor) override;
 

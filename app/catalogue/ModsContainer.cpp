@@ -20,6 +20,12 @@ engine::Event<>& ModsContainer::OnChanged()
     return changed;
 }
 
+engine::Event<const engine::Sprite*>& ModsContainer::OnPictureShown()
+{
+    static engine::Event<const engine::Sprite*> shown;
+    return shown;
+}
+
 void ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
 {
     _modsData = std::move(records);

@@ -27,6 +27,10 @@ public:
     // whole (a published catalogue arrived): pages that show records
     // rebuild from GetModDatas() in place.
     static engine::Event<>& OnChanged();
+    // Raised on the main thread when a row or a page starts showing a
+    // record's picture, so that a picture loaded on demand is asked for
+    // only once something shows it.
+    static engine::Event<const engine::Sprite*>& OnPictureShown();
 
     void Fields(engine::FieldVisitor& visitor) override;
 

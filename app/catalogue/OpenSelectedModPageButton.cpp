@@ -1,5 +1,6 @@
 #include "app/catalogue/OpenSelectedModPageButton.h"
 
+#include "app/catalogue/ModsContainer.h"
 #include "app/catalogue/ModsFilter.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/pages/StackPages.h"
@@ -28,6 +29,7 @@ void OpenSelectedModPageButton::Setup(std::shared_ptr<ModData> modData)
     }
     if (engine::Image* icon = _iconMod.Get()) {
         icon->SetSprite(_modData->Icon);
+        ModsContainer::OnPictureShown().Invoke(_modData->Icon.get());
     }
     if (FavouriteToggle* favourite = _favourite.Get()) {
         favourite->Setup(_modData->Id());

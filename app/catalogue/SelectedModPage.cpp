@@ -99,6 +99,7 @@ void SelectedModPage::CreateScreenshots(const std::vector<std::shared_ptr<engine
         if (ScreenshotMod* item = engine::Instantiate(*itemTemplate, &content->GetGameObject())) {
             if (engine::Image* icon = item->Icon.Get()) {
                 icon->SetSprite(sprite);
+                ModsContainer::OnPictureShown().Invoke(sprite.get());
             }
         }
     }

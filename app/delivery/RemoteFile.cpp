@@ -12,12 +12,6 @@
 namespace app {
 namespace {
 
-std::string& CatalogueAddressValue()
-{
-    static std::string address;
-    return address;
-}
-
 // The start of an outside value, for messages.
 std::string Cut(const std::string& text)
 {
@@ -37,20 +31,7 @@ std::optional<RemoteFile> RemoteFile::Of(const ModData& record)
     if (record.FileUrl.empty()) {
         return std::nullopt;
     }
-    return RemoteFile{record.FileUrl, record.FileSize, record.FileSha256};
-}
-
-void RemoteFile::SetCatalogueAddress(std::string address)
-{
-    CatalogueAddressValue() = std::move(address);
-}
-
-std::string RemoteFile::CatalogueAddress()
-{
-    if (!CatalogueAddressValue().empty()) {
-        return CatalogueAddressValue();
-    }
-    return engine::Settings::String("catalogueUrl").value_or(std::string());
+    return RemoteFile{record.FileUrl, record.FileSize, record.FileSha256, record.CatalogueUrl};
 }
 
 std::string RemoteFile::ResolvedUrl() const
@@ -63,7 +44,7 @@ std::string RemoteFile::ResolvedUrl() const
             fmt::format("the SHA-256 '{}' of {} is not 64 lowercase hex digits", Cut(FileSha256), Cut(FileUrl)));
     }
     std::string reason;
-    const auto url = engine::WebAddress::Resolve(CatalogueAddress(), FileUrl, &reason);
+    const auto url = engine::WebAddress::Resolve(CatalogueUrl, FileUrl, &reason);
     if (!url) {
         throw std::invalid_argument(fmt::format("the file address '{}' does not resolve: {}", Cut(FileUrl), reason));
     }

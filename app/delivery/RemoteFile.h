@@ -1,6 +1,8 @@
 // A mod file that comes from the web instead of the package: the address a
 // record names (absolute, or relative to the catalogue it came from) and the
-// size and SHA-256 the download must have. The address is resolved and
+// size and SHA-256 the download must have. The catalogue's address is the
+// record's own (ModData::CatalogueUrl), so that a page opened from one
+// catalogue fetches from beside it whatever address is configured later. The address is resolved and
 // checked when a load starts: https always, plain http only when the
 // setting "allowPlainHttp" is true (local servers), nothing else.
 #pragma once
@@ -19,14 +21,12 @@ struct RemoteFile {
     std::string FileUrl;
     std::int64_t FileSize = 0;
     std::string FileSha256;
+    // The address FileUrl is relative to; empty for a record that came
+    // from no catalogue on the web (its FileUrl must then be absolute).
+    std::string CatalogueUrl;
 
     // None for a record whose file is the package's.
     static std::optional<RemoteFile> Of(const ModData& record);
-
-    // The address relative file addresses are resolved against: what the
-    // catalogue's loader reported, else the setting "catalogueUrl".
-    static void SetCatalogueAddress(std::string address);
-    static std::string CatalogueAddress();
 
     // The absolute address to fetch; throws std::invalid_argument, naming
     // the address and the reason, for one that does not resolve or is not

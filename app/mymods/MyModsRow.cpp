@@ -1,5 +1,6 @@
 #include "app/mymods/MyModsRow.h"
 
+#include "app/catalogue/ModsContainer.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/AddonOpener.h"
 #include "app/delivery/NativeMessageBoxWrapper.h"
@@ -66,6 +67,7 @@ void MyModsRow::Setup(InstalledMod installed, std::shared_ptr<ModData> record, e
     }
     if (engine::Image* icon = _icon.Get()) {
         icon->SetSprite(_record != nullptr ? _record->Icon : nullptr);
+        ModsContainer::OnPictureShown().Invoke(icon->GetSprite().get());
     }
     bool isNewer = false;
     if (InstallMarker* marker = _installMarker.Get()) {

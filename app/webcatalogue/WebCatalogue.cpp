@@ -65,12 +65,6 @@ std::shared_ptr<const std::map<std::string, std::string>> IndexShippedPictures(c
     return index;
 }
 
-std::shared_ptr<engine::Sprite> Placeholder()
-{
-    static const auto placeholder = std::make_shared<engine::Sprite>();
-    return placeholder;
-}
-
 }  // namespace
 
 WebCatalogueOptions WebCatalogueOptions::FromSettings(std::filesystem::path dataFolder,
@@ -87,6 +81,9 @@ WebCatalogueOptions WebCatalogueOptions::FromSettings(std::filesystem::path data
     if (auto timeout = engine::Settings::Integer("catalogueTimeoutSeconds", 1, 600)) {
         options.stallTimeoutSeconds = static_cast<double>(*timeout);
     }
+    if (auto bytes = engine::Settings::Integer("cataloguePictureCacheBytes", 1, 64ll * 1024 * 1024 * 1024)) {
+        options.pictureCacheBytes = static_cast<std::uint64_t>(*bytes);
+    }
     options.limits = CatalogueLimits::FromSettings();
     return options;
 }
@@ -101,6 +98,13 @@ WebCatalogue::WebCatalogue(WebCatalogueOptions options)
         _options.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
     }
     _cache.RemoveLeftovers();
+    PictureOptions pictures;
+    pictures.folder = _cache.Folder() / "pictures";
+    pictures.incomingFolder = _cache.IncomingFolder();
+    pictures.diskBytes = _options.pictureCacheBytes;
+    pictures.pictureBytes = _options.limits.pictureBytes;
+    pictures.stallTimeoutSeconds = _options.stallTimeoutSeconds;
+    _pictures = std::make_unique<CataloguePictures>(std::move(pictures));
     gCurrent = this;
 }
 
@@ -110,6 +114,7 @@ WebCatalogue::~WebCatalogue()
     _signatureRequest.reset();
     _downloads.clear();
     _worker.reset();
+    _pictures.reset();
     if (gCurrent == this) {
         gCurrent = _previous;
     }
@@ -126,9 +131,8 @@ std::string WebCatalogue::EntryUrl() const
     return !url.empty() && url.back() == '/' ? url + kEntryFileName : url;
 }
 
-std::string WebCatalogue::AddressOf(const std::string& relative) const
+std::string WebCatalogue::AddressOf(const std::string& entry, const std::string& relative)
 {
-    const std::string entry = EntryUrl();
     const auto slash = entry.find_last_of('/');
     return (slash == std::string::npos ? std::string() : entry.substr(0, slash + 1)) + relative;
 }
@@ -178,6 +182,7 @@ void WebCatalogue::Update(double now)
     } else if (_stage == Stage::Shards) {
         PollShards();
     }
+    _pictures->Update(now);
     const bool isDue = _lastCheckAt && now - *_lastCheckAt >= _options.refreshSeconds;
     if (_stage == Stage::Idle && !_options.url.empty() && (_isCheckWanted || isDue)) {
         _isCheckWanted = false;
@@ -402,7 +407,7 @@ void WebCatalogue::StartShardDownloads()
         ShardRef shard = std::move(_shardsToFetch.front());
         _shardsToFetch.pop_front();
         Download download;
-        download.url = AddressOf(shard.path);
+        download.url = AddressOf(EntryUrl(), shard.path);
         download.file = _cache.IncomingFolder() / (shard.sha256 + ".download");
         download.request = Fetch(download.url, download.file, shard.size, {});
         download.shard = std::move(shard);
@@ -489,13 +494,15 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
             }
         }
         if (sprite == nullptr) {
-            sprite = Placeholder();
+            sprite = _pictures->SpriteFor(ref.sha256, AddressOf(loaded.state.url, ref.path));
         }
         sprites.emplace(ref.sha256, sprite);
         return sprite;
     };
     for (std::size_t i = 0; i < content.records.size(); ++i) {
         ModData& record = *content.records[i];
+        // Its file address is relative to where this catalogue was read.
+        record.CatalogueUrl = loaded.state.url;
         const RecordPictures& pictures = content.pictures[i];
         if (pictures.icon) {
             record.Icon = picture(*pictures.icon);
@@ -508,6 +515,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
         container->SetModDatas(std::move(content.records));
     }
+    _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
     _shownState = std::move(loaded.state);
     engine::Log::InfoFormat("catalogue {}: showing version {} ({} records)", _shownState->url, _shownVersion, count);

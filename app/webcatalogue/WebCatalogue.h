@@ -20,6 +20,7 @@
 
 #include "app/webcatalogue/CatalogueCache.h"
 #include "app/webcatalogue/CatalogueFormat.h"
+#include "app/webcatalogue/CataloguePictures.h"
 #include "engine/async/SerialWorker.h"
 #include "engine/platform/WebRequest.h"
 
@@ -52,12 +53,14 @@ struct WebCatalogueOptions {
     double refreshSeconds = 6 * 3600.0;
     double stallTimeoutSeconds = 20.0;
     int parallelShards = 4;
+    // The disk cache of pictures fetched on demand.
+    std::uint64_t pictureCacheBytes = 64ull * 1024 * 1024;
     CatalogueLimits limits;
     // Seconds since 1970 (UTC), for the expiry check.
     std::function<std::int64_t()> now;
 
     // The settings: catalogueUrl, cataloguePublicKey, catalogueRefreshSeconds,
-    // catalogueTimeoutSeconds and the size bounds.
+    // catalogueTimeoutSeconds, cataloguePictureCacheBytes and the size bounds.
     static WebCatalogueOptions FromSettings(std::filesystem::path dataFolder, std::filesystem::path resourcesFolder);
 };
 
@@ -89,6 +92,7 @@ public:
     // Checks that ended (well or not) since start, and how the last one went.
     int FinishedChecks() const { return _finishedChecks; }
     const std::string& LastFailure() const { return _lastFailure; }
+    const CataloguePictures& Pictures() const { return *_pictures; }
 
 private:
     enum class Stage { Idle, Entry, Checking, Shards, Building };
@@ -118,7 +122,8 @@ private:
     void Fail(const std::string& reason);
     void Finish();
     void Show(LoadedCatalogue loaded);
-    std::string AddressOf(const std::string& relative) const;
+    // `relative` resolved against the entry file at `entryUrl`.
+    static std::string AddressOf(const std::string& entryUrl, const std::string& relative);
     std::string EntryUrl() const;
     void PostToWorker(std::function<WorkerResult()> job);
 
@@ -147,6 +152,8 @@ private:
 
     // Pictures of the package, by SHA-256, found once by the worker.
     std::shared_ptr<const std::map<std::string, std::string>> _shippedPictures;
+
+    std::unique_ptr<CataloguePictures> _pictures;
 
     std::mutex _inboxMutex;
     std::deque<std::pair<std::uint64_t, WorkerResult>> _inbox;

@@ -46,7 +46,9 @@ TEST_F(AppScriptCommandsTest, BadWordsAreRefusedWithTheCommandsOwnMessage)
         {"review quota 1001", "'1001' is not a count from 0 to 1000"},
         {"review quota 2.5", "'2.5' is not a count from 0 to 1000"},
         {"review quota many", "'many' is not a number"},
-        {"wait-load 3", "usage: wait-load"},
+        {"wait-load 3 4", "usage: wait-load [PERCENT]"},
+        {"wait-load 100", "100 is out of range (1 to 99)"},
+        {"wait-load half", "'half' is not a number"},
         {"disk-free", "usage: disk-free BYTES | unlimited"},
         {"disk-free -5", "'-5' is not a byte count"},
         {"disk-free lots", "'lots' is not a number"},
@@ -107,7 +109,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "expect-message \"Hello there\"\nexpect-no-message\ndismiss-message\n"
                         "expect-pref Rated 1\nhost-game command /bin/game \"--import file\"\n"
                         "host-game not-installed\nhost-game unsupported\nreview fail\nreview succeed\n"
-                        "review quota 0\nwait-load\ndisk-free 1000\ndisk-free unlimited\n"
+                        "review quota 0\nwait-load\nwait-load 50\ndisk-free 1000\ndisk-free unlimited\n"
                         "load-mod a.shelfmod\nload-mod a.shelfmod Success\n"
                         "ads-start\nset-ads no-fill\nshow-ad app-open\nexpect-ad-result reward none\n"
                         "expect-ad-result inter Watched\nexpect-ad-loaded reward no\n"
@@ -119,7 +121,7 @@ TEST_F(AppScriptCommandsTest, GoodLinesOfEveryShapeLoad)
                         "delete-stored-file MoreOres\nreload-library\n",
                         "app.script"))
         << runner.Message();
-    EXPECT_EQ(runner.LineCount(), 45u);
+    EXPECT_EQ(runner.LineCount(), 46u);
 }
 
 }  // namespace

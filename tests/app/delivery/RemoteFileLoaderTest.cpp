@@ -44,24 +44,19 @@ std::string Name(LoadStatus status)
 
 class RemoteFileLoaderTest : public apptest::DeliveryFixture {
 protected:
-    RemoteFileLoaderTest()
-    {
-        engine::Settings::OverrideBool("allowPlainHttp", true);
-        RemoteFile::SetCatalogueAddress(server.Url("/catalogue/catalogue.json"));
-    }
+    RemoteFileLoaderTest() { engine::Settings::OverrideBool("allowPlainHttp", true); }
     ~RemoteFileLoaderTest() override
     {
-        RemoteFile::SetCatalogueAddress({});
         engine::Settings::Reset();
         engine::TargetFile::SetFreeSpaceLimit(std::nullopt);
     }
 
-    // A record's file: relative to the catalogue, with the size and hash of
-    // `content` unless a test names others.
-    static RemoteFile Record(const std::string& content, std::string fileUrl = "files/castle.shelfmod")
+    // A record's file: relative to the catalogue it came from, with the
+    // size and hash of `content` unless a test names others.
+    RemoteFile Record(const std::string& bytes, std::string fileUrl = "files/castle.shelfmod") const
     {
-        return RemoteFile{std::move(fileUrl), static_cast<std::int64_t>(content.size()),
-                          engine::Sha256::OfBytes(content)};
+        return RemoteFile{std::move(fileUrl), static_cast<std::int64_t>(bytes.size()), engine::Sha256::OfBytes(bytes),
+                          server.Url("/catalogue/catalogue.json")};
     }
 
     LoadStatus Load(const RemoteFile& remote, engine::CancellationToken token = {})
@@ -207,7 +202,7 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
     // a second request for the whole file. (A record without size and hash,
     // so that only the server knows the size.)
     const std::string shorter = content.substr(0, content.size() / 4);
-    const RemoteFile unchecked{"files/castle.shelfmod", 0, ""};
+    const RemoteFile unchecked{"files/castle.shelfmod", 0, "", server.Url("/catalogue/catalogue.json")};
     server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::ConnectionError));
@@ -266,6 +261,8 @@ struct AddressCase {
     std::string fileUrl;  // "@" stands for the server's address
     bool allowPlainHttp;
     LoadStatus status;
+    // False: a record of the package, which came from no catalogue.
+    bool isFromCatalogue = true;
 };
 
 class RemoteFileAddress : public RemoteFileLoaderTest, public testing::WithParamInterface<AddressCase> {};
@@ -279,7 +276,11 @@ TEST_P(RemoteFileAddress, ResolvesAgainstTheCatalogueAndRefusesWhatIsNotAllowed)
     if (const auto at = url.find('@'); at != std::string::npos) {
         url.replace(at, 1, server.Url(""));
     }
-    EXPECT_EQ(Name(Load(Record(content, url))), Name(GetParam().status));
+    RemoteFile remote = Record(content, url);
+    if (!GetParam().isFromCatalogue) {
+        remote.CatalogueUrl.clear();
+    }
+    EXPECT_EQ(Name(Load(remote)), Name(GetParam().status));
     EXPECT_TRUE(Leftovers().empty());
     if (GetParam().status != LoadStatus::Success) {
         EXPECT_EQ(server.RequestCount(), 0);
@@ -289,13 +290,16 @@ TEST_P(RemoteFileAddress, ResolvesAgainstTheCatalogueAndRefusesWhatIsNotAllowed)
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RemoteFileAddress,
-    testing::Values(AddressCase{"Relative", "files/castle.shelfmod", true, LoadStatus::Success},
-                    AddressCase{"RelativeUp", "../elsewhere/castle.shelfmod", true, LoadStatus::Success},
-                    AddressCase{"RootRelative", "/elsewhere/castle.shelfmod", true, LoadStatus::Success},
-                    AddressCase{"Absolute", "@/elsewhere/castle.shelfmod", true, LoadStatus::Success},
-                    AddressCase{"PlainHttpNotAllowed", "files/castle.shelfmod", false, LoadStatus::InternalError},
-                    AddressCase{"LocalFile", "file:///etc/castle.shelfmod", true, LoadStatus::InternalError},
-                    AddressCase{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", true, LoadStatus::InternalError}),
+    testing::Values(
+        AddressCase{"Relative", "files/castle.shelfmod", true, LoadStatus::Success},
+        AddressCase{"RelativeUp", "../elsewhere/castle.shelfmod", true, LoadStatus::Success},
+        AddressCase{"RootRelative", "/elsewhere/castle.shelfmod", true, LoadStatus::Success},
+        AddressCase{"Absolute", "@/elsewhere/castle.shelfmod", true, LoadStatus::Success},
+        AddressCase{"AbsoluteOfAPackageRecord", "@/elsewhere/castle.shelfmod", true, LoadStatus::Success, false},
+        AddressCase{"RelativeOfAPackageRecord", "files/castle.shelfmod", true, LoadStatus::InternalError, false},
+        AddressCase{"PlainHttpNotAllowed", "files/castle.shelfmod", false, LoadStatus::InternalError},
+        AddressCase{"LocalFile", "file:///etc/castle.shelfmod", true, LoadStatus::InternalError},
+        AddressCase{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", true, LoadStatus::InternalError}),
     [](const testing::TestParamInfo<AddressCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RemoteFileLoaderTest, TheStartUpSweepKeepsFreshResumableDownloadsOnly)

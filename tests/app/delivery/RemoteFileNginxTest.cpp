@@ -68,16 +68,12 @@ protected:
         engine::Settings::OverrideBool("allowPlainHttp", true);
         WriteFile(site / "files" / "castle.shelfmod", content);
     }
-    ~RemoteFileNginxTest() override
-    {
-        RemoteFile::SetCatalogueAddress({});
-        engine::Settings::Reset();
-    }
+    ~RemoteFileNginxTest() override { engine::Settings::Reset(); }
 
     RemoteFile Record(const std::string& bytes) const
     {
         return RemoteFile{"files/castle.shelfmod", static_cast<std::int64_t>(bytes.size()),
-                          engine::Sha256::OfBytes(bytes)};
+                          engine::Sha256::OfBytes(bytes), catalogueUrl};
     }
     LoadStatus Load(const RemoteFile& remote)
     {
@@ -111,6 +107,8 @@ protected:
 
     enginetest::TemporaryFolder web{"addonshelf-web"};
     fs::path site = web.Path();
+    // Where the records' catalogue is, once the server runs.
+    std::string catalogueUrl;
     const std::string content = PatternBytes(3 * 1024 * 1024 + 11);
 };
 
@@ -119,7 +117,7 @@ TEST_F(RemoteFileNginxTest, ADownloadCutWhenTheServerWentAwayResumesWithTheRestO
     ADDONSHELF_REQUIRE_NGINX();
     NginxServer server(site, SlowAfterAMegabyte());
     ASSERT_TRUE(server.IsRunning()) << server.Error();
-    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+    catalogueUrl = server.Url("/catalogue.json");
 
     FileLoader loader(kKey, Record(content));
     auto task = loader.Load();
@@ -153,7 +151,7 @@ TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
     ADDONSHELF_REQUIRE_NGINX();
     NginxServer server(site, SlowAfterAMegabyte());
     ASSERT_TRUE(server.IsRunning()) << server.Error();
-    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+    catalogueUrl = server.Url("/catalogue.json");
     const std::string changed = PatternBytes(content.size() + 512).substr(512);
 
     FileLoader loader(kKey, Record(changed));
@@ -195,7 +193,7 @@ TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeeps
     WriteFile(site / "files" / "castle.shelfmod", big);
     NginxServer server(site, options);
     ASSERT_TRUE(server.IsRunning()) << server.Error();
-    RemoteFile::SetCatalogueAddress(server.Url("/catalogue.json"));
+    catalogueUrl = server.Url("/catalogue.json");
     std::mt19937 random(20261225);
     std::uintmax_t last = 0;
     for (int round = 0; round < 5; ++round) {

@@ -1,19 +1,12 @@
 #include "tests/app/webcatalogue/WebCatalogueFixture.h"
 
+#include "support/ChildProcess.h"
 #include "support/NginxServer.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -33,29 +26,15 @@ protected:
         std::vector<std::string> args{ADDONSHELF_PROGRAM, "--headless", "--data-dir",
                                       data.string(),      "--script",   (temporary / "check.script").string(),
                                       "--locale",         "en"};
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
         const auto start = std::chrono::steady_clock::now();
-        const int failed = ::posix_spawn(&pid, ADDONSHELF_PROGRAM, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(failed, 0);
-        if (failed != 0) {
-            return {};
-        }
+        enginetest::ChildProcess program(args, {});
+        EXPECT_TRUE(program.IsRunning()) << program.Error();
         if (killAfter) {
             std::this_thread::sleep_for(*killAfter);
-            ::kill(pid, SIGKILL);
+            program.Kill();
+        } else {
+            program.Wait(std::chrono::seconds(60));
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
         return std::chrono::steady_clock::now() - start;
     }
 

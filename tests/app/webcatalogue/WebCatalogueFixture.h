@@ -10,6 +10,7 @@
 #include "engine/data/Resources.h"
 #include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
+#include "engine/platform/Settings.h"
 #include "engine/ui/ImageDecoder.h"
 #include "support/AppFixture.h"
 #include "support/CatalogueTestKey.h"
@@ -35,7 +36,11 @@ protected:
         // What gets published: Alpha and Beta.
         WriteContent(source, {"Alpha", "Beta"}, "first");
     }
-    ~WebCatalogueFixture() override { catalogue.reset(); }
+    ~WebCatalogueFixture() override
+    {
+        catalogue.reset();
+        engine::Settings::Reset();
+    }
 
     static void WriteText(const std::filesystem::path& path, std::string_view text)
     {

@@ -1,6 +1,8 @@
 #include "tests/app/webcatalogue/WebCatalogueFixture.h"
 
+#include "app/delivery/RemoteFile.h"
 #include "engine/platform/Ed25519.h"
+#include "engine/platform/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/NginxServer.h"
 
@@ -52,6 +54,10 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     EXPECT_EQ(container->GetModDatas()[1]->FileSize, static_cast<std::int64_t>(std::string("mod file of Beta").size()));
     EXPECT_EQ(container->GetModDatas()[1]->FileSha256.size(), 64u);
     EXPECT_TRUE(fs::exists(site / container->GetModDatas()[1]->FileUrl));
+    // It is fetched from beside the catalogue it came from.
+    engine::Settings::OverrideBool("allowPlainHttp", true);
+    const std::string fileAddress = server->Url("/" + container->GetModDatas()[1]->FileUrl);
+    EXPECT_EQ(app::RemoteFile::Of(*container->GetModDatas()[1])->ResolvedUrl(), fileAddress);
 
     // A new start with the server gone: the cache shows it before any check.
     server.reset();
@@ -60,6 +66,10 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     Start(Options("http://127.0.0.1:9/catalogue.json"));
     EXPECT_EQ(catalogue->ShownVersion(), 5);
     EXPECT_EQ(ShownIds(), (std::vector<std::string>{"Alpha", "Beta"}));
+    // Its file is still where that catalogue named it, whichever address
+    // is checked now.
+    container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
+    EXPECT_EQ(app::RemoteFile::Of(*container->GetModDatas()[1])->ResolvedUrl(), fileAddress);
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("de")), "Beta auf Deutsch");
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(catalogue->ShownVersion(), 5);
