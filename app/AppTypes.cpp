@@ -56,6 +56,7 @@
 #include "app/settings/TextSizeButton.h"
 #include "app/ui/ReboundText.h"
 #include "app/ui/SaveZoneFitter.h"
+#include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/localization/LocalizationTypes.h"
 
@@ -67,6 +68,7 @@ void RegisterCatalogueTypes()
     using engine::TypeRegistry;
     TypeRegistry::RegisterAsset<ModData>("ModData");
     TypeRegistry::RegisterAsset<ModsContainer>("ModsContainer");
+    engine::Resources::RegisterLoader(CompactCatalogue::kFileExtension, &ModsContainer::LoadFile);
     TypeRegistry::RegisterComponent<ModsPage>("ModsPage");
     TypeRegistry::RegisterComponent<OpenSelectedModPageButton>("OpenSelectedModPageButton");
     TypeRegistry::RegisterComponent<SelectedModPage>("SelectedModPage");
@@ -100,8 +102,8 @@ void RegisterAppTypes()
 {
     using engine::TypeRegistry;
     // The mods page's favourites and installed chips ask the stores.
-    ModMarks::SetFavourite([](const ModData& record) { return Favourites::Current().Contains(record.Id()); });
-    ModMarks::SetInstalled([](const ModData& record) { return InstalledMods::Current().Find(record.Id()) != nullptr; });
+    ModMarks::SetFavourite([](std::string_view id) { return Favourites::Current().Contains(id); });
+    ModMarks::SetInstalled([](std::string_view id) { return InstalledMods::Current().Find(id) != nullptr; });
     engine::RegisterLocalizationTypes();
     TypeRegistry::RegisterComponent<BasePage>("BasePage");
     TypeRegistry::RegisterComponent<StartLoadPage>("StartLoadPage");

@@ -162,6 +162,18 @@ engine::ScrollRect* BenchWorld::BuildList(int rows)
     return &scroll;
 }
 
+engine::ScrollRect* BenchWorld::OpenList(int rows)
+{
+    engine::ScrollRect* scroll = BuildList(rows);
+    if (scroll == nullptr) {
+        return nullptr;
+    }
+    _runtime->RunFrames(2);
+    scroll->SetInertia(false);
+    DrawFull();
+    return scroll;
+}
+
 int BenchWorld::DrawFull()
 {
     _renderer->Invalidate();

@@ -34,6 +34,9 @@ public:
     bool LoadScene(const std::string& name);
     // Builds the list scene; returns its scroll view, or null on failure.
     engine::ScrollRect* BuildList(int rows);
+    // Builds the list scene, lays it out, turns the scroll's inertia off and
+    // draws it once; returns its scroll view, or null on failure.
+    engine::ScrollRect* OpenList(int rows);
 
     // Redraws the whole screen; returns the graphics drawn.
     int DrawFull();

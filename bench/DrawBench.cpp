@@ -106,24 +106,12 @@ void PageSlideFrame(benchmark::State& state)
     }
 }
 
-engine::ScrollRect* OpenList(BenchWorld& world, int rows)
-{
-    engine::ScrollRect* scroll = world.BuildList(rows);
-    if (scroll == nullptr) {
-        return nullptr;
-    }
-    world.GetRuntime().RunFrames(2);
-    scroll->SetInertia(false);
-    world.DrawFull();
-    return scroll;
-}
-
 // The list moves by 37 canvas units a frame, as under a dragging finger,
 // turning back at either end.
 void ListScrollFrame(benchmark::State& state)
 {
     BenchWorld world;
-    engine::ScrollRect* scroll = OpenList(world, static_cast<int>(state.range(0)));
+    engine::ScrollRect* scroll = world.OpenList(static_cast<int>(state.range(0)));
     if (scroll == nullptr) {
         state.SkipWithError("the list did not build");
         return;
@@ -144,7 +132,7 @@ void ListScrollFrame(benchmark::State& state)
 void ListIdleFrame(benchmark::State& state)
 {
     BenchWorld world;
-    if (OpenList(world, static_cast<int>(state.range(0))) == nullptr) {
+    if (world.OpenList(static_cast<int>(state.range(0))) == nullptr) {
         state.SkipWithError("the list did not build");
         return;
     }

@@ -1,14 +1,17 @@
 #include "bench/GeneratedCatalogue.h"
 
+#include "app/catalogue/CompactCatalogue.h"
 #include "app/pages/StackPages.h"
 #include "bench/BenchScenes.h"
 #include "engine/core/Log.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/host/HostOptions.h"
+#include "engine/ui/Sprite.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -21,10 +24,16 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
     engine::HostOptions folders;
     engine::ResolveFolders(folders, {});
     const fs::path shipped = folders.contentDir / "Resources";
-    _root = fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}", records);
+    // A folder of its own, so that benchmarks running side by side do not
+    // share one.
+    std::string pattern =
+        (fs::temp_directory_path() / fmt::format("addonshelf-bench-catalogue-{}-XXXXXX", records)).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::fprintf(stderr, "GeneratedCatalogue: cannot make a folder under %s\n", pattern.c_str());
+        return;
+    }
+    _root = pattern;
     std::error_code error;
-    fs::remove_all(_root, error);
-    fs::create_directories(_root);
     for (const auto& entry : fs::directory_iterator(shipped, error)) {
         if (entry.path().filename() != "ModsData") {
             fs::copy(entry.path(), _root / entry.path().filename(), fs::copy_options::recursive, error);
@@ -34,22 +43,32 @@ GeneratedCatalogue::GeneratedCatalogue(int records) : _records(records)
     static const char* const kIds[] = {"FurniturePlus", "SkyIslands",   "KnightsPack",  "MoreOres",
                                        "PixelRobots",   "FrozenCaves",  "DesertTemple", "FarmFriends",
                                        "PocketPets",    "ShadowNinjas", "MedievalTown", "CircuitHelpers"};
-    static const char* const kKinds[] = {"Mods", "World", "Skins"};
+    static const app::ManualType kKinds[] = {app::ManualType::Mods, app::ManualType::World, app::ManualType::Skins};
     static const char* const kVersions[] = {"4.0,4.3", "5.0", ""};
-    std::string list;
-    list.reserve(static_cast<std::size_t>(records) * 20);
+    std::vector<std::shared_ptr<engine::Sprite>> icons;
+    for (const char* id : kIds) {
+        icons.push_back(std::make_shared<engine::Sprite>());
+        icons.back()->SetResourcePath(fmt::format("Catalogue/Icons/{}", id));
+    }
+    app::CompactCatalogue::Writer writer;
     for (int i = 0; i < records; ++i) {
         const char* id = kIds[i % 12];
-        std::ofstream(_root / "ModsData" / fmt::format("R{}.json", i))
-            << fmt::format(R"({{"type": "ModData", "_modName": {{"table": "Mods", "entry": "{0}.Name"}},
-                "_descriptionMod": {{"table": "Mods", "entry": "{0}.Description"}}, "ModPath": "Mods/R{1}.bin",
-                "Version": "{2}", "Icon": "Catalogue/Icons/{0}", "Screenshots": [], "Kind": "{3}",
-                "Id": "R{1}", "Tags": ["r{1}", "generated"], "Updated": "2026-{4:02}-{5:02}"}})",
-                           id, i, kVersions[i % 3], kKinds[(i / 12) % 3], 1 + i % 12, 1 + i % 28);
-        list += fmt::format("{}\"ModsData/R{}\"", i == 0 ? "" : ", ", i);
+        app::ModData record;
+        record.SetModName({{"Mods", fmt::format("{}.Name", id)}});
+        record.SetDescription({{"Mods", fmt::format("{}.Description", id)}});
+        record.SetModPath(fmt::format("Mods/R{}.bin", i));
+        record.Version = kVersions[i % 3];
+        record.Icon = icons[static_cast<std::size_t>(i % 12)];
+        record.Kind = kKinds[(i / 12) % 3];
+        record.SetId(fmt::format("R{}", i));
+        record.Tags = {fmt::format("r{}", i), "generated"};
+        record.Updated = fmt::format("2026-{:02}-{:02}", 1 + i % 12, 1 + i % 28);
+        writer.Add(record);
     }
-    std::ofstream(_root / "ModsData" / "ModsContainer.json")
-        << R"({"type": "ModsContainer", "_modsData": [)" << list << "]}";
+    std::string failure;
+    if (!writer.Write(_root / "ModsData" / "ModsContainer.shelfcat", failure)) {
+        std::fprintf(stderr, "GeneratedCatalogue: %s\n", failure.c_str());
+    }
 }
 
 GeneratedCatalogue::~GeneratedCatalogue()

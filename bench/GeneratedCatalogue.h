@@ -1,5 +1,5 @@
 // A resources folder with the app's templates and pictures and a generated
-// catalogue of N records (not the shipped one), for the mods page
+// catalogue file of N records (not the shipped one), for the mods page
 // benchmarks. Records cycle through the shipped records' names and
 // pictures, alternate their kinds and versions, and each has a tag of its
 // own ("r<index>") and an updated date.

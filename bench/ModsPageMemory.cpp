@@ -1,6 +1,7 @@
 // A whole process that opens the mods page over a generated catalogue of N
-// records (the first argument) and draws it, then prints its peak memory:
-// run it at 1,000 and at 100,000 records and compare the two.
+// records (the first argument) and draws it, then prints its peak memory
+// from the catalogue's load on: run it at 1,000 and at 100,000 records and
+// compare the two.
 #include "app/pages/PageType.h"
 #include "app/pages/StackPages.h"
 #include "bench/BenchScenes.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const bench::GeneratedCatalogue catalogue(records);
+    // The peak counts from here: writing the catalogue is not the page's.
+    std::ofstream("/proc/self/clear_refs") << "5";
     bench::BenchWorld world;
     app::StackPages* stack = bench::OpenMainPage(world, catalogue);
     if (stack == nullptr || stack->PageShow(app::PageType::Mods) == nullptr) {

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     enginetest::TemporaryFolder folder("addonshelf-bench");
     engine::ResourceCache resources(fs::path(ADDONSHELF_CONTENT_DIR) / "Resources");
     const auto shipped = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-    const std::size_t shippedCount = shipped != nullptr ? shipped->GetModDatas().size() : 0;
+    const std::size_t shippedCount = shipped != nullptr ? shipped->Records()->Count() : 0;
     const double shippedMiB = ResidentMiB();
 
     const auto generateStart = Clock::now();

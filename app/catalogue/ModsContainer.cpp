@@ -10,7 +10,7 @@ void ModsContainer::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("_modsData", _paths);
     if (visitor.IsReading()) {
-        _isResolved = false;
+        _records = nullptr;
     }
 }
 
@@ -26,24 +26,30 @@ engine::Event<const engine::Sprite*>& ModsContainer::OnPictureShown()
     return shown;
 }
 
-void ModsContainer::SetModDatas(std::vector<std::shared_ptr<ModData>> records)
+std::shared_ptr<engine::Asset> ModsContainer::LoadFile(const std::filesystem::path& file, std::string& error)
 {
-    _modsData = std::move(records);
-    _paths.clear();
-    for (const auto& record : _modsData) {
-        _paths.push_back(record != nullptr ? record->ResourcePath() : std::string{});
+    auto records = CompactCatalogue::Open(file, file.generic_string(), error);
+    if (records == nullptr) {
+        return nullptr;
     }
-    _isResolved = true;
+    auto container = std::make_shared<ModsContainer>();
+    container->SetRecords(std::move(records));
+    return container;
 }
 
-const std::vector<std::shared_ptr<ModData>>& ModsContainer::GetModDatas() const
+void ModsContainer::SetRecords(std::shared_ptr<const CompactCatalogue> records)
 {
-    if (_isResolved) {
-        return _modsData;
+    _records = records != nullptr ? std::move(records) : CompactCatalogue::FromRecords({});
+    _paths.clear();
+}
+
+const std::shared_ptr<const CompactCatalogue>& ModsContainer::Records() const
+{
+    if (_records != nullptr) {
+        return _records;
     }
-    _isResolved = true;
-    _modsData.clear();
-    _modsData.reserve(_paths.size());
+    std::vector<std::shared_ptr<ModData>> records;
+    records.reserve(_paths.size());
     for (std::size_t i = 0; i < _paths.size(); ++i) {
         // The loader has already logged why a record did not load.
         auto record = _paths[i].empty() ? nullptr : engine::Resources::Load<ModData>(_paths[i]);
@@ -52,9 +58,10 @@ const std::vector<std::shared_ptr<ModData>>& ModsContainer::GetModDatas() const
                                      ResourcePath().empty() ? kResourcePath : ResourcePath(), i, _paths[i]);
             continue;
         }
-        _modsData.push_back(std::move(record));
+        records.push_back(std::move(record));
     }
-    return _modsData;
+    _records = CompactCatalogue::FromRecords(std::move(records));
+    return _records;
 }
 
 }  // namespace app

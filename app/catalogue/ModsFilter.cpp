@@ -16,9 +16,8 @@ namespace app {
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-// Ends every text in a blob, so that no match runs from one into the next
-// (folded queries hold no control characters).
-constexpr char kEnd = '\x1F';
+// Ends every text in a blob, so that no match runs from one into the next.
+constexpr char kEnd = CatalogueColumns::kTagEnd;
 
 // The preference keys of the chips and the order.
 constexpr const char* kKindsKey = "mods.filter.kinds";
@@ -137,58 +136,22 @@ struct ModsFilter::Texts {
     std::vector<std::uint32_t> textStart;
     // Per record: its name and description in the language and in English.
     std::vector<std::array<std::uint32_t, 4>> recordTexts;
-    // Per record: its folded tags, each ended by kEnd, and where they start.
-    std::string tagBlob;
-    std::vector<std::uint32_t> tagStart;
     // Collation keys of the names in the language, by text id (made when
     // an order by name is asked for).
     std::vector<std::string> sortKeys;
     bool hasSortKeys = false;
 };
 
-ModsFilter::ModsFilter(const std::vector<std::shared_ptr<ModData>>& records) : _records(records)
-{
-    // The versions each record names, as ids into one list.
-    std::unordered_map<std::string, std::uint16_t> ids;
-    _versionStart.reserve(records.size() + 1);
-    for (const auto& record : records) {
-        _versionStart.push_back(static_cast<std::uint32_t>(_versionIds.size()));
-        if (record == nullptr) {
-            continue;
-        }
-        std::string compact;
-        for (const char c : record->Version) {
-            if (c != ' ') {
-                compact += c;
-            }
-        }
-        std::size_t start = 0;
-        while (start < compact.size()) {
-            const std::size_t comma = std::min(compact.find(',', start), compact.size());
-            std::string piece = compact.substr(start, comma - start);
-            start = comma + 1;
-            if (piece.empty()) {
-                continue;
-            }
-            auto [it, isNew] = ids.try_emplace(piece, static_cast<std::uint16_t>(_versionNames.size()));
-            if (isNew) {
-                if (_versionNames.size() >= std::numeric_limits<std::uint16_t>::max()) {
-                    ids.erase(it);
-                    continue;
-                }
-                _versionNames.push_back(piece);
-            }
-            _versionIds.push_back(it->second);
-        }
-    }
-    _versionStart.push_back(static_cast<std::uint32_t>(_versionIds.size()));
-}
+ModsFilter::ModsFilter(const CatalogueColumns& records) : _records(records) {}
 
 ModsFilter::~ModsFilter() = default;
 
 std::vector<std::string> ModsFilter::Versions() const
 {
-    std::vector<std::string> versions = _versionNames;
+    std::vector<std::string> versions;
+    for (std::size_t i = 0; i < _records.versionNames.Size(); ++i) {
+        versions.emplace_back(_records.versionNames.At(i));
+    }
     std::sort(versions.begin(), versions.end(), [](const std::string& a, const std::string& b) {
         const auto left = VersionNumbers(a);
         const auto right = VersionNumbers(b);
@@ -206,45 +169,33 @@ void ModsFilter::Prepare()
     _language = language;
     _texts = std::make_unique<Texts>();
     Texts& texts = *_texts;
-    std::unordered_map<std::string, std::uint32_t> ids;
-    auto textId = [&](const engine::LocalizedString& reference, const std::string& locale) -> std::uint32_t {
-        if (reference.IsEmpty()) {
+    // Text ids by table entry, in the language and in English.
+    std::array<std::unordered_map<std::uint64_t, std::uint32_t>, 2> ids;
+    auto textId = [&](std::uint64_t key, std::size_t record, bool isName, bool isEnglish) -> std::uint32_t {
+        if (key == CatalogueColumns::kNoKey) {
             return kNone;
         }
-        std::string key = reference.table;
-        key += kEnd;
-        key += reference.entry;
-        key += kEnd;
-        key += locale;
-        auto [it, isNew] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(texts.textStart.size()));
+        auto [it, isNew] = ids[isEnglish ? 1 : 0].try_emplace(key, static_cast<std::uint32_t>(texts.textStart.size()));
         if (isNew) {
             texts.textStart.push_back(static_cast<std::uint32_t>(texts.blob.size()));
-            engine::text::AppendFolded(Resolve(reference, locale), texts.blob);
+            const engine::LocalizedString reference = isName ? _records.Name(record) : _records.Description(record);
+            engine::text::AppendFolded(Resolve(reference, isEnglish ? std::string("en") : _language), texts.blob);
             texts.blob += kEnd;
         }
         return it->second;
     };
-    const std::string english = "en";
-    texts.recordTexts.reserve(_records.size());
-    texts.tagStart.reserve(_records.size() + 1);
-    for (const auto& record : _records) {
+    const bool isEnglish = language == "en";
+    texts.recordTexts.reserve(_records.Count());
+    for (std::size_t i = 0; i < _records.Count(); ++i) {
         std::array<std::uint32_t, 4> own{kNone, kNone, kNone, kNone};
-        texts.tagStart.push_back(static_cast<std::uint32_t>(texts.tagBlob.size()));
-        if (record != nullptr) {
-            own[0] = textId(record->ModName(), language);
-            own[1] = textId(record->Description(), language);
-            if (language != english) {
-                own[2] = textId(record->ModName(), english);
-                own[3] = textId(record->Description(), english);
-            }
-            for (const std::string& tag : record->Tags) {
-                engine::text::AppendFolded(tag, texts.tagBlob);
-                texts.tagBlob += kEnd;
-            }
+        own[0] = textId(_records.NameKey(i), i, true, false);
+        own[1] = textId(_records.DescriptionKey(i), i, false, false);
+        if (!isEnglish) {
+            own[2] = textId(_records.NameKey(i), i, true, true);
+            own[3] = textId(_records.DescriptionKey(i), i, false, true);
         }
         texts.recordTexts.push_back(own);
     }
-    texts.tagStart.push_back(static_cast<std::uint32_t>(texts.tagBlob.size()));
     texts.textStart.push_back(static_cast<std::uint32_t>(texts.blob.size()));
 }
 
@@ -258,40 +209,43 @@ void ModsFilter::PrepareSortKeys()
     texts.sortKeys.assign(texts.textStart.size(), {});
     std::vector<bool> done(texts.textStart.size(), false);
     const engine::text::Collator collator(_language);
-    for (std::size_t i = 0; i < _records.size(); ++i) {
+    for (std::size_t i = 0; i < _records.Count(); ++i) {
         const std::uint32_t id = texts.recordTexts[i][0];
         if (id == kNone || done[id]) {
             continue;
         }
         done[id] = true;
-        texts.sortKeys[id] = collator.SortKey(Resolve(_records[i]->ModName(), _language));
+        texts.sortKeys[id] = collator.SortKey(Resolve(_records.Name(i), _language));
     }
 }
 
 bool ModsFilter::MatchesChips(std::size_t index, const ModsFilterSettings& settings) const
 {
-    const ModData& record = *_records[index];
     if (settings.showMods || settings.showWorlds || settings.showSkins) {
-        const bool isShown = (record.Kind == ManualType::Mods && settings.showMods) ||
-                             (record.Kind == ManualType::World && settings.showWorlds) ||
-                             (record.Kind == ManualType::Skins && settings.showSkins);
+        const ManualType kind = _records.Kind(index);
+        const bool isShown = (kind == ManualType::Mods && settings.showMods) ||
+                             (kind == ManualType::World && settings.showWorlds) ||
+                             (kind == ManualType::Skins && settings.showSkins);
         if (!isShown) {
             return false;
         }
     }
-    if (!settings.gameVersion.empty() && _versionStart[index] != _versionStart[index + 1]) {
+    const std::uint32_t firstVersion = _records.versionStarts[index];
+    const std::uint32_t endVersion = _records.versionStarts[index + 1];
+    if (!settings.gameVersion.empty() && firstVersion != endVersion) {
         bool names = false;
-        for (std::uint32_t at = _versionStart[index]; at < _versionStart[index + 1]; ++at) {
-            names = names || _versionNames[_versionIds[at]] == settings.gameVersion;
+        for (std::uint32_t at = firstVersion; at < endVersion; ++at) {
+            names = names || _records.versionNames.At(_records.versionIds[at]) == settings.gameVersion;
         }
         if (!names) {
             return false;
         }
     }
-    if (settings.onlyFavourites && ModMarks::Favourite() && !ModMarks::Favourite()(record)) {
+    const std::string_view id = _records.ids.At(index);
+    if (settings.onlyFavourites && ModMarks::Favourite() && !ModMarks::Favourite()(id)) {
         return false;
     }
-    if (settings.onlyInstalled && ModMarks::Installed() && !ModMarks::Installed()(record)) {
+    if (settings.onlyInstalled && ModMarks::Installed() && !ModMarks::Installed()(id)) {
         return false;
     }
     return true;
@@ -304,6 +258,7 @@ std::vector<std::uint32_t> ModsFilter::Find(std::string_view query, const ModsFi
     query = first == std::string_view::npos ? std::string_view{} : query.substr(first);
     query = query.substr(0, query.find_last_not_of(' ') + 1);
     const std::string folded = engine::text::FoldForSearch(query);
+    const std::size_t count = _records.Count();
     std::vector<std::uint8_t> recordHit;
     if (!folded.empty()) {
         Prepare();
@@ -315,14 +270,17 @@ std::vector<std::uint32_t> ModsFilter::Find(std::string_view query, const ModsFi
             textHit[id] = 1;
             at = texts.blob.find(folded, *next);
         }
-        recordHit.assign(_records.size(), 0);
-        for (std::size_t at = texts.tagBlob.find(folded); at != std::string::npos;) {
-            const auto next = std::upper_bound(texts.tagStart.begin(), texts.tagStart.end(), at);
-            const auto record = static_cast<std::size_t>(next - texts.tagStart.begin()) - 1;
+        recordHit.assign(count, 0);
+        const std::string& tags = _records.tags;
+        const std::vector<std::uint32_t>& tagStarts = _records.tagStarts;
+        for (std::size_t at = tags.find(folded); at != std::string::npos;) {
+            const auto next = std::upper_bound(tagStarts.begin(), tagStarts.end(), at);
+            const auto record = static_cast<std::size_t>(next - tagStarts.begin()) - 1;
             recordHit[record] = 1;
-            at = texts.tagBlob.find(folded, *next);
+            // The record's tags end where the next record's start.
+            at = tags.find(folded, *next);
         }
-        for (std::size_t i = 0; i < _records.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             for (const std::uint32_t id : texts.recordTexts[i]) {
                 if (id != kNone && textHit[id] != 0) {
                     recordHit[i] = 1;
@@ -331,10 +289,10 @@ std::vector<std::uint32_t> ModsFilter::Find(std::string_view query, const ModsFi
         }
     }
     std::vector<std::uint32_t> found;
-    found.reserve(_records.size());
+    found.reserve(count);
     const bool hasChips = settings.HasAnyFilter();
-    for (std::size_t i = 0; i < _records.size(); ++i) {
-        if (_records[i] == nullptr || (!recordHit.empty() && recordHit[i] == 0)) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!recordHit.empty() && recordHit[i] == 0) {
             continue;
         }
         if (hasChips && !MatchesChips(i, settings)) {
@@ -354,8 +312,9 @@ std::vector<std::uint32_t> ModsFilter::Find(std::string_view query, const ModsFi
         std::stable_sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     } else if (settings.order == ModsOrder::Newest) {
         // ISO dates sort as text; records without one go last.
-        std::stable_sort(found.begin(), found.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return _records[a]->Updated > _records[b]->Updated; });
+        std::stable_sort(found.begin(), found.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return _records.updated.At(a) > _records.updated.At(b);
+        });
     }
     return found;
 }

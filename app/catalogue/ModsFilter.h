@@ -8,11 +8,11 @@
 // The folded texts are made once per language, the first time a search
 // needs them, and shared between records that name the same table entry,
 // so a keystroke costs one scan of the distinct texts and one pass over
-// the records.
+// the records' columns; no record object is made.
 #pragma once
 
+#include "app/catalogue/CatalogueColumns.h"
 #include "app/catalogue/ManualType.h"
-#include "app/catalogue/ModData.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,11 +48,11 @@ struct ModsFilterSettings {
     void Save() const;
 };
 
-// Whether a record is a favourite or installed: set by whoever keeps those
-// stores. Unset, the chip is not offered and does not filter.
+// Whether a record, by its id, is a favourite or installed: set by whoever
+// keeps those stores. Unset, the chip is not offered and does not filter.
 class ModMarks {
 public:
-    using Predicate = std::function<bool(const ModData& record)>;
+    using Predicate = std::function<bool(std::string_view id)>;
     static void SetFavourite(Predicate predicate);
     static void SetInstalled(Predicate predicate);
     static const Predicate& Favourite();
@@ -61,8 +61,9 @@ public:
 
 class ModsFilter {
 public:
-    // The records, in catalogue order; they must outlive the filter.
-    explicit ModsFilter(const std::vector<std::shared_ptr<ModData>>& records);
+    // The catalogue's columns, in catalogue order; they must outlive the
+    // filter.
+    explicit ModsFilter(const CatalogueColumns& records);
     ~ModsFilter();
     ModsFilter(const ModsFilter&) = delete;
     ModsFilter& operator=(const ModsFilter&) = delete;
@@ -88,13 +89,9 @@ private:
     void PrepareSortKeys();
     bool MatchesChips(std::size_t index, const ModsFilterSettings& settings) const;
 
-    const std::vector<std::shared_ptr<ModData>>& _records;
+    const CatalogueColumns& _records;
     std::string _language;
     std::unique_ptr<Texts> _texts;
-    // Per record: the ids of the versions it names.
-    std::vector<std::uint32_t> _versionStart;
-    std::vector<std::uint16_t> _versionIds;
-    std::vector<std::string> _versionNames;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/catalogue/ModsPage.h"
 
 #include "app/catalogue/ModsContainer.h"
+#include "app/library/Favourites.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,12 +34,6 @@ std::string Replace(std::string text, std::string_view placeholder, std::string_
     return text;
 }
 
-const std::vector<std::shared_ptr<ModData>>& NoRecords()
-{
-    static const std::vector<std::shared_ptr<ModData>> none;
-    return none;
-}
-
 }  // namespace
 
 void ModsPage::Fields(engine::FieldVisitor& visitor)
@@ -65,6 +60,14 @@ void ModsPage::Awake()
     _settings = ModsFilterSettings::Load();
     CreateModButtons();
     _catalogueChanged = engine::ScopedSubscription(ModsContainer::OnChanged(), [this] { CreateModButtons(); });
+    // A star toggled while only favourites show (here or on a mod's page
+    // over the list) changes what the list holds; the scroll position stays
+    // where it still fits.
+    _favouritesChanged = engine::ScopedSubscription(Favourites::Current().OnChanged, [this](const std::string&) {
+        if (_settings.onlyFavourites && ModMarks::Favourite()) {
+            Filter();
+        }
+    });
 }
 
 void ModsPage::OnDestroy()
@@ -72,11 +75,6 @@ void ModsPage::OnDestroy()
     if (engine::InputField* search = _search.Get()) {
         search->Blur();
     }
-}
-
-const std::vector<std::shared_ptr<ModData>>& ModsPage::Records() const
-{
-    return _container != nullptr ? _container->GetModDatas() : NoRecords();
 }
 
 std::string ModsPage::Query() const
@@ -87,15 +85,17 @@ std::string ModsPage::Query() const
 
 void ModsPage::CreateModButtons()
 {
-    _container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath);
+    const auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath);
     const OpenSelectedModPageButton* buttonTemplate = _openModPageButtonTemplate.Get();
     auto* content = _parent.Get() != nullptr ? engine::RectTransform::Cast(_parent.Get()) : nullptr;
-    if (_container != nullptr && (buttonTemplate == nullptr || content == nullptr)) {
+    _filter = nullptr;
+    _records = container != nullptr ? container->Records() : nullptr;
+    if (_records != nullptr && (buttonTemplate == nullptr || content == nullptr)) {
         engine::Log::ErrorFormat("ModsPage: the page needs a button template and a parent rect for the list");
-        _container = nullptr;
+        _records = nullptr;
     }
-    _filter = std::make_unique<ModsFilter>(Records());
-    if (_container != nullptr) {
+    if (_records != nullptr) {
+        _filter = std::make_unique<ModsFilter>(_records->Columns());
         engine::RecycledRowsLayout layout;
         const auto* templateRect = engine::RectTransform::Cast(&buttonTemplate->GetTransform());
         layout.rowHeight = templateRect != nullptr ? templateRect->SizeDelta().y : 200.0f;
@@ -152,7 +152,7 @@ void ModsPage::ToggleChip(int chip)
         break;
     case ModsChip::Version: {
         // Steps through the versions the catalogue names, then back to any.
-        const std::vector<std::string> versions = _filter->Versions();
+        const std::vector<std::string> versions = _filter != nullptr ? _filter->Versions() : std::vector<std::string>{};
         const auto at = std::find(versions.begin(), versions.end(), settings.gameVersion);
         if (settings.gameVersion.empty()) {
             settings.gameVersion = versions.empty() ? std::string() : versions.front();
@@ -204,7 +204,7 @@ void ModsPage::Filter()
     const std::string query = Query();
     _shown = _filter != nullptr ? _filter->Find(query, _settings) : std::vector<std::uint32_t>{};
     _rows.SetCount(_shown.size());
-    const bool hasRecords = !Records().empty();
+    const bool hasRecords = _records != nullptr && _records->Count() != 0;
     if (engine::GameObject* empty = _emptyState.Get()) {
         empty->SetActive(!hasRecords);
     }
@@ -223,11 +223,10 @@ void ModsPage::Filter()
 void ModsPage::BindRow(engine::GameObject& row, std::size_t item)
 {
     auto* button = row.GetComponent<OpenSelectedModPageButton>();
-    if (button == nullptr || item >= _shown.size()) {
+    if (button == nullptr || item >= _shown.size() || _records == nullptr) {
         return;
     }
-    const auto& record = Records()[_shown[item]];
-    button->Setup(record);
+    button->Setup(_records->Record(_shown[item]));
     button->ShowMatch(Query());
 }
 

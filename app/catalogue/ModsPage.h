@@ -36,7 +36,6 @@ public:
 
     // What the list shows now: indices into the catalogue's records.
     const std::vector<std::uint32_t>& ShownRecords() const { return _shown; }
-    const std::vector<std::shared_ptr<ModData>>& Records() const;
     const ModsFilterSettings& FilterSettings() const { return _settings; }
     // Changes the chips (and remembers them) and shows the result.
     void SetFilterSettings(const ModsFilterSettings& settings);
@@ -62,6 +61,7 @@ private:
     engine::Ref<engine::Transform> _parent;
     engine::Ref<engine::GameObject> _emptyState;
     engine::ScopedSubscription _catalogueChanged;
+    engine::ScopedSubscription _favouritesChanged;
     engine::Ref<engine::ScrollRect> _scrollRect;
     engine::Ref<engine::InputField> _search;
     engine::Ref<engine::GameObject> _noMatch;
@@ -74,7 +74,8 @@ private:
     float _spacing = 24.0f;
     float _padding = 32.0f;
 
-    std::shared_ptr<ModsContainer> _container;
+    // Null without a usable catalogue; the filter reads its columns.
+    std::shared_ptr<const CompactCatalogue> _records;
     std::unique_ptr<ModsFilter> _filter;
     ModsFilterSettings _settings;
     std::vector<std::uint32_t> _shown;

@@ -49,12 +49,11 @@ void SelectedModPage::OnCatalogueChanged()
     if (container == nullptr) {
         return;
     }
-    const std::string id = _modData->Id();
-    for (const auto& record : container->GetModDatas()) {
-        if (record != nullptr && record->Id() == id) {
-            _modData = record;
+    const auto& records = container->Records();
+    if (const auto index = records->Find(_modData->Id())) {
+        if (auto record = records->Record(*index)) {
+            _modData = std::move(record);
             ShowRecord();
-            return;
         }
     }
 }

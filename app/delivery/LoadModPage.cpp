@@ -14,6 +14,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Settings.h"
 
 #include <fmt/format.h>
 
@@ -204,6 +205,9 @@ void LoadModPage::OnLoadingProgressUpdate(float value)
     if (engine::TextLabel* text = _progresText.Get()) {
         text->SetText(fmt::format("{} %", percent));
     }
+    if (engine::Image* bar = _progressBar.Get()) {
+        bar->SetFillAmount(static_cast<float>(percent) / 100.0f);
+    }
     _lastProgress = percent;
 }
 
@@ -269,7 +273,13 @@ engine::Task<> LoadModPage::OpenAddon()
         co_await ShowMessage(messages.FileMissing(), "FileMissing");
         co_return;
     case OpenAddonResult::NotInstalled:
-        co_await ShowMessage(messages.MineNotInstalled(), "MineNotInstalled");
+        // With settings it could not read, the app looked for the game where
+        // it usually is: the settings are what the user can put right.
+        if (engine::Settings::IsFileDamaged()) {
+            co_await ShowMessage(messages.SettingsDamaged(), "SettingsDamaged");
+        } else {
+            co_await ShowMessage(messages.MineNotInstalled(), "MineNotInstalled");
+        }
         co_return;
     case OpenAddonResult::NotSuported:
         co_await ShowMessage(messages.NotSuported(), "NotSuported");
@@ -311,6 +321,7 @@ void LoadModPage::Fields(engine::FieldVisitor& visitor)
     visitor.Field("_completeText", _completeText);
     visitor.Field("_loadText", _loadText);
     visitor.Field("_progresText", _progresText);
+    visitor.Field("_progressBar", _progressBar);
     visitor.Field("MessageBoxLocalizedMessages", _messageBoxLocalizedMessages);
 }
 

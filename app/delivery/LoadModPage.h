@@ -24,6 +24,7 @@
 #include "engine/async/Task.h"
 #include "engine/core/CancellationToken.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
 #include <functional>
@@ -86,6 +87,9 @@ private:
     engine::Ref<engine::TextLabel> _completeText;
     engine::Ref<engine::TextLabel> _loadText;
     engine::Ref<engine::TextLabel> _progresText;
+    // The bar beside the read-out: a filled image that always shows the
+    // read-out's percent, so that the two never disagree.
+    engine::Ref<engine::Image> _progressBar;
     std::string _modPath;
     std::shared_ptr<ModData> _modData;
     // Where the record's file comes from when it is on the web.

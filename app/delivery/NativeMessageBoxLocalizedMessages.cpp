@@ -24,7 +24,8 @@ NativeMessageBoxLocalizedMessages::NativeMessageBoxLocalizedMessages()
       _internalError(Entry("InternalError")),
       _unknownError(Entry("UnknownError")),
       _notSuported(Entry("NotSuported")),
-      _fileDamaged(Entry("FileDamaged"))
+      _fileDamaged(Entry("FileDamaged")),
+      _settingsDamaged(Entry("SettingsDamaged"))
 {
 }
 
@@ -39,6 +40,7 @@ void NativeMessageBoxLocalizedMessages::Fields(engine::FieldVisitor& visitor)
     visitor.Field("UnknownError", _unknownError);
     visitor.Field("NotSuported", _notSuported);
     visitor.Field("FileDamaged", _fileDamaged);
+    visitor.Field("SettingsDamaged", _settingsDamaged);
 }
 
 }  // namespace app

@@ -1,7 +1,8 @@
 // The texts of the native message boxes of the delivery, edited with the
 // load-mod page's data: seven for the load and open failures, one for a
-// device that cannot open the file at all, and one for a download that did
-// not check out. Each is a reference into the
+// device that cannot open the file at all, one for a download that did not
+// check out, and one for a game not found because the app's settings could
+// not be read. Each is a reference into the
 // localization tables, resolved for the current language when a box shows.
 #pragma once
 
@@ -30,6 +31,9 @@ public:
     const engine::LocalizedString& UnknownError() const { return _unknownError; }
     const engine::LocalizedString& NotSuported() const { return _notSuported; }
     const engine::LocalizedString& FileDamaged() const { return _fileDamaged; }
+    // The game was looked for with the default settings because the app's
+    // own could not be read.
+    const engine::LocalizedString& SettingsDamaged() const { return _settingsDamaged; }
 
     void Fields(engine::FieldVisitor& visitor);
 
@@ -43,6 +47,7 @@ private:
     engine::LocalizedString _unknownError;
     engine::LocalizedString _notSuported;
     engine::LocalizedString _fileDamaged;
+    engine::LocalizedString _settingsDamaged;
 };
 
 }  // namespace app

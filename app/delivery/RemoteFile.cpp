@@ -1,12 +1,14 @@
 #include "app/delivery/RemoteFile.h"
 
 #include "app/catalogue/ModData.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/WebAddress.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace app {
@@ -64,6 +66,16 @@ engine::TransferSettings RemoteFile::DownloadSettings() const
     settings.expectedSize = FileSize > 0 ? static_cast<std::uint64_t>(FileSize) : 0;
     settings.expectedSha256 = FileSha256;
     settings.allowPlainHttp = engine::Settings::Bool("allowPlainHttp").value_or(false);
+    if (auto trusted = engine::Settings::String("trustedCertificatesFile")) {
+        // Kept as named: https then verifies against nothing and fails,
+        // rather than trusting more than was asked.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*trusted, ec)) {
+            engine::Log::ErrorFormat("the setting trustedCertificatesFile names {}, which is not a file",
+                                     Cut(*trusted));
+        }
+        settings.trustedCertificates = *trusted;
+    }
     settings.stallTimeoutSeconds =
         engine::Settings::Number("downloadStallSeconds", 1.0, 3600.0).value_or(settings.stallTimeoutSeconds);
     settings.stallBytesPerSecond =

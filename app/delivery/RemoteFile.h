@@ -33,7 +33,8 @@ struct RemoteFile {
     // allowed, and for a size or hash that is not one.
     std::string ResolvedUrl() const;
     // The transfer settings of its download: the expected size and hash,
-    // and the stall limits and plain-http rule from the settings.
+    // and the stall limits, the plain-http rule and the certificate
+    // authorities https trusts (for a local test server) from the settings.
     engine::TransferSettings DownloadSettings() const;
 };
 

@@ -41,10 +41,9 @@ std::optional<std::string> RecordId(engine::ScriptArgReader& words)
 std::shared_ptr<ModData> CatalogueRecord(const std::string& id)
 {
     if (const auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        for (const auto& record : container->GetModDatas()) {
-            if (record != nullptr && record->Id() == id) {
-                return record;
-            }
+        const auto& records = container->Records();
+        if (const auto index = records->Find(id)) {
+            return records->Record(*index);
         }
     }
     return nullptr;

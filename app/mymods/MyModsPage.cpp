@@ -21,17 +21,23 @@
 namespace app {
 namespace {
 
-// The catalogue's records by id.
-std::map<std::string, std::shared_ptr<ModData>, std::less<>> CatalogueById()
+// The catalogue's records of the installed entries, by id: one pass over
+// the ids, records made only for those.
+std::map<std::string, std::shared_ptr<ModData>, std::less<>> CatalogueById(const std::vector<InstalledMod>& entries)
 {
     std::map<std::string, std::shared_ptr<ModData>, std::less<>> byId;
+    for (const InstalledMod& entry : entries) {
+        byId.emplace(entry.id, nullptr);
+    }
     if (const auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        for (const auto& record : container->GetModDatas()) {
-            if (record != nullptr) {
-                byId.emplace(record->Id(), record);
+        const auto& records = container->Records();
+        for (std::size_t i = 0; i < records->Count(); ++i) {
+            if (const auto found = byId.find(records->Columns().ids.At(i)); found != byId.end() && !found->second) {
+                found->second = records->Record(i);
             }
         }
     }
+    std::erase_if(byId, [](const auto& entry) { return entry.second == nullptr; });
     return byId;
 }
 
@@ -88,7 +94,7 @@ void MyModsPage::Rebuild()
     if (!entries.empty() && (rowTemplate == nullptr || parent == nullptr)) {
         engine::Log::Error("MyModsPage: the page needs a row template and a parent for the list");
     } else if (!entries.empty()) {
-        const auto catalogue = CatalogueById();
+        const auto catalogue = CatalogueById(entries);
         for (const InstalledMod& entry : entries) {
             const auto found = catalogue.find(entry.id);
             if (MyModsRow* row = engine::Instantiate(*rowTemplate, &parent->GetGameObject())) {
@@ -108,8 +114,9 @@ void MyModsPage::Rebuild()
 std::vector<std::shared_ptr<ModData>> MyModsPage::Updatable()
 {
     std::vector<std::shared_ptr<ModData>> records;
-    const auto catalogue = CatalogueById();
-    for (const InstalledMod& entry : InstalledMods::Current().Entries()) {
+    const std::vector<InstalledMod> entries = InstalledMods::Current().Entries();
+    const auto catalogue = CatalogueById(entries);
+    for (const InstalledMod& entry : entries) {
         const auto found = catalogue.find(entry.id);
         if (found != catalogue.end() && InstalledRecords::IsNewer(*found->second, entry)) {
             records.push_back(found->second);

@@ -3,10 +3,12 @@
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
 #include "engine/core/Log.h"
+#include "engine/localization/Localization.h"
 #include "engine/platform/Desktop.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/Settings.h"
+#include "engine/ui/Notice.h"
 #include "sdk/review/ReviewManager.h"
 
 #include <optional>
@@ -66,8 +68,11 @@ void InAppReview::RateByLink()
 {
     std::string error;
     if (!engine::Desktop::OpenUrl(AppBundleUrl(), error)) {
-        // The user did not get to the store: nothing says they rated.
+        // The user did not get to the store: nothing says they rated, and
+        // the tap must not go unanswered.
         engine::Log::ErrorFormat("cannot open the store page: {}", error);
+        engine::Notice::Show(
+            engine::Localization::CurrentText(kNoticeTable, kStoreUnavailableEntry, "The store could not be opened."));
         return;
     }
     engine::Preferences::SetInt(UserRatedUsKey, 1);

@@ -17,8 +17,12 @@ public:
 
     // Starts an independent review flow and returns at once.
     static void RateInApp();
-    // Opens the store link, then stores 1 under UserRatedUsKey.
+    // Opens the store link, then stores 1 under UserRatedUsKey. When the
+    // link cannot be opened it stores nothing and says so in a notice.
     static void RateByLink();
+    // Where the notice's text is.
+    static constexpr const char* kNoticeTable = "UI";
+    static constexpr const char* kStoreUnavailableEntry = "Rate.StoreUnavailable";
 
     // The store's details page of the running app: the store host, the
     // path "/store/apps/details" and the query "id=" with the package

@@ -202,6 +202,7 @@ void CataloguePictures::StartFetches()
             settings.stallTimeoutSeconds = _options.stallTimeoutSeconds;
             settings.maxBodyBytes = _options.pictureBytes;
             settings.acceptCompressed = true;
+            settings.trustedCertificates = _options.trustedCertificates;
             fetch.request->SetSettings(settings);
             fetch.request->SendWebRequest();
         } catch (const engine::HttpRequestError& error) {

@@ -44,6 +44,8 @@ struct PictureOptions {
     // A picture's own bound.
     std::uint64_t pictureBytes = 8ull * 1024 * 1024;
     double stallTimeoutSeconds = 20.0;
+    // Certificate authorities https trusts instead of the system's.
+    std::filesystem::path trustedCertificates;
     int parallelFetches = 4;
     // Pictures wanted and not yet fetched; past it the first wanted are
     // dropped (a list scrolled fast has left them behind).

@@ -75,6 +75,7 @@ WebCatalogueOptions WebCatalogueOptions::FromSettings(std::filesystem::path data
     options.resourcesFolder = std::move(resourcesFolder);
     options.url = engine::Settings::String("catalogueUrl").value_or("");
     options.publicKeyHex = engine::Settings::String("cataloguePublicKey").value_or("");
+    options.trustedCertificates = engine::Settings::String("trustedCertificatesFile").value_or("");
     if (auto refresh = engine::Settings::Integer("catalogueRefreshSeconds", 1, 30ll * 24 * 3600)) {
         options.refreshSeconds = static_cast<double>(*refresh);
     }
@@ -104,6 +105,7 @@ WebCatalogue::WebCatalogue(WebCatalogueOptions options)
     pictures.diskBytes = _options.pictureCacheBytes;
     pictures.pictureBytes = _options.limits.pictureBytes;
     pictures.stallTimeoutSeconds = _options.stallTimeoutSeconds;
+    pictures.trustedCertificates = _options.trustedCertificates;
     _pictures = std::make_unique<CataloguePictures>(std::move(pictures));
     gCurrent = this;
 }
@@ -202,6 +204,7 @@ std::unique_ptr<engine::WebRequest> WebCatalogue::Fetch(const std::string& url, 
     settings.stallTimeoutSeconds = _options.stallTimeoutSeconds;
     settings.maxBodyBytes = bound;
     settings.acceptCompressed = true;
+    settings.trustedCertificates = _options.trustedCertificates;
     settings.requestHeaders = std::move(headers);
     request->SetSettings(settings);
     request->SendWebRequest();
@@ -513,7 +516,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded)
     }
     const std::size_t count = content.records.size();
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        container->SetModDatas(std::move(content.records));
+        container->SetRecords(CompactCatalogue::FromRecords(std::move(content.records)));
     }
     _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;

@@ -52,6 +52,9 @@ struct WebCatalogueOptions {
     std::string publicKeyHex;
     double refreshSeconds = 6 * 3600.0;
     double stallTimeoutSeconds = 20.0;
+    // Certificate authorities https trusts instead of the system's (a local
+    // test server's); empty: the system's.
+    std::filesystem::path trustedCertificates;
     int parallelShards = 4;
     // The disk cache of pictures fetched on demand.
     std::uint64_t pictureCacheBytes = 64ull * 1024 * 1024;
@@ -60,7 +63,8 @@ struct WebCatalogueOptions {
     std::function<std::int64_t()> now;
 
     // The settings: catalogueUrl, cataloguePublicKey, catalogueRefreshSeconds,
-    // catalogueTimeoutSeconds, cataloguePictureCacheBytes and the size bounds.
+    // catalogueTimeoutSeconds, cataloguePictureCacheBytes, trustedCertificatesFile
+    // and the size bounds.
     static WebCatalogueOptions FromSettings(std::filesystem::path dataFolder, std::filesystem::path resourcesFolder);
 };
 

@@ -16,6 +16,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizationTypes.h"
 #include "engine/platform/Desktop.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SystemDesktop.h"
 #include "engine/runtime/Runtime.h"
@@ -332,14 +333,19 @@ int RunHost(const std::vector<std::string>& args, const HostHooks& hooks)
     }
     ResolveFolders(parsed.options, ExecutablePath());
     // The data folder holds every store and the screenshots: a run without
-    // one (a file of that name, a folder that cannot be made) stops here
-    // with one line rather than running on and failing at every write.
+    // one (a file of that name, a folder that cannot be made or written, as
+    // on a read-only file system) stops here with one line rather than
+    // running on and failing at every write.
     {
         std::error_code ec;
         const std::filesystem::path& dataDir = parsed.options.dataDir;
         std::filesystem::create_directories(dataDir, ec);
-        if (!std::filesystem::is_directory(dataDir)) {
-            const std::string reason = ec ? ec.message() : std::string("not a folder");
+        const bool isFolder = std::filesystem::is_directory(dataDir);
+        const std::string notWritable = isFolder ? FileSystem::CheckWritableFolder(dataDir) : std::string();
+        if (!isFolder || !notWritable.empty()) {
+            const std::string reason = !notWritable.empty() ? notWritable
+                                       : ec                 ? ec.message()
+                                                            : std::string("not a folder");
             std::fprintf(stderr, "%s: the data folder %s cannot be used: %s\n", hooks.programName.c_str(),
                          dataDir.string().c_str(), reason.c_str());
             return 2;

@@ -20,4 +20,10 @@ Vector2 ScreenFit::ToScreen(float outputX, float outputY) const
     return {outputX - static_cast<float>(x), static_cast<float>(y + height) - outputY};
 }
 
+Rect ScreenFit::ToOutput(Rect screen) const
+{
+    return {screen.x + static_cast<float>(x), static_cast<float>(y + height) - screen.y - screen.height, screen.width,
+            screen.height};
+}
+
 }  // namespace engine

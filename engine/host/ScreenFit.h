@@ -28,6 +28,9 @@ struct ScreenFit {
     // An output position (pixels from the top left, fractions allowed) as a
     // screen position (pixels from the bottom left of the screen).
     Vector2 ToScreen(float outputX, float outputY) const;
+    // The other way: a screen rectangle (bottom-left origin) as one in the
+    // output (top-left origin).
+    Rect ToOutput(Rect screen) const;
 
     friend bool operator==(const ScreenFit&, const ScreenFit&) = default;
     // "x,y WIDTHxHEIGHT", for test failures.

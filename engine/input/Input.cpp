@@ -10,9 +10,9 @@ void InputState::QueueKeyDown(int key, KeyModifiers modifiers)
 {
     _queue.push_back({RawEvent::Kind::Key, key, modifiers, {}, {}});
 }
-void InputState::QueuePointerDown(Vector2 position)
+void InputState::QueuePointerDown(Vector2 position, KeyModifiers modifiers)
 {
-    _queue.push_back({RawEvent::Kind::Down, 0, KeyModifiers::None, position, {}});
+    _queue.push_back({RawEvent::Kind::Down, 0, modifiers, position, {}});
 }
 void InputState::QueuePointerMove(Vector2 position)
 {
@@ -58,6 +58,7 @@ void InputState::SetTextInputActive(bool isActive, Rect area)
 {
     _isTextInputActive = isActive;
     _textInputArea = isActive ? area : Rect{};
+    _textInputCaret = _textInputArea;
 }
 
 void InputState::TakeSnapshot()
@@ -79,7 +80,7 @@ void InputState::TakeSnapshot()
             _pointerHeld = true;
             _pointerPosition = event.position;
             _pressPosition = event.position;
-            _pointerSamples.push_back({PointerPhase::Down, event.position});
+            _pointerSamples.push_back({PointerPhase::Down, event.position, event.modifiers});
             break;
         case RawEvent::Kind::Move:
             _pointerPosition = event.position;

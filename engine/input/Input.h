@@ -64,13 +64,15 @@ enum class PointerPhase { Down, Move, Up };
 struct PointerSample {
     PointerPhase phase = PointerPhase::Move;
     Vector2 position;
+    // Keys held when the pointer went down (Shift extends a selection).
+    KeyModifiers modifiers = KeyModifiers::None;
 };
 
 class InputState {
 public:
     // Raw events, in screen pixels with the origin at the bottom left.
     void QueueKeyDown(int key, KeyModifiers modifiers = KeyModifiers::None);
-    void QueuePointerDown(Vector2 position);
+    void QueuePointerDown(Vector2 position, KeyModifiers modifiers = KeyModifiers::None);
     void QueuePointerMove(Vector2 position);
     void QueuePointerUp(Vector2 position);
     // A mouse wheel or touchpad scroll: notches (fractions for smooth
@@ -89,6 +91,10 @@ public:
     void SetTextInputActive(bool isActive, Rect area = {});
     bool IsTextInputActive() const { return _isTextInputActive; }
     Rect TextInputArea() const { return _textInputArea; }
+    // Where the focused field's caret is now (screen pixels): the host
+    // places the input method's candidate window beside it.
+    void SetTextInputCaret(Rect caret) { _textInputCaret = caret; }
+    Rect TextInputCaret() const { return _textInputCaret; }
 
     // Called by the runtime at the start of each frame.
     void TakeSnapshot();
@@ -129,6 +135,7 @@ private:
     std::vector<TextInputEvent> _textEvents;
     bool _isTextInputActive = false;
     Rect _textInputArea;
+    Rect _textInputCaret;
     std::vector<KeyPress> _keysDown;
     std::vector<PointerSample> _pointerSamples;
     bool _pointerWentDown = false;

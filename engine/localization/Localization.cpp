@@ -341,6 +341,16 @@ std::string Localization::GetString(std::string_view table, std::string_view ent
     return text ? std::move(*text) : std::string(entry);
 }
 
+std::string Localization::CurrentText(std::string_view table, std::string_view entry, std::string_view fallback)
+{
+    if (const Localization* localization = Current(); localization != nullptr && localization->IsInitialized()) {
+        if (auto text = localization->FindString(table, entry)) {
+            return std::move(*text);
+        }
+    }
+    return std::string(fallback);
+}
+
 std::optional<std::string> Localization::FindAssetPath(std::string_view table, std::string_view entry,
                                                        const Locale& locale) const
 {

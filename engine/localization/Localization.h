@@ -88,6 +88,9 @@ public:
     // label never goes blank without a trace.
     std::string GetString(std::string_view table, std::string_view entry) const;
     std::string GetString(std::string_view table, std::string_view entry, const Locale& locale) const;
+    // The entry's text in the current instance's selected locale, or
+    // `fallback` while no instance has its tables loaded (or none has it).
+    static std::string CurrentText(std::string_view table, std::string_view entry, std::string_view fallback);
     // The resource path an asset entry names for the locale, with the same
     // fallback.
     std::optional<std::string> FindAssetPath(std::string_view table, std::string_view entry,

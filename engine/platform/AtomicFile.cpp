@@ -27,6 +27,11 @@ bool RemoveAtomicLeftover(const std::filesystem::path& file)
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error)
 {
+    return WriteFileAtomically(file, std::span<const std::string_view>(&bytes, 1), error);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::string_view> parts, std::string& error)
+{
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) {
@@ -42,20 +47,19 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
         error = std::strerror(errno);
         return false;
     }
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
     bool isOk = true;
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
+    for (const std::string_view bytes : parts) {
+        const char* data = bytes.data();
+        std::size_t left = bytes.size();
+        while (isOk && left > 0) {
+            const ssize_t written = ::write(fd, data, left);
+            if (written < 0) {
+                isOk = errno == EINTR;
                 continue;
             }
-            isOk = false;
-            break;
+            data += written;
+            left -= static_cast<std::size_t>(written);
         }
-        data += written;
-        left -= static_cast<std::size_t>(written);
     }
     if (isOk && ::fsync(fd) != 0) {
         isOk = false;

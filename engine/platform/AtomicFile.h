@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace engine {
 // False with `error` set when the file could not be written; the target is
 // then left as it was.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error);
+// The same for a file written from parts, one after the other, so that a
+// large file need not be put together in memory first.
+bool WriteFileAtomically(const std::filesystem::path& file, std::span<const std::string_view> parts,
+                         std::string& error);
 
 // The temporary file a write of `file` goes through ("<file>.temp").
 std::filesystem::path AtomicTemporaryPath(const std::filesystem::path& file);

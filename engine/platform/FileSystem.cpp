@@ -99,6 +99,15 @@ bool FileSystem::StaysInside(const std::filesystem::path& folder, std::string_vi
 
 namespace engine {
 
+std::string FileSystem::CheckWritableFolder(const std::filesystem::path& folder)
+{
+    // Making a file takes writing and searching the folder.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return {};
+}
+
 std::string FileSystem::SizeText(std::uintmax_t bytes)
 {
     constexpr std::uintmax_t kKiB = 1024;
@@ -111,30 +120,83 @@ std::string FileSystem::SizeText(std::uintmax_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
+namespace {
+
+// An open regular file, closed when it goes.
+class RegularFile {
+public:
+    // Non-blocking, so that opening a FIFO returns at once; the type is
+    // checked on what was opened, so nothing can be swapped in between.
+    RegularFile(const std::filesystem::path& file, std::string& error)
+        : _fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    {
+        if (_fd < 0) {
+            error = std::strerror(errno);
+        } else if (::fstat(_fd, &_info) != 0) {
+            error = std::strerror(errno);
+        } else if (!S_ISREG(_info.st_mode)) {
+            error = "not a regular file";
+        } else {
+            _isOpen = true;
+        }
+    }
+    ~RegularFile()
+    {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool IsOpen() const { return _isOpen; }
+    int Fd() const { return _fd; }
+    std::uintmax_t Size() const { return static_cast<std::uintmax_t>(_info.st_size); }
+
+private:
+    int _fd = -1;
+    struct stat _info {};
+    bool _isOpen = false;
+};
+
+}  // namespace
+
+std::optional<std::string> FileSystem::ReadRegularFilePart(const std::filesystem::path& file, std::uintmax_t offset,
+                                                           std::size_t length, std::string& error)
+{
+    const RegularFile opened(file, error);
+    if (!opened.IsOpen()) {
+        return std::nullopt;
+    }
+    if (offset > opened.Size() || length > opened.Size() - offset) {
+        error = "shorter than expected (" + std::to_string(opened.Size()) + " bytes)";
+        return std::nullopt;
+    }
+    std::string bytes(length, '\0');
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(opened.Fd(), bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? std::strerror(errno) : "shorter than expected (it shrank while it was read)";
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
 std::optional<std::string> FileSystem::ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                                        std::string& error)
 {
-    // Non-blocking, so that opening a FIFO returns at once; the type is
-    // checked on what was opened, so nothing can be swapped in between.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    const RegularFile opened(file, error);
+    if (!opened.IsOpen()) {
         return std::nullopt;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = std::strerror(errno);
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        return std::nullopt;
-    }
-    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    const int fd = opened.Fd();
+    const std::uintmax_t size = opened.Size();
     const std::string tooLarge = "larger than " + SizeText(maxBytes);
     if (size > maxBytes) {
         error = tooLarge;

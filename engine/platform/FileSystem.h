@@ -1,6 +1,7 @@
 // File operations beyond std::filesystem: a rename that never replaces,
 // random file names for temporary files, a check that a relative key stays
-// inside a folder (links included), and the one bounded read of a whole
+// inside a folder (links included), whether a folder takes new files, and
+// the one bounded read of a whole
 // file that everything read from the data folder or the content goes
 // through.
 #pragma once
@@ -38,6 +39,14 @@ public:
     // FIFO or a device is refused before anything blocks on it.
     static std::optional<std::string> ReadRegularFile(const std::filesystem::path& file, std::uintmax_t maxBytes,
                                                       std::string& error);
+    // `length` bytes of `file` from `offset`, under the same checks; a file
+    // too short for them is an error ("shorter than expected (300 bytes)").
+    static std::optional<std::string> ReadRegularFilePart(const std::filesystem::path& file, std::uintmax_t offset,
+                                                          std::size_t length, std::string& error);
+    // Why files cannot be made in `folder` (a read-only file system, no
+    // permission): empty when they can. Writes nothing.
+    static std::string CheckWritableFolder(const std::filesystem::path& folder);
+
     // "64 KiB", "1 MiB", "300 bytes": a size bound as messages show it.
     static std::string SizeText(std::uintmax_t bytes);
 };

@@ -380,6 +380,10 @@ bool Configure(CURL* curl, Request& request, const TransferState& state)
     if (state.settings.acceptCompressed) {
         set(CURLOPT_ACCEPT_ENCODING, "");
     }
+    if (!state.settings.trustedCertificates.empty()) {
+        set(CURLOPT_CAINFO, state.settings.trustedCertificates.c_str());
+        set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     std::vector<std::string> headers = state.settings.requestHeaders;
     if (request.offset > 0) {
         const std::string range = fmt::format("{}-", request.offset);
@@ -655,7 +659,12 @@ void Fetch(TransferState& state)
                 WriteRecord(request);
             }
             const Failure failure = FailureOf(result);
-            state.SetOutcome(0, failure.kind, failure.text);
+            const auto& trusted = state.settings.trustedCertificates;
+            state.SetOutcome(
+                0, failure.kind,
+                result == CURLE_SSL_CACERT_BADFILE && !trusted.empty()
+                    ? fmt::format("{}: cannot read the trusted certificates file {}", failure.text, trusted.string())
+                    : std::string(failure.text));
             return;
         }
         if (code != 200 && code != 206) {

@@ -20,6 +20,7 @@ constexpr JsonLimits kLimits{16, 256 * 1024};
 struct State {
     std::optional<std::filesystem::path> loadedFrom;
     nlohmann::json file = nlohmann::json::object();
+    bool isDamaged = false;
     std::map<std::string, nlohmann::json, std::less<>> overrides;
 };
 
@@ -33,6 +34,7 @@ void Load(State& state, const std::filesystem::path& path)
 {
     state.loadedFrom = path;
     state.file = nlohmann::json::object();
+    state.isDamaged = false;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return;
@@ -40,14 +42,27 @@ void Load(State& state, const std::filesystem::path& path)
     JsonFileResult read = ReadJsonFile(path, path.string(), kLimits);
     if (!read.value) {
         Log::ErrorFormat("{}; using the default settings", read.error);
+        state.isDamaged = true;
         return;
     }
     if (!read.value->is_object()) {
         Log::ErrorFormat("{}: expected a JSON object of settings, not {}; using the default settings", path.string(),
                          JsonExcerpt(*read.value));
+        state.isDamaged = true;
         return;
     }
     state.file = std::move(*read.value);
+}
+
+// The file of the current data folder, read when it was not yet.
+State& Loaded()
+{
+    State& state = TheState();
+    const auto path = Paths::PersistentDataPath() / kFileName;
+    if (!state.loadedFrom || *state.loadedFrom != path) {
+        Load(state, path);
+    }
+    return state;
 }
 
 // The value for `key` and where it came from, for messages.
@@ -58,15 +73,12 @@ const nlohmann::json* Find(std::string_view key, std::string& origin)
         origin = "the run's settings";
         return &found->second;
     }
-    const auto path = Paths::PersistentDataPath() / kFileName;
-    if (!state.loadedFrom || *state.loadedFrom != path) {
-        Load(state, path);
-    }
+    Loaded();
     const auto found = state.file.find(std::string(key));
     if (found == state.file.end()) {
         return nullptr;
     }
-    origin = path.string();
+    origin = state.loadedFrom->string();
     return &*found;
 }
 
@@ -193,6 +205,11 @@ void Settings::OverrideString(std::string_view key, std::string value)
 void Settings::OverrideStringList(std::string_view key, std::vector<std::string> value)
 {
     TheState().overrides[std::string(key)] = std::move(value);
+}
+
+bool Settings::IsFileDamaged()
+{
+    return Loaded().isDamaged;
 }
 
 void Settings::Reset()

@@ -34,6 +34,11 @@ public:
     static void OverrideBool(std::string_view key, bool value);
     static void OverrideNumber(std::string_view key, double value);
     static void OverrideInteger(std::string_view key, std::int64_t value);
+    // Whether the file is there but could not be read as settings (broken
+    // JSON, too large or deep, not an object), so that the defaults are in
+    // use. Reads the file when it was not read yet.
+    static bool IsFileDamaged();
+
     // Drops the overrides and what was read.
     static void Reset();
 };

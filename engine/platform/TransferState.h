@@ -74,6 +74,10 @@ struct TransferSettings {
     std::uint64_t maxBodyBytes = 0;
     // Asks for a compressed body (gzip, deflate) and stores it decoded.
     bool acceptCompressed = false;
+    // A PEM file of the certificate authorities that https trusts instead
+    // of the system's (a local test server's own); empty: the system's.
+    // The server's certificate and name are verified either way.
+    std::filesystem::path trustedCertificates;
 };
 
 struct TransferState {

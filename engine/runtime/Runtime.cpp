@@ -58,8 +58,10 @@ Runtime::Runtime(RuntimeOptions options) : _time(options.clock, options.step), _
 
 Runtime::~Runtime()
 {
-    // Work posted from other threads from here on is dropped.
+    // Work posted from other threads from here on is dropped, and no
+    // overlay shows while the scene goes.
     _executor.Close();
+    _overlays.Close();
     // The scene goes first, while scheduler and tweens still exist for its
     // destruction hooks; then waiting coroutines unwind as cancelled. The
     // scene stays reachable while it shuts down (a destruction hook may

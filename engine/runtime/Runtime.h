@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/runtime/OverlayArbiter.h"
 #include "engine/tween/TweenManager.h"
 
 #include <functional>
@@ -52,6 +53,8 @@ public:
     Scheduler& GetScheduler() { return _scheduler; }
     MainThreadExecutor& GetExecutor() { return _executor; }
     TweenManager& GetTweens() { return _tweens; }
+    // Who may cover the app now: one overlay at a time.
+    OverlayArbiter& GetOverlays() { return _overlays; }
 
     // Runs one frame; see Runtime.cpp for the order of its steps.
     void Frame();
@@ -89,6 +92,7 @@ private:
     MainThreadExecutor _executor;
     Scheduler _scheduler;
     TweenManager _tweens;
+    OverlayArbiter _overlays;
     std::unique_ptr<Scene> _scene;
     std::vector<bool> _pendingFocus;
     bool _isQuitRequested = false;

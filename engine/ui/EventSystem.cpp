@@ -10,6 +10,10 @@
 namespace engine {
 namespace {
 
+// The longest gap between the presses of a double press, as desktops
+// default to.
+constexpr double kMultiClickSeconds = 0.5;
+
 std::vector<Ref<EventSystem>>& Registry()
 {
     static std::vector<Ref<EventSystem>> systems;
@@ -108,7 +112,7 @@ void EventSystem::Update()
     for (const PointerSample& sample : Runtime::Current().GetInput().PointerSamples()) {
         switch (sample.phase) {
         case PointerPhase::Down:
-            Press(sample.position);
+            Press(sample);
             isHoverStale = false;
             break;
         case PointerPhase::Move:
@@ -158,13 +162,26 @@ void EventSystem::SetPosition(Vector2 position)
     _pointer.position = position;
 }
 
-void EventSystem::Press(Vector2 position)
+int EventSystem::CountClicks(const PointerSample& sample, GameObject* hit)
+{
+    const double now = Runtime::Current().GetTime().RealtimeSinceStartup();
+    const auto near = static_cast<float>(_pixelDragThreshold);
+    const bool isRepeat = hit != nullptr && _lastPressHit.Get() == hit && now - _lastPressTime <= kMultiClickSeconds &&
+                          (sample.position - _lastPressPosition).SqrMagnitude() <= near * near;
+    _lastPressTime = now;
+    _lastPressPosition = sample.position;
+    _lastPressHit = hit;
+    return isRepeat ? _pointer.clickCount + 1 : 1;
+}
+
+void EventSystem::Press(const PointerSample& sample)
 {
     if (_pointer.isPressed) {
         // The release went missing (focus loss, a host quirk): finish the
         // old press before starting the new one.
         CancelPress();
     }
+    const Vector2 position = sample.position;
     SetPosition(position);
     _pointer.pressPosition = position;
     _pointer.pointerCurrentRaycast = Raycaster::RaycastTop(position);
@@ -172,6 +189,8 @@ void EventSystem::Press(Vector2 position)
     GameObject* hit = _pointer.pointerCurrentRaycast.gameObject.Get();
     SetHovered(hit);
 
+    _pointer.modifiers = sample.modifiers;
+    _pointer.clickCount = CountClicks(sample, hit);
     _pointer.isPressed = true;
     _pointer.isDragging = false;
     _pointer.isEligibleForClick = true;

@@ -8,7 +8,9 @@
 // separately from the press handler, so a press on a button inside a scroll
 // view goes to the button, and when the pointer then moves past the
 // threshold the scroll view drags, the button hears pointer up and gets no
-// click. Keys move and submit the focus (FocusNavigator.h).
+// click. A second press soon after the first, on the same object and near
+// it, counts as a double press (PointerEventData::clickCount). Keys move
+// and submit the focus (FocusNavigator.h).
 #pragma once
 
 #include "engine/core/Component.h"
@@ -95,7 +97,9 @@ protected:
 private:
     static bool Deliver(GameObject* target, const std::function<bool(Component&)>& call);
 
-    void Press(Vector2 position);
+    void Press(const PointerSample& sample);
+    // How many quick presses on `hit` near one another this press makes.
+    int CountClicks(const PointerSample& sample, GameObject* hit);
     void Move(Vector2 position);
     void Scroll(Vector2 notches);
     void Release(Vector2 position);
@@ -110,6 +114,10 @@ private:
     PointerEventData _pointer;
     FocusNavigator _navigator;
     std::int32_t _pixelDragThreshold = 10;
+    // The previous press, for double presses (on the runtime's clock).
+    double _lastPressTime = -1.0;
+    Vector2 _lastPressPosition;
+    Ref<GameObject> _lastPressHit;
 };
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Desktop.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/text/TextBoundaries.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextLabel.h"
@@ -25,6 +27,8 @@ Ref<InputField> gFocused;
 constexpr int kMaxLengthLimit = 100000;
 constexpr float kCaretWidth = 3.0f;
 constexpr float kUnderlineHeight = 3.0f;
+// Lit, then dark, for this long each, as desktops blink by default.
+constexpr double kBlinkHalfPeriod = 0.53;
 
 EditStep StepOf(int modifiers)
 {
@@ -279,6 +283,37 @@ void InputField::LateUpdate()
         }
         Apply(event);
     }
+    Blink();
+}
+
+void InputField::Blink()
+{
+    Graphic* caret = _caret.Get();
+    if (caret == nullptr) {
+        return;
+    }
+    const double since = Time::RealtimeSinceStartup() - _blinkStart;
+    const bool isLit = _isFocused && (MotionPreference::IsReduced() ||
+                                      std::fmod(std::max(since, 0.0), 2.0 * kBlinkHalfPeriod) < kBlinkHalfPeriod);
+    if (caret->GetGameObject().ActiveSelf() != isLit) {
+        caret->GetGameObject().SetActive(isLit);
+    }
+}
+
+void InputField::ReportCaret() const
+{
+    if (!_isFocused || !Runtime::HasCurrent()) {
+        return;
+    }
+    const Graphic* caret = _caret.Get();
+    const Graphic* where = caret != nullptr ? caret : _textLabel.Get();
+    const RectTransform* rect = where != nullptr ? RectTransform::Cast(&where->GetTransform()) : nullptr;
+    if (rect == nullptr) {
+        rect = RectTransform::Cast(&GetTransform());
+    }
+    if (rect != nullptr) {
+        Runtime::Current().GetInput().SetTextInputCaret(rect->ScreenRect());
+    }
 }
 
 void InputField::OnPointerDown(PointerEventData& eventData)
@@ -292,7 +327,15 @@ void InputField::OnPointerDown(PointerEventData& eventData)
     }
     _wasPressedThisFrame = true;
     if (!_buffer.IsComposing()) {
-        _buffer.SetCaret(OffsetAtScreenPoint(eventData.position));
+        const std::size_t offset = OffsetAtScreenPoint(eventData.position);
+        if (eventData.clickCount >= 3) {
+            _buffer.SelectAll();
+        } else if (eventData.clickCount == 2) {
+            _buffer.SelectWordAt(offset);
+        } else {
+            const bool isShift = eventData.modifiers == KeyModifiers::Shift;
+            _buffer.SetCaret(offset, isShift ? EditExtent::Select : EditExtent::Move);
+        }
     }
     Refresh();
 }
@@ -399,9 +442,13 @@ void InputField::Refresh()
     // scroll with it.
     constexpr float left = 0.0f;
     if (caret != nullptr) {
-        caret->GetGameObject().SetActive(_isFocused);
         Place(caret, caretX - kCaretWidth * 0.5f, kCaretWidth, lineHeight, 0.0f);
     }
+    // Every edit and move lights the caret again, so it stays lit while
+    // the user types.
+    _blinkStart = Runtime::HasCurrent() ? Time::RealtimeSinceStartup() : 0.0;
+    Blink();
+    ReportCaret();
     if (selection != nullptr) {
         const bool hasSelection = _isFocused && _buffer.HasSelection() && !_buffer.IsComposing();
         selection->GetGameObject().SetActive(hasSelection);

@@ -1,5 +1,6 @@
 // A one-line text input field. A press on it takes the keyboard focus and
-// places the caret (Shift extends the selection, a drag selects); while it
+// places the caret (Shift extends the selection, a drag selects, a double
+// press selects a word and a triple one everything); while it
 // has the focus it reads the frame's text input (typed text, the input
 // method's composition, edit keys) and asks the platform for its on-screen
 // keyboard. The text steps by grapheme cluster, so no edit cuts a code
@@ -9,7 +10,10 @@
 // (rich text off, one line), a placeholder label shown while the field is
 // empty, and optional graphics for the caret, the selection and the
 // underline of a composition. The caret, selection and underline are
-// placed in the text label's space, from its left edge.
+// placed in the text label's space, from its left edge. The caret blinks on
+// the runtime's clock, lit for a while after every edit or move, and stays
+// lit when the user asked for reduced motion. The host learns where the
+// caret is, to place the input method's candidate window there.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -104,6 +108,10 @@ private:
     // Shows the text (or the placeholder), the caret, the selection and the
     // composition as the buffer has them now.
     void Refresh();
+    // Lights the caret while the blink says so (and only while focused).
+    void Blink();
+    // Tells the host where the caret is on the screen.
+    void ReportCaret() const;
     // Sets the text label up for editing and takes its text.
     void TakeParts();
     void Changed(const std::string& before);
@@ -127,6 +135,8 @@ private:
     float _scroll = 0.0f;
     // The label's own horizontal place, from which it scrolls.
     float _labelX = 0.0f;
+    // When the caret last moved or the text changed: the blink starts lit.
+    double _blinkStart = 0.0;
 };
 
 }  // namespace engine

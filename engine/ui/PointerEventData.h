@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Raycaster.h"
 
 namespace engine {
@@ -36,6 +37,12 @@ struct PointerEventData {
     Ref<GameObject> pointerDrag;
     // The object the pointer is over.
     Ref<GameObject> pointerEnter;
+
+    // Keys held when the current press began.
+    KeyModifiers modifiers = KeyModifiers::None;
+    // 1 for a single press, 2 for the second of a double press (quick, on
+    // the same object, near the first), and so on.
+    int clickCount = 0;
 
     bool isPressed = false;
     bool isDragging = false;

@@ -1,5 +1,7 @@
 // Finds the UI graphics under a screen point, topmost first: the ones a
-// touch there would land on.
+// touch there would land on. The walk skips every subtree whose kept box
+// (SubtreeBoxes) lies away from the point, so a long list costs the rows
+// near the pointer.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -17,8 +19,9 @@ struct RaycastResult {
     Ref<Graphic> graphic;
     // The canvas order the graphic draws with (higher is on top).
     int sortingOrder = 0;
-    // Position of the graphic in a depth-first walk of the scene (later is
-    // on top within the same sorting order).
+    // Order of the graphic in a depth-first walk of the scene (later is on
+    // top within the same sorting order). Subtrees away from the point are
+    // not walked, so the number orders hits; it does not count graphics.
     int hierarchyIndex = 0;
     Vector2 screenPosition;
 

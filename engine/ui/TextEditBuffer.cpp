@@ -66,6 +66,30 @@ void TextEditBuffer::MoveRight(EditStep step, EditExtent extent)
     SetCaret(step == EditStep::Word ? text::NextWordEnd(_text, _caret) : text::NextGrapheme(_text, _caret), extent);
 }
 
+void TextEditBuffer::SelectWordAt(std::size_t offset)
+{
+    offset = text::SnapToGrapheme(_text, std::min(offset, _text.size()));
+    // The next word, when the offset lies inside it.
+    std::size_t end = text::NextWordEnd(_text, offset);
+    std::size_t start = text::PreviousWordStart(_text, end);
+    if (start > offset || end <= offset) {
+        const std::size_t gapEnd = start > offset ? start : _text.size();
+        const std::size_t before = text::PreviousWordStart(_text, offset);
+        const std::size_t beforeEnd = text::NextWordEnd(_text, before);
+        if (before < offset && beforeEnd == offset) {
+            // The word that ends here.
+            start = before;
+            end = beforeEnd;
+        } else {
+            // The spaces and punctuation between two words.
+            start = beforeEnd < offset ? beforeEnd : 0;
+            end = gapEnd;
+        }
+    }
+    SetCaret(start);
+    SetCaret(end, EditExtent::Select);
+}
+
 void TextEditBuffer::MoveHome(EditExtent extent)
 {
     SetCaret(0, extent);

@@ -43,6 +43,9 @@ public:
     void MoveHome(EditExtent extent);
     void MoveEnd(EditExtent extent);
     void SelectAll();
+    // Selects the word at `offset` (a double press there): the word it lies
+    // in or ends, else the run of spaces and punctuation it lies in.
+    void SelectWordAt(std::size_t offset);
 
     // Typing or pasting: replaces the selection with `typed`, cleaned to one
     // line and cut to what the maximum length still allows. False when

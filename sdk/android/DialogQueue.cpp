@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <utility>
 
 namespace sdk::android {
 namespace {
@@ -23,6 +24,9 @@ struct QueueState {
     std::deque<DialogSpec> queue;
     engine::Ref<engine::GameObject> overlay;
     engine::Ref<engine::GameObject> shown;
+    // The front dialog's turn among the app's overlays.
+    engine::OverlayArbiter::Ticket ticket = 0;
+    bool isWaiting = false;
     bool isShowing = false;
     std::vector<std::string> history;
 };
@@ -52,10 +56,41 @@ engine::GameObject& Overlay()
     return overlay;
 }
 
+engine::OverlayArbiter& Overlays()
+{
+    return engine::Runtime::Current().GetOverlays();
+}
+
+void Present(engine::OverlayArbiter::Ticket ticket);
+
+// The front dialog asks for its turn; it shows once no other overlay (an
+// ad, a form) covers the app.
 void ShowFront()
 {
     QueueState& state = State();
-    if (state.isShowing || state.queue.empty()) {
+    if (state.isShowing || state.isWaiting || state.queue.empty()) {
+        return;
+    }
+    // Made now, so that a runtime that goes while the dialog waits takes it
+    // along (DropStale).
+    Overlay();
+    state.isWaiting = true;
+    // With nothing on screen, Present runs inside Request and keeps the
+    // ticket itself.
+    const engine::OverlayArbiter::Ticket ticket = Overlays().Request("dialog", Present);
+    if (state.isWaiting) {
+        state.ticket = ticket;
+    }
+}
+
+void Present(engine::OverlayArbiter::Ticket ticket)
+{
+    QueueState& state = State();
+    state.isWaiting = false;
+    state.ticket = ticket;
+    if (state.queue.empty()) {
+        state.ticket = 0;
+        Overlays().Release(ticket);
         return;
     }
     const DialogSpec& spec = state.queue.front();
@@ -64,6 +99,8 @@ void ShowFront()
         // Checked when it was queued; the resources went away since.
         engine::Log::ErrorFormat("dialog template '{}' is missing; the dialog is dropped", spec.templatePath);
         state.queue.pop_front();
+        state.ticket = 0;
+        Overlays().Release(ticket);
         ShowFront();
         return;
     }
@@ -100,9 +137,11 @@ void ShowFront()
 void DropStale()
 {
     QueueState& state = State();
-    if (state.isShowing && !state.shown) {
+    if ((state.isShowing && !state.shown) || (state.isWaiting && !state.overlay)) {
         state.queue.clear();
         state.isShowing = false;
+        state.isWaiting = false;
+        state.ticket = 0;
     }
 }
 
@@ -135,7 +174,9 @@ bool Close(std::string_view buttonPath)
     }
     state.shown = {};
     state.isShowing = false;
-    // The actions may queue another dialog; the next one shows after them.
+    // The actions may queue another dialog; the next one shows after them,
+    // or after an overlay that was waiting for this one.
+    Overlays().Release(std::exchange(state.ticket, 0));
     if (action) {
         action();
     }
@@ -191,6 +232,9 @@ void DialogQueue::Reset()
     QueueState& state = State();
     if (engine::GameObject* overlay = state.overlay.Get()) {
         engine::Destroy(*overlay);
+        if (state.ticket != 0) {
+            Overlays().Release(state.ticket);
+        }
     }
     state = QueueState{};
 }

@@ -10,13 +10,7 @@ namespace {
 // there (yet).
 std::string Localized(const char* entry, const char* english)
 {
-    if (const engine::Localization* localization = engine::Localization::Current();
-        localization != nullptr && localization->IsInitialized()) {
-        if (auto text = localization->FindString(kTable, entry)) {
-            return *text;
-        }
-    }
-    return english;
+    return engine::Localization::CurrentText(kTable, entry, english);
 }
 
 }  // namespace
@@ -48,8 +42,12 @@ std::string Cancel()
 
 std::string LinkCopied()
 {
-    // A log line, not shown to the user: always in English.
-    return "Link copied";
+    return Localized("LinkCopied", "Link copied");
+}
+
+std::string LinkNotCopied()
+{
+    return Localized("LinkNotCopied", "The link could not be copied.");
 }
 
 std::string ReviewTitle()

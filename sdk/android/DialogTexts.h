@@ -14,6 +14,7 @@ std::string CopyLink();
 std::string SendByMail();
 std::string Cancel();
 std::string LinkCopied();
+std::string LinkNotCopied();
 std::string ReviewTitle();
 std::string ReviewPrompt();
 std::string NotNow();

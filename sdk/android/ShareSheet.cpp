@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Desktop.h"
+#include "engine/ui/Notice.h"
 #include "sdk/android/DialogQueue.h"
 #include "sdk/android/DialogTexts.h"
 
@@ -21,9 +22,11 @@ void Show(const std::string& text, const std::string& title)
     spec.buttons.emplace_back("Panel/CopyLink", [text] {
         std::string error;
         if (engine::Desktop::SetClipboardText(text, error)) {
-            engine::Log::Info(DialogTexts::LinkCopied());
+            // The notice logs its text too.
+            engine::Notice::Show(DialogTexts::LinkCopied());
         } else {
             engine::Log::ErrorFormat("cannot copy the link: {}", error);
+            engine::Notice::Show(DialogTexts::LinkNotCopied());
         }
     });
     if (engine::Desktop::HasProgram(kMailProgram)) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace sdk::network_a {
 namespace {
@@ -31,6 +32,11 @@ constexpr std::array<Advertiser, 6> kAdvertisers{{
     {"Copperkite Games", "Board games for long train rides"},
     {"Tidewell Bikes", "Ride along the river, rain or shine"},
 }};
+
+engine::OverlayArbiter& Overlays()
+{
+    return engine::Runtime::Current().GetOverlays();
+}
 
 bool HasIdentifierShape(const std::string& unitId)
 {
@@ -131,6 +137,10 @@ void AdNetwork::Stop()
     // Joined here, so that no SDK thread holds the network once it goes.
     network->_dispatcher->Stop();
     network->DetachPoster();
+    // What it had on screen, or waiting, gives its turn to the others.
+    network->_waitingAd = nullptr;
+    network->ReleaseTurn(network->_adTurn);
+    network->ReleaseTurn(network->_formTurn);
     if (network->_view) {
         network->_view->HideFullScreen();
         network->_view->HideConsentForm();
@@ -306,17 +316,54 @@ void AdNetwork::QueueEmptyAnswer(AdFormat format)
 bool AdNetwork::BeginPresentation(const std::shared_ptr<FullScreenAd>& ad, std::string& reason)
 {
     ENGINE_ASSERT_MAIN_THREAD();
-    if (_showing != nullptr || _consentAnswer) {
+    if (_showing != nullptr || _waitingAd != nullptr || _consentAnswer) {
         reason = "another ad or form is on screen";
         return false;
     }
-    _showing = ad;
+    _waitingAd = ad;
+    const std::uint64_t turn = RequestTurn("ad", &AdNetwork::PresentAd);
+    if (_waitingAd != nullptr) {
+        _adTurn = turn;
+    }
+    return true;
+}
+
+void AdNetwork::PresentAd(std::uint64_t turn)
+{
+    _adTurn = turn;
+    std::shared_ptr<FullScreenAd> ad = std::move(_waitingAd);
+    _waitingAd = nullptr;
+    // An ad the app destroyed while it waited is no longer wanted.
+    if (ad == nullptr || ad->IsDestroyed()) {
+        ReleaseTurn(_adTurn);
+        return;
+    }
+    _showing = std::move(ad);
     _shownAt = Now();
     _isRewardGiven = false;
     // As on a phone, the ad's activity takes the focus from the app.
     engine::Runtime::Current().QueueFocusChange(false);
     UpdatePresentation();
-    return true;
+}
+
+std::uint64_t AdNetwork::RequestTurn(std::string kind, void (AdNetwork::*present)(std::uint64_t))
+{
+    std::weak_ptr<AdNetwork> weak = weak_from_this();
+    return Overlays().Request(std::move(kind), [weak, present](std::uint64_t granted) {
+        if (auto network = weak.lock()) {
+            ((*network).*present)(granted);
+        } else {
+            Overlays().Release(granted);
+        }
+    });
+}
+
+void AdNetwork::ReleaseTurn(std::uint64_t& turn)
+{
+    if (turn != 0 && engine::Runtime::HasCurrent()) {
+        Overlays().Release(std::exchange(turn, 0));
+    }
+    turn = 0;
 }
 
 std::optional<AdFormat> AdNetwork::ShowingFormat() const
@@ -340,6 +387,7 @@ bool AdNetwork::CloseShowingAd(std::string& reason)
     if (_view) {
         _view->HideFullScreen();
     }
+    ReleaseTurn(_adTurn);
     engine::Runtime::Current().QueueFocusChange(true);
     Dispatch(0.0, [ad] { ad->RaiseDismissed(); });
     return true;
@@ -373,7 +421,23 @@ void AdNetwork::GiveReward()
 void AdNetwork::ShowConsentForm(std::function<void(bool)> onAnswer)
 {
     ENGINE_ASSERT_MAIN_THREAD();
+    ReleaseTurn(_formTurn);
+    _isConsentFormOnScreen = false;
     _consentAnswer = std::move(onAnswer);
+    const std::uint64_t turn = RequestTurn("consent form", &AdNetwork::PresentConsentForm);
+    if (!_isConsentFormOnScreen && _consentAnswer) {
+        _formTurn = turn;
+    }
+}
+
+void AdNetwork::PresentConsentForm(std::uint64_t turn)
+{
+    _formTurn = turn;
+    if (!_consentAnswer) {
+        ReleaseTurn(_formTurn);
+        return;
+    }
+    _isConsentFormOnScreen = true;
     engine::Runtime::Current().QueueFocusChange(false);
     if (_view) {
         _view->ShowConsentForm();
@@ -383,14 +447,16 @@ void AdNetwork::ShowConsentForm(std::function<void(bool)> onAnswer)
 bool AdNetwork::AnswerConsentForm(bool isAgreed)
 {
     ENGINE_ASSERT_MAIN_THREAD();
-    if (!_consentAnswer) {
+    if (!_consentAnswer || !_isConsentFormOnScreen) {
         return false;
     }
     auto answer = std::move(_consentAnswer);
     _consentAnswer = nullptr;
+    _isConsentFormOnScreen = false;
     if (_view) {
         _view->HideConsentForm();
     }
+    ReleaseTurn(_formTurn);
     engine::Runtime::Current().QueueFocusChange(true);
     answer(isAgreed);
     return true;

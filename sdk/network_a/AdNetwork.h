@@ -14,6 +14,7 @@
 #include "sdk/network_a/SimulationProfile.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -84,7 +85,9 @@ public:
     ConsentService& Consent() { return *_consent; }
     const std::filesystem::path& DataFolder() const { return _dataFolder; }
 
-    // Presentation, main thread.
+    // Presentation, main thread. An ad waits while another overlay covers
+    // the app (a dialog, an ad of another network) and shows when that one
+    // has closed, unless it was destroyed meanwhile.
     bool BeginPresentation(const std::shared_ptr<FullScreenAd>& ad, std::string& reason);
     std::optional<AdFormat> ShowingFormat() const;
     // The user closes the ad on screen; false (with why) when none is up or
@@ -92,8 +95,12 @@ public:
     bool CloseShowingAd(std::string& reason);
     // The countdown of the rewarded ad on screen runs out now.
     bool EarnRewardNow(std::string& reason);
+    // The form waits while another overlay covers the app (an ad of another
+    // network, a dialog), and shows when that one has closed.
     void ShowConsentForm(std::function<void(bool isAgreed)> onAnswer);
-    bool IsConsentFormShowing() const { return static_cast<bool>(_consentAnswer); }
+    bool IsConsentFormShowing() const { return _isConsentFormOnScreen; }
+    // Asked for and not answered yet: on screen or waiting for its turn.
+    bool IsConsentFormPending() const { return static_cast<bool>(_consentAnswer); }
     bool AnswerConsentForm(bool isAgreed);
     void AddBanner(const std::shared_ptr<BannerStrip>& banner);
     // Whether some loaded banner is visible now.
@@ -123,6 +130,12 @@ private:
     void DetachPoster();
     void UpdatePresentation();
     void GiveReward();
+    void PresentAd(std::uint64_t turn);
+    void PresentConsentForm(std::uint64_t turn);
+    // Asks for a turn among the app's overlays; `present` runs when it
+    // comes, as long as the network is there.
+    std::uint64_t RequestTurn(std::string kind, void (AdNetwork::*present)(std::uint64_t));
+    void ReleaseTurn(std::uint64_t& turn);
 
     std::unique_ptr<SdkDispatcher> _dispatcher;
     // The current runtime's executor, until the network stops; then
@@ -153,6 +166,12 @@ private:
     double _shownAt = 0.0;
     bool _isRewardGiven = false;
     std::function<void(bool)> _consentAnswer;
+    bool _isConsentFormOnScreen = false;
+    // The ad asked to show and waiting for its turn among the overlays.
+    std::shared_ptr<FullScreenAd> _waitingAd;
+    // The turns of the ad and of the form, waiting or on screen (0: none).
+    std::uint64_t _adTurn = 0;
+    std::uint64_t _formTurn = 0;
     std::vector<std::weak_ptr<BannerStrip>> _banners;
     std::vector<BannerFrame> _shownBanners;
 };

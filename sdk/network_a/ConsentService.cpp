@@ -124,7 +124,7 @@ void ConsentService::ShowFormAndStoreChoice(AdNetwork& network, const Completion
     std::weak_ptr<AdNetwork> weak = network.weak_from_this();
     network.PostToMain([weak, onComplete, whenShowing] {
         auto showing = weak.lock();
-        if (showing == nullptr || (whenShowing == FormAlreadyShowing::Skip && showing->IsConsentFormShowing())) {
+        if (showing == nullptr || (whenShowing == FormAlreadyShowing::Skip && showing->IsConsentFormPending())) {
             return;
         }
         showing->ShowConsentForm([weak, onComplete](bool isAgreed) {

@@ -104,6 +104,17 @@ public:
     };
     std::optional<Showing> showing;
     bool isShowPending = false;
+    // The ad's turn among the app's overlays, from the show request until
+    // the ad ends (0: none).
+    std::uint64_t turn = 0;
+
+    void ReleaseTurn()
+    {
+        if (turn != 0 && engine::Runtime::HasCurrent()) {
+            engine::Runtime::Current().GetOverlays().Release(turn);
+        }
+        turn = 0;
+    }
 
     struct Banner {
         BannerPosition position = BannerPosition::BottomCenter;
@@ -118,6 +129,7 @@ public:
 
     void Shutdown()
     {
+        ReleaseTurn();
         _dispatcher = nullptr;
         _cancel.Cancel();
         if (NetworkBOverlay* overlay = _overlay.Get()) {
@@ -279,6 +291,7 @@ public:
         Showing ended = std::move(*showing);
         showing.reset();
         RedrawAd();
+        ReleaseTurn();
         Later(0.0, [listener = ended.listener, id = ended.placementId, state] {
             if (const auto alive = listener.lock()) {
                 alive->OnShowComplete(id, state);
@@ -505,22 +518,39 @@ void NetworkB::Show(const std::string& placementId, std::weak_ptr<IShowListener>
         return;
     }
     core.isShowPending = true;
-    core.Ask(
-        Request::Play, core.profile.showFailure, core.profile.showLatency,
-        [placementId, listener, settings = *settings](detail::NetworkBCore& answered, const Answer& answer) {
-            answered.isShowPending = false;
-            if (!answer.isOk) {
-                if (const auto alive = listener.lock()) {
-                    alive->OnShowFailure(placementId, ShowError::PlaybackFailed, "the video could not be played");
-                }
-                return;
-            }
-            answered.showing = detail::NetworkBCore::Showing{placementId, listener, settings, 0.0, answer.isSkipping};
-            answered.RedrawAd();
-            if (const auto alive = listener.lock()) {
-                alive->OnShowStart(placementId);
-            }
-        });
+    // The video plays once no other overlay covers the app (a dialog, an ad
+    // of another network).
+    std::weak_ptr<detail::NetworkBCore> weak = _core;
+    auto play = [weak, placementId, listener, settings = *settings](std::uint64_t granted) {
+        const auto playing = weak.lock();
+        if (!playing) {
+            engine::Runtime::Current().GetOverlays().Release(granted);
+            return;
+        }
+        playing->turn = granted;
+        playing->Ask(Request::Play, playing->profile.showFailure, playing->profile.showLatency,
+                     [placementId, listener, settings](detail::NetworkBCore& answered, const Answer& answer) {
+                         answered.isShowPending = false;
+                         if (!answer.isOk) {
+                             answered.ReleaseTurn();
+                             if (const auto alive = listener.lock()) {
+                                 alive->OnShowFailure(placementId, ShowError::PlaybackFailed,
+                                                      "the video could not be played");
+                             }
+                             return;
+                         }
+                         answered.showing =
+                             detail::NetworkBCore::Showing{placementId, listener, settings, 0.0, answer.isSkipping};
+                         answered.RedrawAd();
+                         if (const auto alive = listener.lock()) {
+                             alive->OnShowStart(placementId);
+                         }
+                     });
+    };
+    const std::uint64_t turn = engine::Runtime::Current().GetOverlays().Request("ad", std::move(play));
+    if (core.turn == 0 && core.isShowPending) {
+        core.turn = turn;
+    }
 }
 
 void NetworkB::SetBannerPosition(BannerPosition position)

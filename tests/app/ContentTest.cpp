@@ -94,11 +94,12 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
     ASSERT_GE(localization.AvailableLocales().size(), 6u);
     const auto catalogue = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
     ASSERT_NE(catalogue, nullptr);
-    const auto& records = catalogue->GetModDatas();
-    EXPECT_GE(records.size(), 12u);
+    const auto& records = catalogue->Records();
+    EXPECT_GE(records->Count(), 12u);
     std::size_t rewarded = 0;
     std::set<std::string> ids;
-    for (const auto& record : records) {
+    for (std::size_t i = 0; i < records->Count(); ++i) {
+        const auto record = records->Record(i);
         ASSERT_NE(record, nullptr);
         // Favourites and installed files are remembered by id: one per record.
         EXPECT_TRUE(ids.insert(record->Id()).second) << record->ResourcePath() << " repeats id " << record->Id();
@@ -120,8 +121,10 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
         }
     }
     EXPECT_GE(rewarded, 2u);
-    // Every table holds the same entries in every locale.
-    for (const char* table : {"UI", "Mods", "Delivery", "Dialogs"}) {
+    // Every table the list names holds the same entries in every locale.
+    std::ifstream list(kContent / "Localization" / "Locales.json");
+    const nlohmann::json locales = nlohmann::json::parse(list);
+    for (const std::string& table : locales.at("stringTables").get<std::vector<std::string>>()) {
         const auto entries = [&](const engine::Locale& locale) {
             std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
             std::set<std::string> names;

@@ -153,7 +153,7 @@ NginxServer::~NginxServer()
 
 std::string NginxServer::Url(std::string_view path) const
 {
-    return fmt::format("http://127.0.0.1:{}{}", _port, path);
+    return fmt::format("{}://127.0.0.1:{}{}", IsTls() ? "https" : "http", _port, path);
 }
 
 bool NginxServer::WriteConfig()
@@ -184,15 +184,19 @@ http {{
     gzip_min_length 1;
     gzip_vary on;
     server {{
-        listen 127.0.0.1:{2};
-        server_name localhost;
+        listen 127.0.0.1:{2}{6};
+        server_name localhost;{7}
         root {4};
         location / {{ }}
 {5}
     }}
 }}
 )",
-                    prefix, temp, _port, _options.gzipJson ? "on" : "off", _root.string(), _options.extraServerConfig);
+                    prefix, temp, _port, _options.gzipJson ? "on" : "off", _root.string(), _options.extraServerConfig,
+                    IsTls() ? " ssl" : "",
+                    IsTls() ? fmt::format("\n        ssl_certificate {};\n        ssl_certificate_key {};",
+                                          _options.tlsCertificate.string(), _options.tlsKey.string())
+                            : std::string());
     std::ofstream out(_folder / "nginx.conf", std::ios::binary | std::ios::trunc);
     out << config;
     out.close();

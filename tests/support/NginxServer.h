@@ -32,6 +32,10 @@ public:
         std::string extraServerConfig;
         // gzip for JSON answers to clients that accept it.
         bool gzipJson = true;
+        // Both set: it speaks https only, with this certificate and key
+        // (PEM files).
+        std::filesystem::path tlsCertificate;
+        std::filesystem::path tlsKey;
     };
     struct Request {
         std::string method;
@@ -61,7 +65,8 @@ public:
     bool IsRunning() const { return _pid > 0; }
     const std::string& Error() const { return _error; }
     int Port() const { return _port; }
-    // "http://127.0.0.1:PORT" followed by `path` (which starts with "/").
+    // "http://127.0.0.1:PORT" (https with TLS) followed by `path` (which
+    // starts with "/").
     std::string Url(std::string_view path) const;
 
     // Stops the server (fast shutdown, then a kill after a bound); a
@@ -79,6 +84,7 @@ public:
     void ClearRequests();
 
 private:
+    bool IsTls() const { return !_options.tlsCertificate.empty() && !_options.tlsKey.empty(); }
     bool WriteConfig();
     bool Launch();
     std::vector<Request> ReadLog() const;

@@ -5,13 +5,23 @@
 #include "app/ads/native/Texture2DConverterToSprite.h"
 #include "app/ads/network_a/AdmobController.h"
 #include "app/pages/RectTransformExtensions.h"
+#include "engine/async/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/localization/LocalizedString.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 namespace app::ads::native {
+namespace {
+
+// A template's wait beyond this is a mistake.
+constexpr float kLongestLoadingWait = 3600.0f;
+
+}  // namespace
 
 NativeComponentsContainer::NativeComponentsContainer() = default;
 
@@ -25,6 +35,7 @@ void NativeComponentsContainer::Fields(engine::FieldVisitor& visitor)
     visitor.Field("_buttonText", _buttonText);
     visitor.Field("_iconTexture", _iconTexture);
     visitor.Field("_imageTexture", _imageTexture);
+    visitor.Field("_loadingWait", _loadingWait);
 }
 
 NativeAdController* NativeComponentsContainer::Pool()
@@ -49,9 +60,29 @@ void NativeComponentsContainer::Awake()
 
 void NativeComponentsContainer::Start()
 {
+    if (!std::isfinite(_loadingWait) || _loadingWait < 0.0f || _loadingWait > kLongestLoadingWait) {
+        engine::Log::ErrorFormat(
+            "NativeComponentsContainer on '{}': _loadingWait {} is out of range (0 to {}); using {}",
+            GetGameObject().Name(), _loadingWait, kLongestLoadingWait, kDefaultLoadingWait);
+        _loadingWait = kDefaultLoadingWait;
+    }
     SetLoadingState(true);
     if (NativeAdController* pool = Pool()) {
         pool->AddFreeNative(*this);
+    }
+    if (_shown == nullptr) {
+        GiveUpAfterTheWait().Forget();
+    }
+}
+
+engine::Task<> NativeComponentsContainer::GiveUpAfterTheWait()
+{
+    co_await engine::DelaySeconds(_loadingWait, DestroyToken());
+    if (_shown == nullptr) {
+        _isGivenUp = true;
+        engine::Log::InfoFormat("native ad slot '{}' had nothing to show after {} s; hidden", GetGameObject().Name(),
+                                _loadingWait);
+        GetGameObject().SetActive(false);
     }
 }
 
@@ -75,6 +106,10 @@ void NativeComponentsContainer::SetFill(std::shared_ptr<LoadedNative> native)
         return;
     }
     SetLoadingState(false);
+    if (_isGivenUp) {
+        _isGivenUp = false;
+        GetGameObject().SetActive(true);
+    }
     sdk::network_a::NativeAd& ad = *native->NativeAd;
     if (engine::GameObject* view = SetAdvertiserText(ad.GetAdvertiserText())) {
         ad.RegisterAdvertiserTextGameObject(*view);

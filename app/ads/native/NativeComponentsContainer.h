@@ -1,7 +1,11 @@
 // One native ad slot on a page: it shows its loading state and registers
 // with the pool when it becomes active, fills its views from the ad it is
 // given and registers them with the ad, and leaves the pool when its page
-// closes. It keeps the ad it shows, so that clicks on it still count.
+// closes. It keeps the ad it shows, so that clicks on it still count. A
+// slot that has had nothing to show for _loadingWait seconds of the game
+// clock (offline, no fill) hides, rather than wait on "Ad loading…" with
+// empty boxes; it stays in the pool, and shows again with an ad that comes
+// later.
 //
 // A filled slot is one control for the keyboard and for screen readers: it
 // joins the focus order, Enter presses it as a tap on its call to action
@@ -11,6 +15,7 @@
 
 #include "app/ads/native/LoadedNative.h"
 #include "app/ads/native/NativeAdBoxColliderDisabler.h"
+#include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/AccessibleNode.h"
@@ -32,6 +37,9 @@ class NativeComponentsContainer final : public engine::Component,
                                         public engine::ISubmitHandler,
                                         public engine::IAccessibleSource {
 public:
+    // Seconds a slot waits for its first ad before it hides.
+    static constexpr float kDefaultLoadingWait = 8.0f;
+
     NativeComponentsContainer();
 
     // Main thread: the pool hands over an ad.
@@ -57,6 +65,8 @@ public:
 
     const std::vector<engine::Ref<NativeAdBoxColliderDisabler>>& Disablers() const { return _disablers; }
     const LoadedNative* Shown() const { return _shown.get(); }
+    // Hidden after waiting in vain.
+    bool IsGivenUp() const { return _isGivenUp; }
 
     void Fields(engine::FieldVisitor& visitor) override;
 
@@ -73,6 +83,7 @@ protected:
 
 private:
     static NativeAdController* Pool();
+    engine::Task<> GiveUpAfterTheWait();
     // The view a key press acts on: the call to action, or the first other
     // view that shows; null while the slot shows no ad.
     engine::GameObject* PressedView() const;
@@ -86,6 +97,8 @@ private:
     engine::Ref<engine::Image> _iconTexture;
     engine::Ref<engine::Image> _imageTexture;
     std::shared_ptr<LoadedNative> _shown;
+    float _loadingWait = kDefaultLoadingWait;
+    bool _isGivenUp = false;
 };
 
 }  // namespace app::ads::native

@@ -5,6 +5,7 @@
 #include "engine/host/HostPlatform.h"
 #include "engine/host/ScreenFit.h"
 
+#include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
@@ -38,6 +39,13 @@ public:
         _renderer->SetSoftwareTarget(_surface);
         // The same portrait screen a window of this size would show.
         const ScreenFit fit = ScreenFit::For(options.width, options.height);
+        if (fit.width != options.width || fit.height != options.height) {
+            // Say so: the pictures are not the size that was asked for.
+            Log::InfoFormat(
+                "--size {}x{} is wider than the app's portrait screen: the app runs on a {}x{} screen "
+                "in its middle, and screenshots show that screen",
+                options.width, options.height, fit.width, fit.height);
+        }
         _renderer->SetScreenArea(fit.x, fit.y, fit.width, fit.height);
         Screen::SetSize(fit.width, fit.height);
         return true;

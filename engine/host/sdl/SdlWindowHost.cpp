@@ -10,6 +10,7 @@
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
 #include "engine/host/ScreenFit.h"
+#include "engine/host/ScreenshotKey.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -19,7 +20,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -564,35 +564,39 @@ private:
     // on-screen keyboard (on a desktop that part does nothing).
     void FollowTextInput(const InputState& input)
     {
-        if (input.IsTextInputActive() == _isTextInputOn) {
-            return;
+        if (input.IsTextInputActive() != _isTextInputOn) {
+            _isTextInputOn = input.IsTextInputActive();
+            if (_isTextInputOn) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
+            _textInputCaret = {};
         }
-        _isTextInputOn = input.IsTextInputActive();
-        if (_isTextInputOn) {
-            SDL_StartTextInput();
-        } else {
-            SDL_StopTextInput();
+        // The input method's candidate window opens beside the caret.
+        if (_isTextInputOn && input.TextInputCaret() != _textInputCaret) {
+            _textInputCaret = input.TextInputCaret();
+            const Rect out = _fit.ToOutput(_textInputCaret);
+            const float sx = _pixelScaleX > 0.0f ? _pixelScaleX : 1.0f;
+            const float sy = _pixelScaleY > 0.0f ? _pixelScaleY : 1.0f;
+            SDL_Rect rect{static_cast<int>(std::floor(out.x / sx)), static_cast<int>(std::floor(out.y / sy)),
+                          static_cast<int>(std::ceil(out.width / sx)), static_cast<int>(std::ceil(out.height / sy))};
+            SDL_SetTextInputRect(&rect);
         }
     }
 
     void SaveKeyScreenshot()
     {
-        const auto now = std::chrono::system_clock::now();
-        const std::filesystem::path file =
-            _screenshotDir /
-            fmt::format("screenshot-{:%Y%m%d-%H%M%S}.png", fmt::localtime(std::chrono::system_clock::to_time_t(now)));
-        std::string error;
-        if (_renderer->SavePng(file, error)) {
-            Log::InfoFormat("saved screenshot {}", file.string());
-        } else {
-            Log::ErrorFormat("screenshot failed: {}", error);
-        }
+        ScreenshotKey::Press(
+            _screenshotDir, std::chrono::system_clock::now(),
+            [this](const std::filesystem::path& file, std::string& error) { return _renderer->SavePng(file, error); });
     }
 
     std::filesystem::path _screenshotDir;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _sdlRenderer = nullptr;
     bool _isTextInputOn = false;
+    Rect _textInputCaret;
     std::unique_ptr<SdlRenderer> _renderer;
     bool _isVideoUp = false;
     bool _isControllerUp = false;

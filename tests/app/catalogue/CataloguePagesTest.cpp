@@ -1,5 +1,6 @@
 #include "support/AppFixture.h"
 
+#include "app/catalogue/CompactCatalogue.h"
 #include "app/catalogue/LongManualPage.h"
 #include "app/catalogue/ModsPage.h"
 #include "app/catalogue/OpenAdPageButton.h"
@@ -292,6 +293,41 @@ TEST_F(CataloguePagesTest, AMissingOrBrokenCatalogueShowsTheEmptyStateWithOneErr
         engine::Destroy(stack->GetGameObject());
         Rt().Frame();
     }
+}
+
+TEST_F(CataloguePagesTest, ACatalogueFileShowsItsRecordsAndATapOpensTheRecordReadFromIt)
+{
+    app::CompactCatalogue::Writer writer;
+    for (const char* name : {"Robot", "Forest", "Castle"}) {
+        ASSERT_TRUE(writer.Add(*engine::Resources::Load<app::ModData>(std::string("ModsData/") + name)));
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Write(folder / "ModsData" / "ModsContainer.shelfcat", error)) << error;
+    std::filesystem::remove(folder / "ModsData" / "ModsContainer.json");
+    resources->Clear();
+    Start();
+    auto* mods = Open<app::ModsPage>(PageType::Mods);
+    ASSERT_NE(mods, nullptr);
+    EXPECT_EQ(ButtonNames(*mods), (std::vector<std::string>{"Robot", "Forest", "Castle"}));
+    app::SelectedModPage* page = OpenMod(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetModData()->Id(), "Forest");
+    EXPECT_EQ(page->GetModData()->ModPath(), "Mods/Forest.shelfmod");
+    EXPECT_EQ(page->GetModData()->Screenshots.size(), 3u);
+    EXPECT_EQ(log->Messages(engine::LogLevel::Error), std::vector<std::string>{});
+
+    // A file that is not a catalogue shows the empty state, with one error naming it.
+    engine::Destroy(stack->GetGameObject());
+    Rt().Frame();
+    Write("ModsData/ModsContainer.shelfcat", "SHELFCAT but no more");
+    resources->Clear();
+    Start();
+    mods = Open<app::ModsPage>(PageType::Mods);
+    ASSERT_NE(mods, nullptr);
+    EXPECT_TRUE(mods->GetGameObject().Find("Empty")->ActiveSelf());
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("ModsData/ModsContainer.shelfcat"), std::string::npos) << errors[0];
 }
 
 TEST_F(CataloguePagesTest, ATapOpensTheModsPageWithItsTextsAndScreenshotsInOrder)

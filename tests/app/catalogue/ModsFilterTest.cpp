@@ -32,14 +32,14 @@ protected:
         localization.Initialize();
         Rt().Frame();
         catalogue = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-        EXPECT_EQ(catalogue->GetModDatas().size(), 12u);
+        EXPECT_EQ(catalogue->Records()->Count(), 12u);
     }
 
     std::vector<std::string> IdsOf(const std::vector<std::uint32_t>& found) const
     {
         std::vector<std::string> ids;
         for (const std::uint32_t index : found) {
-            ids.push_back(catalogue->GetModDatas()[index]->Id());
+            ids.push_back(catalogue->Records()->Record(index)->Id());
         }
         return ids;
     }
@@ -96,7 +96,7 @@ TEST_P(ModsQueryTest, TheQueryFindsTheRecordsTheTableNames)
 {
     const QueryCase& c = GetParam();
     localization.SetSelectedLocale(engine::Locale(c.locale));
-    app::ModsFilter filter(catalogue->GetModDatas());
+    app::ModsFilter filter(catalogue->Records()->Columns());
     EXPECT_EQ(Find(filter, c.query), c.expected);
 }
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ModsQueryTest, testing::ValuesIn(kQueryCases),
 
 TEST_F(ModsFilterTest, ASwitchOfLanguageSearchesTheNewTexts)
 {
-    app::ModsFilter filter(catalogue->GetModDatas());
+    app::ModsFilter filter(catalogue->Records()->Columns());
     EXPECT_EQ(Find(filter, "печери"), Ids{});
     localization.SetSelectedLocale(engine::Locale("uk"));
     EXPECT_EQ(Find(filter, "печери"), Ids{"FrozenCaves"});
@@ -113,15 +113,14 @@ TEST_F(ModsFilterTest, ASwitchOfLanguageSearchesTheNewTexts)
 
 TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
 {
-    app::ModsFilter filter(catalogue->GetModDatas());
+    app::ModsFilter filter(catalogue->Records()->Columns());
     app::ModsFilterSettings settings;
     settings.showMods = true;
     EXPECT_EQ(Find(filter, "", settings),
               (Ids{"FurniturePlus", "MoreOres", "FarmFriends", "PocketPets", "CircuitHelpers"}));
     settings.gameVersion = "4.3";
     EXPECT_EQ(Find(filter, "", settings), (Ids{"FurniturePlus", "MoreOres", "CircuitHelpers"}));
-    app::ModMarks::SetFavourite(
-        [](const app::ModData& record) { return record.Id() == "MoreOres" || record.Id() == "SkyIslands"; });
+    app::ModMarks::SetFavourite([](std::string_view id) { return id == "MoreOres" || id == "SkyIslands"; });
     settings.onlyFavourites = true;
     EXPECT_EQ(Find(filter, "", settings), (Ids{"MoreOres"}));
     // Records that name no version match every version.
@@ -138,13 +137,13 @@ TEST_F(ModsFilterTest, ChipsCombineKindVersionAndFavourites)
 
 TEST_F(ModsFilterTest, TheVersionsAreTheCataloguesOwnInTheirNumbersOrder)
 {
-    app::ModsFilter filter(catalogue->GetModDatas());
+    app::ModsFilter filter(catalogue->Records()->Columns());
     EXPECT_EQ(filter.Versions(), (Ids{"3.9", "3.9.5", "3.9.8", "4.0", "4.1", "4.3", "4.4"}));
 }
 
 TEST_F(ModsFilterTest, OrderByNameFollowsTheLanguageAndNewestComesFirst)
 {
-    app::ModsFilter filter(catalogue->GetModDatas());
+    app::ModsFilter filter(catalogue->Records()->Columns());
     app::ModsFilterSettings settings;
     settings.order = app::ModsOrder::Name;
     EXPECT_EQ(Find(filter, "", settings),

@@ -12,6 +12,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "support/LocalHttpServer.h"
 #include "support/PlatformFixture.h"
@@ -151,7 +152,7 @@ protected:
         std::string en = R"({"entries": {)";
         std::string de = R"({"entries": {)";
         for (const char* entry : {"MineNotInstalled", "NoAccess", "DiskIsFull", "ConnectionError", "FileMissing",
-                                  "InternalError", "UnknownError", "NotSuported", "FileDamaged"}) {
+                                  "InternalError", "UnknownError", "NotSuported", "FileDamaged", "SettingsDamaged"}) {
             en += std::string(en.size() > 13 ? ", " : "") + "\"" + entry + "\": \"en " + entry + "\"";
             de += std::string(de.size() > 13 ? ", " : "") + "\"" + entry + "\": \"de " + entry + "\"";
         }
@@ -335,6 +336,38 @@ TEST_F(LoadModPageTest, TheReadOutTruncatesSkipsRepeatsAndRestartsAtZeroForEvery
     EXPECT_EQ(script->loads, 2);
 }
 
+TEST_F(LoadModPageTest, TheBarAndTheReadOutShowTheSamePercentAtEveryFrame)
+{
+    auto script = ScriptLoads();
+    LoadModPage* page = OpenLoadPage();
+    const engine::Image* bar = Part(*page, "ProgressPanel/Bar/Fill").GetComponent<engine::Image>();
+    ASSERT_NE(bar, nullptr);
+    int frames = 0;
+    auto check = [&] {
+        const std::string readOut = ReadOut(*page);
+        const int percent = std::stoi(readOut);
+        EXPECT_EQ(readOut, std::to_string(percent) + " %");
+        EXPECT_FLOAT_EQ(bar->FillAmount(), static_cast<float>(percent) / 100.0f) << readOut << " at frame " << frames;
+        ++frames;
+        return percent;
+    };
+    check();
+    // Uneven steps, one a frame, as a copy reports them.
+    for (float value = 0.0f; value < 1.0f; value += 0.037f) {
+        script->progress.push_back(value);
+        Rt().Frame();
+        check();
+    }
+    script->status = LoadStatus::Success;
+    ASSERT_TRUE(Rt().RunUntil([&] { return check() == 100 && !page->IsLoading(); }, 600));
+    EXPECT_TRUE(Part(*page, "ProgressPanel/CompleteText").ActiveSelf());
+    // Nothing moves either of them after the end.
+    for (int i = 0; i < 240; ++i) {
+        Rt().Frame();
+        EXPECT_EQ(check(), 100);
+    }
+}
+
 struct FailureCase {
     const char* name;
     LoadStatus status;
@@ -493,6 +526,12 @@ TEST_P(LoadModPageOpenTest, AFailedOpenShowsItsBoxAndStartsNoRating)
         std::filesystem::remove(Stored(kKey));
     } else if (name == "MineNotInstalled") {
         desktop->SetProgramMissing("xdg-open", true);
+    } else if (name == "SettingsDamaged") {
+        // The settings that name the game cannot be read: the default
+        // program is looked for, and is not there.
+        std::ofstream(dataFolder / "settings.json") << R"({"hostGameCommand": ["/opt/game/bin/game")";
+        engine::Settings::Reset();
+        desktop->SetProgramMissing("xdg-open", true);
     } else if (name == "NotSuported") {
         // A device with nothing at all that opens files in other apps.
         engine::Settings::OverrideStringList("hostGameCommand", {});
@@ -509,6 +548,7 @@ TEST_P(LoadModPageOpenTest, AFailedOpenShowsItsBoxAndStartsNoRating)
 INSTANTIATE_TEST_SUITE_P(Results, LoadModPageOpenTest,
                          testing::Values(OpenCase{"FileMissing", "en FileMissing"},
                                          OpenCase{"MineNotInstalled", "en MineNotInstalled"},
+                                         OpenCase{"SettingsDamaged", "en SettingsDamaged"},
                                          OpenCase{"NotSuported", "en NotSuported"}),
                          [](const testing::TestParamInfo<OpenCase>& test) { return std::string(test.param.name); });
 

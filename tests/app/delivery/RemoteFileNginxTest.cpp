@@ -5,11 +5,13 @@
 // as it must, and nothing that does not check out is kept.
 #include "app/delivery/DeliveryTestSupport.h"
 #include "app/delivery/FileLoader.h"
+#include "app/delivery/FileLoaderRestartOnError.h"
 #include "app/delivery/RemoteFile.h"
 #include "engine/core/Enum.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "support/NginxServer.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -230,6 +234,133 @@ TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeeps
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().range, fmt::format("bytes={}-", last));
     EXPECT_EQ(requests.back().status, 206);
+}
+
+// nginx answers the file with a status and a Retry-After while a flag file
+// is there; the restart decorator waits as long as it asked, on the
+// simulated clock, and the next attempt brings the file.
+struct RetryAfterCase {
+    const char* name;
+    int status;
+    // Seconds from now; the date form names the time that far ahead.
+    int seconds;
+    bool isDate;
+};
+
+class RemoteFileRetryAfter : public RemoteFileNginxTest, public testing::WithParamInterface<RetryAfterCase> {};
+
+TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    const RetryAfterCase& row = GetParam();
+    std::string value = std::to_string(row.seconds);
+    if (row.isDate) {
+        const std::time_t when = std::time(nullptr) + row.seconds;
+        std::tm parts{};
+        ::gmtime_r(&when, &parts);
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        value = text;
+    }
+    NginxServer::Options options;
+    options.extraServerConfig = fmt::format(
+        "        location /files/ {{\n"
+        "            if (-f $document_root/busy) {{\n"
+        "                add_header Retry-After \"{}\" always;\n"
+        "                return {};\n"
+        "            }}\n"
+        "        }}\n",
+        value, row.status);
+    WriteFile(site / "busy", "");
+    NginxServer server(site, options);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    catalogueUrl = server.Url("/catalogue.json");
+
+    auto inner = std::make_shared<FileLoader>(kKey, Record(content));
+    app::FileLoaderRestartOnError loader(inner, 32, app::FileLoaderRestartOnError::NoJitter());
+    auto task = loader.Load();
+    // The waits, from the frames in which the decorator began and ended
+    // each one: the first (1 s) comes before any request.
+    std::vector<double> waits;
+    std::optional<double> since;
+    for (int i = 0; i < 60000 && !task.IsDone(); ++i) {
+        const bool isWaiting = loader.IsWaitingForCooldown();
+        const double now = Rt().GetTime().RealtimeSinceStartup();
+        if (isWaiting && !since) {
+            since = now;
+            // The second wait follows the server's answer: the next
+            // attempt finds the file.
+            if (waits.size() == 1) {
+                fs::remove(site / "busy");
+            }
+        } else if (!isWaiting && since) {
+            waits.push_back(now - *since);
+            since.reset();
+        }
+        Rt().Frame();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    ASSERT_EQ(waits.size(), 2u);
+    // A frame either side; a date is read to the second, a moment after it
+    // was written.
+    const double least = row.isDate ? row.seconds - 3.0 : row.seconds - 0.1;
+    EXPECT_GE(waits[1], least);
+    EXPECT_LE(waits[1], row.seconds + 0.1);
+    const auto requests = server.Requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].status, row.status);
+    EXPECT_EQ(requests[1].status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RemoteFileRetryAfter,
+                         testing::Values(RetryAfterCase{"ServiceUnavailableInSeconds", 503, 3, false},
+                                         RetryAfterCase{"TooManyRequestsInSeconds", 429, 3, false},
+                                         RetryAfterCase{"ServiceUnavailableAsADate", 503, 8, true}),
+                         [](const testing::TestParamInfo<RetryAfterCase>& row) { return std::string(row.param.name); });
+
+// nginx speaks https with a certificate the test made: a download checks
+// out when the settings name that certificate as the one to trust, and is
+// refused (nothing kept) with the system's authorities or another one's.
+TEST_F(RemoteFileNginxTest, HttpsVerifiesTheServerAgainstTheTrustedCertificatesOnly)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    const enginetest::TestCertificate own = enginetest::TestCertificate::Make(web.Path());
+    ASSERT_EQ(own.error, "");
+    enginetest::TemporaryFolder elsewhere{"addonshelf-other-ca"};
+    const enginetest::TestCertificate other = enginetest::TestCertificate::Make(elsewhere.Path());
+    ASSERT_EQ(other.error, "");
+    NginxServer::Options options;
+    options.tlsCertificate = own.certificate;
+    options.tlsKey = own.key;
+    NginxServer server(site, options);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    catalogueUrl = server.Url("/catalogue.json");
+    ASSERT_EQ(catalogueUrl.rfind("https://", 0), 0u);
+    // https needs no leave for plain http.
+    engine::Settings::OverrideBool("allowPlainHttp", false);
+
+    struct Row {
+        const char* name;
+        std::optional<fs::path> trusted;
+        LoadStatus status;
+    };
+    for (const Row& row : {Row{"the system's", std::nullopt, LoadStatus::InternalError},
+                           Row{"another one", other.certificate, LoadStatus::InternalError},
+                           Row{"a missing file", web.Path() / "missing.crt", LoadStatus::InternalError},
+                           Row{"its own", own.certificate, LoadStatus::Success}}) {
+        SCOPED_TRACE(row.name);
+        if (row.trusted) {
+            engine::Settings::OverrideString("trustedCertificatesFile", row.trusted->string());
+        }
+        EXPECT_EQ(Name(Load(Record(content))), Name(row.status));
+        EXPECT_TRUE(Leftovers().empty());
+    }
+    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    EXPECT_TRUE(log->Contains("the setting trustedCertificatesFile names " + (web.Path() / "missing.crt").string() +
+                              ", which is not a file"));
 }
 
 }  // namespace

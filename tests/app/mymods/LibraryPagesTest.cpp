@@ -6,6 +6,7 @@
 #include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/InstallMarker.h"
 #include "app/catalogue/ModsContainer.h"
+#include "app/catalogue/ModsPage.h"
 #include "app/catalogue/OpenSelectedModPageButton.h"
 #include "app/catalogue/SelectedModPage.h"
 #include "app/delivery/FolderToSave.h"
@@ -19,6 +20,8 @@
 #include "engine/data/Resources.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "support/FileHelpers.h"
 #include "support/PlatformFixture.h"
 
@@ -73,10 +76,9 @@ protected:
     std::shared_ptr<app::ModData> Record(const std::string& id) const
     {
         const auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-        for (const auto& record : container->GetModDatas()) {
-            if (record->Id() == id) {
-                return record;
-            }
+        const auto& records = container->Records();
+        if (const auto index = records->Find(id)) {
+            return records->Record(*index);
         }
         ADD_FAILURE() << "no record " << id;
         return nullptr;
@@ -159,6 +161,71 @@ TEST_F(LibraryPagesTest, ARowSetUpForAnotherRecordShowsThatRecordsStarAndMarker)
     app::Favourites::Current().Set("FurniturePlus", false);
     app::Favourites::Current().Set("SkyIslands", true);
     EXPECT_EQ(shown(), std::pair(true, false));
+}
+
+TEST_F(LibraryPagesTest, UnstarringWhileOnlyFavouritesShowTakesTheRowOutAndKeepsTheListInPlace)
+{
+    if (engine::EventSystem::Current() == nullptr) {
+        engine::GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
+    }
+    const auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
+    const auto& records = container->Records();
+    for (std::size_t i = 0; i < records->Count(); ++i) {
+        app::Favourites::Current().Set(records->Columns().ids.At(i), true);
+    }
+    auto* mods = stack->PageShow<app::ModsPage>(PageType::Mods);
+    Rt().RunFor(0.6);
+    app::ModsFilterSettings settings = mods->FilterSettings();
+    settings.onlyFavourites = true;
+    mods->SetFilterSettings(settings);
+    const std::size_t all = mods->ShownRecords().size();
+    ASSERT_GE(all, 8u);
+    mods->Rows().ScrollTo(3);
+    Rt().Frame();
+    const auto idAt = [&](std::size_t item) {
+        return std::string(records->Columns().ids.At(mods->ShownRecords()[item]));
+    };
+    const auto screenOf = [&](std::size_t item) {
+        engine::GameObject* row = mods->Rows().RowFor(item);
+        return row != nullptr ? static_cast<engine::RectTransform&>(row->GetTransform()).ScreenRect() : engine::Rect{};
+    };
+    const std::string third = idAt(3);
+    const std::string fourth = idAt(4);
+    const std::string fifth = idAt(5);
+    const engine::Rect thirdPlace = screenOf(3);
+    const engine::Rect fourthPlace = screenOf(4);
+
+    // The fourth row's star, tapped through the pointer.
+    engine::GameObject* star = mods->Rows().RowFor(4)->Find("Star");
+    const engine::Vector2 at = static_cast<engine::RectTransform&>(star->GetTransform()).ScreenRect().Center();
+    Rt().GetInput().QueuePointerDown(at);
+    Rt().Frame();
+    Rt().GetInput().QueuePointerUp(at);
+    Rt().Frame();
+    EXPECT_FALSE(app::Favourites::Current().Contains(fourth));
+    EXPECT_EQ(mods->ShownRecords().size(), all - 1);
+    EXPECT_EQ(stack->Types(), (std::vector<PageType>{PageType::Main, PageType::Mods}));
+    // The rows above stay where they were; the next record moves up.
+    EXPECT_EQ(idAt(3), third);
+    EXPECT_EQ(screenOf(3), thirdPlace);
+    EXPECT_EQ(idAt(4), fifth);
+    EXPECT_EQ(screenOf(4), fourthPlace);
+    auto* nowFourth = mods->Rows().RowFor(4)->GetComponent<app::OpenSelectedModPageButton>();
+    EXPECT_EQ(nowFourth->GetModData()->Id(), fifth);
+    EXPECT_TRUE(nowFourth->GetGameObject().Find("Star")->GetComponent<app::FavouriteToggle>()->IsOn());
+
+    // Starred again on its mod's page, it comes back under the page.
+    stack->PageShow<app::SelectedModPage>(PageType::SelectedMod)->Setup(Record(fourth));
+    Rt().RunFor(0.6);
+    Click(*stack->GetCurrentPage<app::SelectedModPage>()->GetGameObject().Find("Star"));
+    EXPECT_EQ(mods->ShownRecords().size(), all);
+    EXPECT_EQ(idAt(4), fourth);
+    // Off, the chip leaves the list alone.
+    settings.onlyFavourites = false;
+    mods->SetFilterSettings(settings);
+    const std::size_t everything = mods->ShownRecords().size();
+    app::Favourites::Current().Set(third, false);
+    EXPECT_EQ(mods->ShownRecords().size(), everything);
 }
 
 TEST_F(LibraryPagesTest, ATakenModIsMarkedAndANewerRecordIsUpdatedFromMyMods)

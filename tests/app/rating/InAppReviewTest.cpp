@@ -1,7 +1,9 @@
 #include "app/rating/InAppReview.h"
 #include "app/rating/RateUsButton.h"
 #include "app/rating/ShareButton.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Notice.h"
 #include "sdk/android/Activity.h"
 #include "sdk/android/AndroidSide.h"
 #include "sdk/android/Intent.h"
@@ -93,10 +95,26 @@ TEST_F(InAppReviewTest, TwoRateTapsOpenTheStoreLinkTwiceAndStoreTheFlagForTheNex
     EXPECT_EQ(engine::Preferences::GetInt(InAppReview::UserRatedUsKey), 1);
 }
 
-TEST_F(InAppReviewTest, ARateTapThatCannotOpenTheStoreStoresNoFlag)
+TEST_F(InAppReviewTest, ARateTapThatCannotOpenTheStoreStoresNoFlagAndTellsTheUserInTheirLanguage)
 {
     desktop->SetUrlsOpenable(false);
-    ButtonWith<app::RateUsButton>().Press();
+    engine::Button& button = ButtonWith<app::RateUsButton>();
+    button.Press();
+    EXPECT_EQ(engine::Notice::Showing(), "The store could not be opened.");
+    engine::Localization localization({std::filesystem::path(ADDONSHELF_CONTENT_DIR) / "Localization", {}, "en", {}});
+    localization.Initialize();
+    Rt().Frame();
+    ASSERT_TRUE(localization.IsInitialized());
+    for (const engine::Locale& locale : localization.AvailableLocales()) {
+        localization.SetSelectedLocale(locale);
+        button.Press();
+        const auto text = localization.FindString(InAppReview::kNoticeTable, InAppReview::kStoreUnavailableEntry);
+        ASSERT_TRUE(text.has_value()) << locale.Code();
+        EXPECT_EQ(engine::Notice::Showing(), *text) << locale.Code();
+        if (locale.Code() != "en") {
+            EXPECT_NE(*text, "The store could not be opened.") << locale.Code();
+        }
+    }
     EXPECT_TRUE(desktop->OpenedUrls().empty());
     EXPECT_TRUE(log->Contains("cannot open the store page"));
     engine::Preferences::Reload();
@@ -136,6 +154,7 @@ TEST_F(InAppReviewTest, TheShareSheetCopiesTheLinkToTheClipboard)
     EXPECT_TRUE(DialogQueue::Press("Panel/CopyLink"));
     EXPECT_EQ(desktop->ClipboardText(), kLink);
     EXPECT_EQ(DialogQueue::Count(), 0u);
+    EXPECT_EQ(engine::Notice::Showing(), "Link copied");
 }
 
 TEST_F(InAppReviewTest, WithoutAMailProgramTheSheetOffersNoMail)

@@ -68,12 +68,9 @@ protected:
     std::shared_ptr<app::ModData> Record(const std::string& id) const
     {
         auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-        for (const auto& record : container->GetModDatas()) {
-            if (record->Id() == id) {
-                return record;
-            }
-        }
-        return nullptr;
+        const auto& records = container->Records();
+        const auto index = records->Find(id);
+        return index ? records->Record(*index) : nullptr;
     }
 
     // What a row does when it binds the record.

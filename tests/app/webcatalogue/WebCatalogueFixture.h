@@ -150,8 +150,9 @@ protected:
     {
         std::vector<std::string> ids;
         if (auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath)) {
-            for (const auto& record : container->GetModDatas()) {
-                ids.push_back(record->Id());
+            const auto& records = container->Records();
+            for (std::size_t i = 0; i < records->Count(); ++i) {
+                ids.emplace_back(records->Columns().ids.At(i));
             }
         }
         return ids;

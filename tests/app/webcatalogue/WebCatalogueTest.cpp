@@ -48,16 +48,17 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("de")), "Beta auf Deutsch");
     // The shipped picture with the same bytes needs no network: it is the package's sprite.
     auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-    ASSERT_NE(container->GetModDatas()[1]->Icon, nullptr);
-    EXPECT_EQ(container->GetModDatas()[1]->Icon->ResourcePath(), "Catalogue/Icons/Shared");
+    const auto beta = container->Records()->Record(1);
+    ASSERT_NE(beta->Icon, nullptr);
+    EXPECT_EQ(beta->Icon->ResourcePath(), "Catalogue/Icons/Shared");
     // The record's file is named by the catalogue, with its size and hash.
-    EXPECT_EQ(container->GetModDatas()[1]->FileSize, static_cast<std::int64_t>(std::string("mod file of Beta").size()));
-    EXPECT_EQ(container->GetModDatas()[1]->FileSha256.size(), 64u);
-    EXPECT_TRUE(fs::exists(site / container->GetModDatas()[1]->FileUrl));
+    EXPECT_EQ(beta->FileSize, static_cast<std::int64_t>(std::string("mod file of Beta").size()));
+    EXPECT_EQ(beta->FileSha256.size(), 64u);
+    EXPECT_TRUE(fs::exists(site / beta->FileUrl));
     // It is fetched from beside the catalogue it came from.
     engine::Settings::OverrideBool("allowPlainHttp", true);
-    const std::string fileAddress = server->Url("/" + container->GetModDatas()[1]->FileUrl);
-    EXPECT_EQ(app::RemoteFile::Of(*container->GetModDatas()[1])->ResolvedUrl(), fileAddress);
+    const std::string fileAddress = server->Url("/" + beta->FileUrl);
+    EXPECT_EQ(app::RemoteFile::Of(*beta)->ResolvedUrl(), fileAddress);
 
     // A new start with the server gone: the cache shows it before any check.
     server.reset();
@@ -69,7 +70,7 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     // Its file is still where that catalogue named it, whichever address
     // is checked now.
     container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
-    EXPECT_EQ(app::RemoteFile::Of(*container->GetModDatas()[1])->ResolvedUrl(), fileAddress);
+    EXPECT_EQ(app::RemoteFile::Of(*container->Records()->Record(1))->ResolvedUrl(), fileAddress);
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("de")), "Beta auf Deutsch");
     ASSERT_TRUE(RunCheck());
     EXPECT_EQ(catalogue->ShownVersion(), 5);

@@ -4,6 +4,8 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -67,6 +69,28 @@ TEST_F(GalleryRunTest, TheScreenSizeAndSafeAreaComeFromTheCommandLine)
     EXPECT_EQ(dump["screen"]["safeArea"], (nlohmann::json{{"x", 0}, {"y", 40}, {"width", 540}, {"height", 880}}));
 }
 
+// A landscape --size draws the portrait screen a window of that size would
+// show, and says so: its screenshots are that screen's size.
+TEST_F(GalleryRunTest, ALandscapeSizeSaysWhatScreenItDrawsAndItsScreenshotsHaveThatSize)
+{
+    ASSERT_EQ(Run("frames 1\n"
+                  "expect-log \"--size 1920x1080 is wider than the app's portrait screen: the app runs on a 608x1080 "
+                  "screen in its middle, and screenshots show that screen\"\n"
+                  "screenshot wide.png\n",
+                  {"--size", "1920x1080"}),
+              0);
+    std::ifstream png(folder / "data" / "screenshots" / "wide.png", std::ios::binary);
+    unsigned char header[24] = {};
+    ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header));
+    const auto word = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
+    EXPECT_EQ(word(16), 608);
+    EXPECT_EQ(word(20), 1080);
+    // A portrait size draws what it asks for, and says nothing.
+    ASSERT_EQ(Run("frames 1\nexpect-no-log \"portrait screen\"\n", {"--size", "540x960"}), 0);
+}
+
 TEST_F(GalleryRunTest, ScenesAndScriptsThatCannotLoadAreErrors)
 {
     EXPECT_EQ(Run("frames 1\n", {"--scene", "Nowhere"}), 2);
@@ -99,6 +123,42 @@ TEST_F(GalleryRunTest, ADataFolderThatCannotBeAFolderStopsTheRunWithOneLine)
         EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
     }
     EXPECT_TRUE(fs::is_regular_file(folder / "file"));
+}
+
+// A data folder that takes no files (a read-only file system, or no write
+// permission) stops the run the same way, before anything fails at a write.
+TEST_F(GalleryRunTest, AReadOnlyDataFolderStopsTheRunWithOneLine)
+{
+    const fs::path dataDir = folder / "readonly";
+    fs::create_directories(dataDir);
+    std::ofstream(folder / "run.script") << "frames 1\n";
+    bool isMounted = false;
+    if (::geteuid() == 0) {
+        // Root writes anywhere the file system lets it: make the file system
+        // read-only.
+        isMounted = ::mount(dataDir.c_str(), dataDir.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (!isMounted || ::mount("none", dataDir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            if (isMounted) {
+                ::umount2(dataDir.c_str(), MNT_DETACH);
+            }
+            GTEST_SKIP() << "cannot mount a read-only folder here";
+        }
+    } else {
+        fs::permissions(dataDir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    testing::internal::CaptureStderr();
+    const int status = engine::RunHost(
+        {"--headless", "--script", (folder / "run.script").string(), "--data-dir", dataDir.string()}, hooks);
+    const std::string error = testing::internal::GetCapturedStderr();
+    if (isMounted) {
+        ::umount2(dataDir.c_str(), MNT_DETACH);
+    } else {
+        fs::permissions(dataDir, fs::perms::owner_all);
+    }
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(error.find("the data folder " + dataDir.string() + " cannot be used: "), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(error.find("filesystem"), std::string::npos) << error;
 }
 
 TEST_F(GalleryRunTest, LogsGoToARotatingFileInTheDataFolder)

@@ -39,6 +39,16 @@ TEST_P(ScreenFitTest, TheScreenKeepsThePortraitDesignInsideTheOutput)
     EXPECT_FLOAT_EQ(bottomLeft.y, 0.0f);
     EXPECT_FLOAT_EQ(topRight.x, static_cast<float>(fit.width));
     EXPECT_FLOAT_EQ(topRight.y, static_cast<float>(fit.height));
+    // A caret's box near the screen's top left goes back to the output as
+    // the box whose corners map onto it.
+    const engine::Rect caret{10.0f, static_cast<float>(fit.height) - 30.0f, 3.0f, 24.0f};
+    const engine::Rect out = fit.ToOutput(caret);
+    const engine::Vector2 outBottomLeft = fit.ToScreen(out.x, out.y + out.height);
+    const engine::Vector2 outTopRight = fit.ToScreen(out.x + out.width, out.y);
+    EXPECT_FLOAT_EQ(outBottomLeft.x, caret.x);
+    EXPECT_FLOAT_EQ(outBottomLeft.y, caret.y);
+    EXPECT_FLOAT_EQ(outTopRight.x, caret.x + caret.width);
+    EXPECT_FLOAT_EQ(outTopRight.y, caret.y + caret.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ScreenFitTest,

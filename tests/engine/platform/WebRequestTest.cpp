@@ -4,6 +4,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/NginxServer.h"
 #include "support/TemporaryFolder.h"
+#include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,39 @@ TEST_F(WebRequestTest, FetchesFromARealWebServerThatLogsEachRequest)
     ASSERT_TRUE(WaitDone(*again));
     EXPECT_EQ(again->ResponseCode(), 200);
     EXPECT_EQ(server.Requests(1).size(), 1u);
+}
+
+// https to nginx with a certificate of the test's own: it verifies against
+// the trusted certificates file only, and a file that cannot be read is named.
+TEST_F(WebRequestTest, HttpsTrustsTheNamedCertificatesAndNamesAFileItCannotRead)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    const auto identity = enginetest::TestCertificate::Make(folder.Path());
+    ASSERT_EQ(identity.error, "");
+    WriteFile(folder / "site" / "a.bin", "over https");
+    enginetest::NginxServer::Options options;
+    options.tlsCertificate = identity.certificate;
+    options.tlsKey = identity.key;
+    enginetest::NginxServer server(folder / "site", options);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+
+    engine::TransferSettings settings;
+    settings.allowPlainHttp = false;
+    auto untrusted = Start(server.Url("/a.bin"), target, settings);
+    ASSERT_TRUE(WaitDone(*untrusted));
+    EXPECT_EQ(untrusted->Failure(), engine::TransferFailure::TlsCertificate);
+    settings.trustedCertificates = folder / "none.crt";
+    auto unreadable = Start(server.Url("/a.bin"), target, settings);
+    ASSERT_TRUE(WaitDone(*unreadable));
+    EXPECT_EQ(unreadable->Failure(), engine::TransferFailure::TlsCertificate);
+    EXPECT_EQ(unreadable->Error(),
+              "SSL CA certificate error: cannot read the trusted certificates file " + (folder / "none.crt").string());
+    EXPECT_FALSE(fs::exists(target));
+    settings.trustedCertificates = identity.certificate;
+    auto trusted = Start(server.Url("/a.bin"), target, settings);
+    ASSERT_TRUE(WaitDone(*trusted));
+    EXPECT_EQ(trusted->ResponseCode(), 200);
+    EXPECT_EQ(ReadFile(target), "over https");
 }
 
 TEST_F(WebRequestTest, RevalidatesWithTheServersValidatorsAndGets304WithoutAFile)

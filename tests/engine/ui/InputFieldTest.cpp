@@ -4,6 +4,7 @@
 #include "engine/platform/RecordingDesktop.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/MotionPreference.h"
 #include "engine/ui/TextLabel.h"
 
 #include <ostream>
@@ -346,6 +347,152 @@ TEST_F(InputFieldTest, APressPlacesTheCaretAndADragSelects)
     Tap(AtCharacter(40));
     EXPECT_EQ(Mark(field->Buffer()), "abcdef|");
     EXPECT_FALSE(IsShown("Text/Selection", *field));
+}
+
+TEST_F(InputFieldTest, AShiftPressExtendsTheSelectionFromTheCaret)
+{
+    field->SetText("abcdef");
+    Tap(AtCharacter(2));
+    Rt().RunFor(1.0);  // not a double press
+    Rt().GetInput().QueuePointerDown(AtCharacter(5), KeyModifiers::Shift);
+    Rt().Frame();
+    Up(AtCharacter(5));
+    EXPECT_EQ(Mark(field->Buffer()), "ab^cde|f");
+    // Back past the anchor: the selection turns round it.
+    Rt().RunFor(1.0);
+    Rt().GetInput().QueuePointerDown(AtCharacter(1), KeyModifiers::Shift);
+    Rt().Frame();
+    Up(AtCharacter(1));
+    EXPECT_EQ(Mark(field->Buffer()), "a|b^cdef");
+    EXPECT_TRUE(IsShown("Text/Selection", *field));
+}
+
+// A double press at the gap after `at` code points selects what the table
+// says.
+struct WordCase {
+    const char* name;
+    const char* text;
+    int at;
+    const char* expected;
+};
+
+void PrintTo(const WordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const WordCase kWordCases[] = {
+    {"InsideAWord", "one two three", 5, "one ^two| three"},
+    {"AtAWordsStart", "one two three", 4, "one ^two| three"},
+    {"AtAWordsEnd", "one two three", 7, "one ^two| three"},
+    {"TheFirstWord", "one two", 0, "^one| two"},
+    {"TheLastWord", "one two", 7, "one ^two|"},
+    {"PunctuationEndsAWord", "foo, bar", 3, "^foo|, bar"},
+    {"BetweenWordsTheGap", "foo, bar", 4, "foo^, |bar"},
+    {"LeadingSpaces", "   b", 1, "^   |b"},
+    {"TrailingSpaces", "ab  ", 4, "ab^  |"},
+    {"MarksStayInTheirWord", "caf" E_ACUTE " au", 2, "^caf" E_ACUTE "| au"},
+    {"Cyrillic", "привет мир", 8, "привет ^мир|"},
+    {"DigitsAreWordCharacters", "v4.2 ok", 1, "^v4|.2 ok"},
+    {"AnEmptyField", "", 0, "|"},
+};
+
+class InputFieldWordTest : public InputFieldTest, public testing::WithParamInterface<WordCase> {};
+
+TEST_P(InputFieldWordTest, ADoublePressSelectsAWord)
+{
+    const WordCase& c = GetParam();
+    field->SetText(c.text);
+    Tap(AtCharacter(c.at));
+    Tap(AtCharacter(c.at));
+    EXPECT_EQ(Mark(field->Buffer()), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputFieldWordTest, testing::ValuesIn(kWordCases),
+                         [](const testing::TestParamInfo<WordCase>& test) { return std::string(test.param.name); });
+
+TEST_F(InputFieldTest, PressesOnlyCountAsADoublePressWhenQuickAndNear)
+{
+    field->SetText("one two");
+    // Too slow: the second press places the caret.
+    Tap(AtCharacter(1));
+    Rt().RunFor(0.6);
+    Tap(AtCharacter(1));
+    EXPECT_EQ(Mark(field->Buffer()), "o|ne two");
+    // Too far apart.
+    Rt().RunFor(0.6);
+    Tap(AtCharacter(1));
+    Tap(AtCharacter(5));
+    EXPECT_EQ(Mark(field->Buffer()), "one t|wo");
+    // A third quick press selects everything.
+    Rt().RunFor(0.6);
+    Tap(AtCharacter(5));
+    Tap(AtCharacter(5));
+    EXPECT_EQ(Mark(field->Buffer()), "one ^two|");
+    Tap(AtCharacter(5));
+    EXPECT_EQ(Mark(field->Buffer()), "^one two|");
+}
+
+TEST_F(InputFieldTest, TheCaretBlinksOnTheRuntimesClockAndStaysLitWhileTyping)
+{
+    Tap(kCentre);
+    ASSERT_TRUE(field->IsFocused());
+    // Sampled mid-phase: lit, dark, lit again, 0.53 s each.
+    std::vector<bool> lit;
+    Rt().RunFor(0.25);
+    for (int i = 0; i < 4; ++i) {
+        lit.push_back(IsShown("Text/Caret", *field));
+        Rt().RunFor(0.53);
+    }
+    EXPECT_EQ(lit, (std::vector<bool>{true, false, true, false}));
+    // Typing lights it at once, and it stays lit while the keys come.
+    Type("a");
+    EXPECT_TRUE(IsShown("Text/Caret", *field));
+    for (int i = 0; i < 6; ++i) {
+        Rt().RunFor(0.3);
+        Type("b");
+        EXPECT_TRUE(IsShown("Text/Caret", *field)) << i;
+    }
+    // So does moving it.
+    Rt().RunFor(0.8);
+    ASSERT_FALSE(IsShown("Text/Caret", *field));
+    Key(EditKey::Left);
+    EXPECT_TRUE(IsShown("Text/Caret", *field));
+}
+
+TEST_F(InputFieldTest, WithReducedMotionTheCaretStaysLit)
+{
+    MotionPreference::SetReduced(true);
+    Tap(kCentre);
+    bool isAlwaysLit = true;
+    for (int i = 0; i < 40; ++i) {
+        Rt().RunFor(0.1);
+        isAlwaysLit = isAlwaysLit && IsShown("Text/Caret", *field);
+    }
+    MotionPreference::SetReduced(false);
+    EXPECT_TRUE(isAlwaysLit);
+    // Blurred, it goes, whatever the preference.
+    Tap({540.0f, 200.0f});
+    EXPECT_FALSE(IsShown("Text/Caret", *field));
+}
+
+TEST_F(InputFieldTest, TheHostLearnsWhereTheCaretIsForTheInputMethodsWindow)
+{
+    Tap(kCentre);
+    Type("abc");
+    const Rect atEnd = Rt().GetInput().TextInputCaret();
+    // The caret is 3 units wide, centred on the gap after "abc".
+    EXPECT_FLOAT_EQ(atEnd.x, AtCharacter(3).x - 1.5f);
+    EXPECT_FLOAT_EQ(atEnd.width, 3.0f);
+    EXPECT_GT(atEnd.height, 0.0f);
+    EXPECT_LE(atEnd.y, kCentre.y);
+    EXPECT_GE(atEnd.y + atEnd.height, kCentre.y);
+    Key(EditKey::Home);
+    EXPECT_FLOAT_EQ(Rt().GetInput().TextInputCaret().x, AtCharacter(0).x - 1.5f);
+    // A composition moves it with its own cursor.
+    Rt().GetInput().QueueComposition("ni", 2);
+    Rt().Frame();
+    EXPECT_FLOAT_EQ(Rt().GetInput().TextInputCaret().x, AtCharacter(2).x - 1.5f);
 }
 
 TEST_F(InputFieldTest, ThePlaceholderShowsWhileEmptyAndTheUnderlineWhileComposing)

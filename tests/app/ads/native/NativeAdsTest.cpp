@@ -190,8 +190,71 @@ TEST_F(NativeAdsTest, ANoFillAnswerEndsNativeLoadingEvenForNewSlots)
     NativeComponentsContainer& slot = Slot();
     Rt().RunFor(20.0);
     EXPECT_EQ(native->LoadCount(), 1);
-    EXPECT_TRUE(IsLoadingShown(slot));
+    EXPECT_TRUE(slot.IsGivenUp()) << "with nothing to come the slot hides";
+    EXPECT_FALSE(slot.GetGameObject().ActiveSelf());
 }
+
+struct SlotWaitCase {
+    const char* name;
+    // Seconds after the slot's start at which the network answers the
+    // oldest load.
+    std::vector<std::pair<double, NativeAnswer>> answers;
+    bool isHiddenAfterTheWait;
+    bool isShownAtTheEnd;
+};
+
+class NativeSlotWaitTest : public NativeAdsTest, public testing::WithParamInterface<SlotWaitCase> {};
+
+TEST_P(NativeSlotWaitTest, ASlotWithNothingToShowHidesAfterItsWaitAndComesBackWithAnAd)
+{
+    Create(1);
+    NativeComponentsContainer& slot = Slot();
+    double elapsed = 0.0;
+    auto runTo = [&](double seconds) {
+        Rt().RunFor(seconds - elapsed);
+        elapsed = seconds;
+    };
+    const double afterTheWait = NativeComponentsContainer::kDefaultLoadingWait + 0.5;
+    auto answers = GetParam().answers;
+    for (const auto& [at, answer] : answers) {
+        if (at > afterTheWait) {
+            break;
+        }
+        runTo(at);
+        Answer(answer);
+    }
+    runTo(NativeComponentsContainer::kDefaultLoadingWait - 0.5);
+    EXPECT_TRUE(slot.GetGameObject().ActiveSelf()) << "the slot waits its time";
+    runTo(afterTheWait);
+    EXPECT_EQ(!slot.GetGameObject().ActiveSelf(), GetParam().isHiddenAfterTheWait);
+    EXPECT_EQ(log->Contains("native ad slot 'Slot' had nothing to show"), GetParam().isHiddenAfterTheWait);
+    for (const auto& [at, answer] : answers) {
+        if (at > afterTheWait) {
+            runTo(at);
+            Answer(answer);
+        }
+    }
+    runTo(20.0);
+    EXPECT_EQ(slot.GetGameObject().ActiveSelf(), GetParam().isShownAtTheEnd);
+    if (GetParam().isShownAtTheEnd) {
+        EXPECT_FALSE(IsLoadingShown(slot));
+        EXPECT_TRUE(Headline(slot).starts_with("Test native ad ")) << Headline(slot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NativeSlotWaitTest,
+                         testing::Values(SlotWaitCase{"OfflineItHides",
+                                                      {{1.0, NativeAnswer::NetworkError},
+                                                       {4.0, NativeAnswer::NetworkError}},
+                                                      true,
+                                                      false},
+                                         SlotWaitCase{"WithNoFillItHides", {{1.0, NativeAnswer::NoFill}}, true, false},
+                                         SlotWaitCase{"AnAdInTimeKeepsIt", {{3.0, NativeAnswer::Fill}}, false, true},
+                                         SlotWaitCase{"AnAdAfterTheWaitShowsItAgain",
+                                                      {{1.0, NativeAnswer::NetworkError}, {12.0, NativeAnswer::Fill}},
+                                                      true,
+                                                      true}),
+                         [](const testing::TestParamInfo<SlotWaitCase>& test) { return std::string(test.param.name); });
 
 TEST_F(NativeAdsTest, FailuresWaitTwoFourEightAndEightSecondsAndASuccessStartsOver)
 {

@@ -1,0 +1,105 @@
+#include "support/EngineFixture.h"
+
+#include "engine/runtime/OverlayArbiter.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::OverlayArbiter;
+
+// Overlays by name, each asking for its turn and recording when it shows.
+// One marked "stale" is no longer due when its turn comes and gives it up;
+// one marked "broken" fails as it shows.
+class OverlayArbiterTest : public enginetest::EngineFixture {
+protected:
+    void Ask(const std::string& name)
+    {
+        tickets[name] = Overlays().Request(name, [this, name](OverlayArbiter::Ticket ticket) {
+            if (name.starts_with("broken")) {
+                throw std::runtime_error("no window");
+            }
+            if (name.starts_with("stale")) {
+                Overlays().Release(ticket);
+                return;
+            }
+            shown.push_back(name);
+        });
+    }
+    void Close(const std::string& name) { Overlays().Release(tickets.at(name)); }
+    OverlayArbiter& Overlays() { return Rt().GetOverlays(); }
+
+    std::map<std::string, OverlayArbiter::Ticket> tickets;
+    std::vector<std::string> shown;
+};
+
+struct Case {
+    const char* name;
+    // "+x" asks for x, "-x" closes x (or withdraws it while it waits).
+    std::vector<std::string> steps;
+    std::vector<std::string> shown;
+    const char* showingAtEnd;
+    std::size_t waitingAtEnd;
+};
+
+class OverlayArbiterOrder : public OverlayArbiterTest, public testing::WithParamInterface<Case> {};
+
+TEST_P(OverlayArbiterOrder, ShowsOneOverlayAtATimeInTheOrderAsked)
+{
+    for (const std::string& step : GetParam().steps) {
+        if (step[0] == '+') {
+            Ask(step.substr(1));
+        } else {
+            Close(step.substr(1));
+        }
+    }
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(Overlays().ShowingKind(), GetParam().showingAtEnd);
+    EXPECT_EQ(Overlays().WaitingCount(), GetParam().waitingAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlayArbiterOrder,
+    testing::Values(
+        Case{"TheFirstShowsAtOnce", {"+ad"}, {"ad"}, "ad", 0},
+        Case{"TheSecondWaitsForTheFirst", {"+ad", "+dialog"}, {"ad"}, "ad", 1},
+        Case{"TheSecondShowsWhenTheFirstCloses", {"+ad", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        Case{"WaitingOnesShowInTheOrderAsked",
+             {"+ad", "+dialog", "+form", "-ad", "-dialog"},
+             {"ad", "dialog", "form"},
+             "form",
+             0},
+        Case{"OneNoLongerDueGivesItsTurnToTheNext", {"+ad", "+stale", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        Case{"OneWithdrawnWhileWaitingNeverShows", {"+ad", "+dialog", "-dialog", "-ad"}, {"ad"}, "", 0},
+        Case{"OneThatFailsToShowGivesItsTurnToTheNext",
+             {"+ad", "+broken", "+dialog", "-ad"},
+             {"ad", "dialog"},
+             "dialog",
+             0},
+        Case{"ClosingTwiceDoesNotCloseTheNext", {"+ad", "+dialog", "-ad", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        Case{"AfterTheLastNothingShows", {"+ad", "-ad"}, {"ad"}, "", 0}),
+    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+
+TEST_F(OverlayArbiterTest, OnceClosedNothingShowsAndWhatWaitedIsDropped)
+{
+    Ask("ad");
+    Ask("dialog");
+    Overlays().Close();
+    Close("ad");
+    Ask("form");
+    EXPECT_EQ(shown, std::vector<std::string>{"ad"});
+    EXPECT_FALSE(Overlays().IsShowing());
+    EXPECT_EQ(Overlays().WaitingCount(), 0u);
+}
+
+TEST_F(OverlayArbiterTest, AFailureToShowIsLoggedWithTheOverlaysKind)
+{
+    Ask("broken form");
+    EXPECT_TRUE(log->Contains("the broken form overlay could not show: no window"));
+    EXPECT_FALSE(Overlays().IsShowing());
+}
+
+}  // namespace
