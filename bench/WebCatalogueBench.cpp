@@ -1,12 +1,14 @@
 // The published catalogue at scale: a generated catalogue of 100,000 records
 // in 6 locales, served by nginx on 127.0.0.1. Prints the figures of a full
 // first update (fetch, check, parse, swap), the longest main-thread step
-// during it, a 304 revalidation end to end, a warm start from the cache and
-// the memory the records take. Run: build/default/bench/web_catalogue_bench [RECORDS]
+// during it, a 304 revalidation end to end, a warm start from the cache (to
+// the first frame, and to the swap with the longest main-thread step on the
+// way) and the memory the records take. Run: build/default/bench/web_catalogue_bench [RECORDS]
 #include "app/AppTypes.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/webcatalogue/WebCatalogue.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/localization/Localization.h"
 #include "engine/platform/Ed25519.h"
 #include "engine/platform/Sha256.h"
 #include "engine/ui/UiSystems.h"
@@ -147,6 +149,10 @@ int main(int argc, char** argv)
     app::RegisterAppTypes();
     enginetest::TemporaryFolder folder("addonshelf-bench");
     engine::ResourceCache resources(fs::path(ADDONSHELF_CONTENT_DIR) / "Resources");
+    // The app's tables, which the published texts replace, as in a run.
+    engine::Localization localization(
+        engine::LocalizationSettings{fs::path(ADDONSHELF_CONTENT_DIR) / "Localization", folder / "locale", "en", {}});
+    localization.Initialize();
     const auto shipped = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
     const std::size_t shippedCount = shipped != nullptr ? shipped->Records()->Count() : 0;
     const double shippedMiB = ResidentMiB();
@@ -181,13 +187,31 @@ int main(int argc, char** argv)
             worst = std::max(worst, ms);
         }
         std::printf("304 revalidation end to end: best %.2f ms, worst %.2f ms of 20\n", best, worst);
+        // A new version with the same records: the shards are all in the
+        // cache, and 100,000 records replace 100,000 shown.
+        Generate(folder / "site", count, 2);
+        const Run second = Check(catalogue);
+        std::printf("second update, every record replaced: %.0f ms (version %lld); longest main-thread step %.2f ms\n",
+                    Ms(second.total), static_cast<long long>(catalogue.ShownVersion()), Ms(second.longestStep));
     }
-    // A new start: the cache, read and checked, to the swap before the first frame.
+    // A new start: the first frame waits for nothing; the cache, read and
+    // checked on the worker, swaps in on a later frame.
     resources.Clear();
+    options.url.clear();
     const auto warmStart = Clock::now();
     wc::WebCatalogue warm(options);
     warm.LoadCached();
-    std::printf("warm start from the cache: %.0f ms to the catalogue swapped in (version %lld)\n",
-                Ms(Clock::now() - warmStart), static_cast<long long>(warm.ShownVersion()));
+    const auto firstFrame = Clock::now() - warmStart;
+    Clock::duration longestStep{};
+    while (warm.IsLoading() && Clock::now() - warmStart < std::chrono::seconds(300)) {
+        const auto stepStart = Clock::now();
+        warm.Update(0.0);
+        longestStep = std::max(longestStep, Clock::now() - stepStart);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::printf(
+        "warm start from the cache: %.2f ms to the first frame, %.0f ms to the catalogue swapped in "
+        "(version %lld); longest main-thread step %.2f ms\n",
+        Ms(firstFrame), Ms(Clock::now() - warmStart), static_cast<long long>(warm.ShownVersion()), Ms(longestStep));
     return 0;
 }

@@ -37,10 +37,12 @@ std::shared_ptr<engine::Asset> ModsContainer::LoadFile(const std::filesystem::pa
     return container;
 }
 
-void ModsContainer::SetRecords(std::shared_ptr<const CompactCatalogue> records)
+std::shared_ptr<const CompactCatalogue> ModsContainer::SetRecords(std::shared_ptr<const CompactCatalogue> records)
 {
+    auto replaced = std::move(_records);
     _records = records != nullptr ? std::move(records) : CompactCatalogue::FromRecords({});
     _paths.clear();
+    return replaced;
 }
 
 const std::shared_ptr<const CompactCatalogue>& ModsContainer::Records() const

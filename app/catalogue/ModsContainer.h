@@ -26,8 +26,10 @@ public:
     // Never null; shared, so that whoever reads the records keeps them
     // while the catalogue is replaced.
     const std::shared_ptr<const CompactCatalogue>& Records() const;
-    // Shows these records in place of the current ones, in one step.
-    void SetRecords(std::shared_ptr<const CompactCatalogue> records);
+    // Shows these records in place of the current ones, in one step, and
+    // gives back the ones replaced (null when they were never read), for the
+    // caller to release where it suits.
+    std::shared_ptr<const CompactCatalogue> SetRecords(std::shared_ptr<const CompactCatalogue> records);
 
     // Raised on the main thread after the shown catalogue was replaced as a
     // whole (a published catalogue arrived): pages that show records

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
 namespace app::webcatalogue {
 namespace {
@@ -141,20 +142,29 @@ std::string WebCatalogue::AddressOf(const std::string& entry, const std::string&
 
 void WebCatalogue::LoadCached()
 {
-    if (_options.publicKeyHex.empty()) {
+    if (_options.publicKeyHex.empty() || _stage != Stage::Idle) {
         return;
     }
-    std::string error;
-    auto loaded = _cache.Load(_options.publicKeyHex, _options.limits, error);
-    if (!loaded) {
-        std::error_code ec;
-        if (std::filesystem::exists(_cache.Folder() / "current.json", ec)) {
-            engine::Log::ErrorFormat("catalogue cache: {}; showing the shipped catalogue", error);
+    _stage = Stage::Loading;
+    const std::string key = _options.publicKeyHex;
+    const CatalogueLimits limits = _options.limits;
+    const std::filesystem::path resources = _options.resourcesFolder;
+    PostToWorker([=, this] {
+        WorkerResult result;
+        auto loaded = _cache.Load(key, limits, result.error);
+        if (!loaded) {
+            std::error_code ec;
+            if (!std::filesystem::exists(_cache.Folder() / "current.json", ec)) {
+                result.error.clear();
+            }
+            return result;
         }
-        return;
-    }
-    _shippedPictures = IndexShippedPictures(_options.resourcesFolder);
-    Show(std::move(*loaded));
+        result.pictures = IndexShippedPictures(resources);
+        result.pictureUses = Prepare(loaded->content, loaded->state.url);
+        result.records = CompactCatalogue::FromRecords(std::move(loaded->content.records));
+        result.loaded = std::move(loaded);
+        return result;
+    });
 }
 
 void WebCatalogue::SetUrl(std::string url)
@@ -168,14 +178,16 @@ void WebCatalogue::SetUrl(std::string url)
 
 void WebCatalogue::Update(double now)
 {
+    // The frame that swaps the cached catalogue in does only that.
+    const bool wasLoading = _stage == Stage::Loading;
     std::deque<std::pair<std::uint64_t, WorkerResult>> inbox;
     {
         std::lock_guard lock(_inboxMutex);
         inbox.swap(_inbox);
     }
     for (auto& [check, result] : inbox) {
-        if (check == _checkNumber &&
-            (_stage == Stage::Checking || _stage == Stage::Shards || _stage == Stage::Building)) {
+        if (check == _checkNumber && (_stage == Stage::Loading || _stage == Stage::Checking ||
+                                      _stage == Stage::Shards || _stage == Stage::Building)) {
             OnWorker(std::move(result));
         }
     }
@@ -186,7 +198,7 @@ void WebCatalogue::Update(double now)
     }
     _pictures->Update(now);
     const bool isDue = _lastCheckAt && now - *_lastCheckAt >= _options.refreshSeconds;
-    if (_stage == Stage::Idle && !_options.url.empty() && (_isCheckWanted || isDue)) {
+    if (_stage == Stage::Idle && !wasLoading && !_options.url.empty() && (_isCheckWanted || isDue)) {
         _isCheckWanted = false;
         _lastCheckAt = now;
         StartCheck();
@@ -332,6 +344,16 @@ void WebCatalogue::PostToWorker(std::function<WorkerResult()> job)
 
 void WebCatalogue::OnWorker(WorkerResult result)
 {
+    if (_stage == Stage::Loading) {
+        _stage = Stage::Idle;
+        if (result.loaded) {
+            _shippedPictures = std::move(result.pictures);
+            Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
+        } else if (!result.error.empty()) {
+            engine::Log::ErrorFormat("catalogue cache: {}; showing the shipped catalogue", result.error);
+        }
+        return;
+    }
     if (!result.error.empty()) {
         Fail(result.error);
         return;
@@ -370,7 +392,7 @@ void WebCatalogue::OnWorker(WorkerResult result)
         if (result.pictures) {
             _shippedPictures = std::move(result.pictures);
         }
-        Show(std::move(*result.loaded));
+        Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
         Finish();
     }
 }
@@ -399,6 +421,8 @@ void WebCatalogue::StartBuilding()
         if (needsPictures) {
             built.pictures = IndexShippedPictures(resources);
         }
+        built.pictureUses = Prepare(*content, state.url);
+        built.records = CompactCatalogue::FromRecords(std::move(content->records));
         built.loaded = LoadedCatalogue{state, entry, std::move(*content)};
         return built;
     });
@@ -476,56 +500,81 @@ void WebCatalogue::Finish()
     ++_finishedChecks;
 }
 
-void WebCatalogue::Show(LoadedCatalogue loaded)
+std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& content, const std::string& url)
+{
+    std::vector<PictureUse> uses;
+    std::unordered_map<std::string, std::size_t> bySha;
+    auto use = [&](const PictureRef& ref, std::uint32_t record, std::int32_t slot) {
+        const auto [found, isNew] = bySha.try_emplace(ref.sha256, uses.size());
+        if (isNew) {
+            uses.push_back({ref, {}});
+        }
+        uses[found->second].slots.emplace_back(record, slot);
+    };
+    for (std::size_t i = 0; i < content.records.size(); ++i) {
+        // Its file address is relative to where this catalogue was read.
+        content.records[i]->CatalogueUrl = url;
+        const RecordPictures& pictures = content.pictures[i];
+        const auto record = static_cast<std::uint32_t>(i);
+        if (pictures.icon) {
+            use(*pictures.icon, record, -1);
+        }
+        content.records[i]->Screenshots.resize(pictures.screenshots.size());
+        for (std::size_t shot = 0; shot < pictures.screenshots.size(); ++shot) {
+            use(pictures.screenshots[shot], record, static_cast<std::int32_t>(shot));
+        }
+    }
+    content.pictures.clear();
+    content.pictures.shrink_to_fit();
+    return uses;
+}
+
+void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
+                        const std::vector<PictureUse>& pictureUses)
 {
     CatalogueContent& content = loaded.content;
-    // What the new catalogue replaces is freed on the worker, not in the frame.
-    engine::Localization::TableTexts oldTexts;
+    engine::Localization::TableTexts oldTexts = std::move(content.strings);
     if (engine::Localization* localization = engine::Localization::Current()) {
-        oldTexts = localization->ReplaceStringTable(kStringsTable, std::move(content.strings));
+        oldTexts = localization->ReplaceStringTable(kStringsTable, std::move(oldTexts));
     }
-
-    std::map<std::string, std::shared_ptr<engine::Sprite>> sprites;
-    auto picture = [&](const PictureRef& ref) {
-        if (auto found = sprites.find(ref.sha256); found != sprites.end()) {
-            return found->second;
-        }
+    // One sprite a picture: the package's own when it ships one with the
+    // same bytes, else one that loads when it is shown.
+    for (const PictureUse& use : pictureUses) {
         std::shared_ptr<engine::Sprite> sprite;
         if (_shippedPictures != nullptr) {
-            if (auto shipped = _shippedPictures->find(ref.sha256); shipped != _shippedPictures->end()) {
+            if (auto shipped = _shippedPictures->find(use.picture.sha256); shipped != _shippedPictures->end()) {
                 sprite = engine::Resources::Load<engine::Sprite>(shipped->second);
             }
         }
         if (sprite == nullptr) {
-            sprite = _pictures->SpriteFor(ref.sha256, AddressOf(loaded.state.url, ref.path));
+            sprite = _pictures->SpriteFor(use.picture.sha256, AddressOf(loaded.state.url, use.picture.path));
         }
-        sprites.emplace(ref.sha256, sprite);
-        return sprite;
-    };
-    for (std::size_t i = 0; i < content.records.size(); ++i) {
-        ModData& record = *content.records[i];
-        // Its file address is relative to where this catalogue was read.
-        record.CatalogueUrl = loaded.state.url;
-        const RecordPictures& pictures = content.pictures[i];
-        if (pictures.icon) {
-            record.Icon = picture(*pictures.icon);
-        }
-        for (const PictureRef& shot : pictures.screenshots) {
-            record.Screenshots.push_back(picture(shot));
+        for (const auto& [record, slot] : use.slots) {
+            if (record >= records->Count()) {
+                continue;  // left out of the catalogue (logged)
+            }
+            ModData& data = *records->Record(record);
+            (slot < 0 ? data.Icon : data.Screenshots[static_cast<std::size_t>(slot)]) = sprite;
         }
     }
-    const std::size_t count = content.records.size();
+    const std::size_t count = records->Count();
+    std::shared_ptr<const CompactCatalogue> replaced;
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        container->SetRecords(CompactCatalogue::FromRecords(std::move(content.records)));
+        replaced = container->SetRecords(std::move(records));
     }
     _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
     _shownState = std::move(loaded.state);
     engine::Log::InfoFormat("catalogue {}: showing version {} ({} records)", _shownState->url, _shownVersion, count);
     ModsContainer::OnChanged().Invoke();
-    // The old records stay on this thread: the last reference to a picture
-    // may be theirs, and pictures are freed on the main thread.
-    _worker->Post([texts = std::move(oldTexts)]() mutable { texts.clear(); });
+    // What the new catalogue replaced is freed on the worker, not in the
+    // frame: records and texts are plain data, and a picture that goes with
+    // them is one that nothing shows any more (the renderer holds textures
+    // only weakly).
+    _worker->Post([texts = std::move(oldTexts), records = std::move(replaced)]() mutable {
+        texts.clear();
+        records.reset();
+    });
 }
 
 void InstallWebCatalogue(engine::Runtime& runtime)

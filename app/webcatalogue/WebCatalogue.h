@@ -18,6 +18,7 @@
 // once a frame and swaps. Main thread only, apart from that worker.
 #pragma once
 
+#include "app/catalogue/CompactCatalogue.h"
 #include "app/webcatalogue/CatalogueCache.h"
 #include "app/webcatalogue/CatalogueFormat.h"
 #include "app/webcatalogue/CataloguePictures.h"
@@ -78,8 +79,9 @@ public:
     // The instance made last and still alive, or null.
     static WebCatalogue* Current();
 
-    // Shows the cached catalogue, if there is a good one, before the first
-    // frame (reads only the data folder).
+    // Reads the cached catalogue on the worker and, if it is a good one,
+    // swaps it in on a later frame; the shipped one shows until then. The
+    // first check waits for it (it needs the cached version and validators).
     void LoadCached();
     // Another address; the next frame starts a check of it.
     void SetUrl(std::string url);
@@ -90,7 +92,8 @@ public:
     // Once a frame, with the unscaled seconds since start.
     void Update(double now);
 
-    bool IsChecking() const { return _stage != Stage::Idle; }
+    bool IsLoading() const { return _stage == Stage::Loading; }
+    bool IsChecking() const { return _stage != Stage::Idle && _stage != Stage::Loading; }
     // The version shown; 0 while the shipped catalogue is.
     std::int64_t ShownVersion() const { return _shownVersion; }
     // Checks that ended (well or not) since start, and how the last one went.
@@ -99,7 +102,14 @@ public:
     const CataloguePictures& Pictures() const { return *_pictures; }
 
 private:
-    enum class Stage { Idle, Entry, Checking, Shards, Building };
+    enum class Stage { Idle, Loading, Entry, Checking, Shards, Building };
+    // Records that show one picture (by index; a slot of -1 is the icon,
+    // others a screenshot), found on the worker so that the swap only
+    // hands out sprites.
+    struct PictureUse {
+        PictureRef picture;
+        std::vector<std::pair<std::uint32_t, std::int32_t>> slots;
+    };
     struct Download {
         std::unique_ptr<engine::WebRequest> request;
         std::filesystem::path file;
@@ -111,6 +121,9 @@ private:
         std::optional<EntryFile> entry;
         std::vector<ShardRef> missing;
         std::optional<LoadedCatalogue> loaded;
+        std::vector<PictureUse> pictureUses;
+        // The records, made into the shown form on the worker.
+        std::shared_ptr<const CompactCatalogue> records;
         bool isUnchanged = false;
         std::shared_ptr<const std::map<std::string, std::string>> pictures;
     };
@@ -125,7 +138,12 @@ private:
     void OnWorker(WorkerResult result);
     void Fail(const std::string& reason);
     void Finish();
-    void Show(LoadedCatalogue loaded);
+    void Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
+              const std::vector<PictureUse>& pictureUses);
+    // What the worker prepares for the swap: each record learns the address
+    // of the catalogue it came from (`url`), and the records are grouped by
+    // the pictures they show.
+    static std::vector<PictureUse> Prepare(CatalogueContent& content, const std::string& url);
     // `relative` resolved against the entry file at `entryUrl`.
     static std::string AddressOf(const std::string& entryUrl, const std::string& relative);
     std::string EntryUrl() const;

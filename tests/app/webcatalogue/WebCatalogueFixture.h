@@ -126,6 +126,11 @@ protected:
         catalogue.reset();
         catalogue = std::make_unique<app::webcatalogue::WebCatalogue>(std::move(options));
         catalogue->LoadCached();
+        // The cache is read on the worker; bounded.
+        for (int i = 0; i < 20000 && catalogue->IsLoading(); ++i) {
+            catalogue->Update(0.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return *catalogue;
     }
 

@@ -1,5 +1,6 @@
 #include "tests/sdk/network_b/NetworkBFixture.h"
 
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -164,6 +165,28 @@ TEST_F(NetworkBTest, AShownAdPlaysOnTheOverlayAndEndsSkippedThroughItsSkipButton
                                 "click Interstitial_Android", "complete Interstitial_Android Skipped"}));
     EXPECT_FALSE(service->IsShowingAd());
     EXPECT_FALSE(IsDrawn("Ad"));
+}
+
+TEST_F(NetworkBTest, AnAdAskedForWhileAnotherOverlayShowsPlaysWhenThatOneCloses)
+{
+    Start();
+    Initialize();
+    engine::OverlayArbiter& overlays = Rt().GetOverlays();
+    const auto dialog = overlays.Request("dialog", [](engine::OverlayArbiter::Ticket) {});
+    LoadAndShow(kInterstitial);
+    Advance(1.0);
+    EXPECT_EQ(journal, (Journal{"loaded Interstitial_Android"}));
+    EXPECT_FALSE(IsDrawn("Ad"));
+    overlays.Release(dialog);
+    Advance();
+    EXPECT_EQ(journal, (Journal{"loaded Interstitial_Android", "start Interstitial_Android"}));
+    EXPECT_TRUE(IsDrawn("Ad"));
+    EXPECT_EQ(overlays.ShowingKind(), "ad");
+    engine::Time::SetTimeScale(0.0f);
+    Advance(2.1);
+    Tap("Ad/Skip");
+    Advance();
+    EXPECT_FALSE(overlays.IsShowing()) << "the ended ad gives its turn back";
 }
 
 TEST_F(NetworkBTest, AnAdWatchedToTheEndClosesCompletedAndIsSpent)

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,34 @@ TEST_F(FullScreenUnitsTest, ShowOutcomesReportOnceOnTheMainThreadThenReload)
         EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
         EXPECT_EQ(Requests(unit.format), 2u) << "one reload after the result";
         EXPECT_TRUE(ads.IsLoaded()) << "the reload found a new ad";
+        controller.reset();
+    }
+}
+
+TEST_F(FullScreenUnitsTest, EachUnitsAdWaitsWhileAnotherOverlayShowsAndReportsOnceShownAndClosed)
+{
+    for (const Unit& unit : Units()) {
+        SCOPED_TRACE(unit.name);
+        auto profile = QuickProfile();
+        profile.showFailureChance = 0.0;
+        profile.closeAfterSeconds = 3.0;
+        profile.rewardAfterSeconds = 3.0;
+        StartLoaded(profile);
+        engine::OverlayArbiter& overlays = Rt().GetOverlays();
+        const auto dialog = overlays.Request("dialog", [](engine::OverlayArbiter::Ticket) {});
+        Results results;
+        unit.get(*controller).ShowAd(results.Action());
+        Rt().RunFor(5.0);
+        EXPECT_FALSE(network->ShowingFormat().has_value()) << "nothing covers the dialog";
+        EXPECT_TRUE(results.values.empty());
+        overlays.Release(dialog);
+        EXPECT_EQ(network->ShowingFormat(), unit.format);
+        EXPECT_EQ(overlays.ShowingKind(), "ad");
+        Rt().RunFor(3.5);
+        Close();
+        Rt().RunFor(1.0);
+        EXPECT_EQ(results.values, std::vector{AdsResult::Watched});
+        EXPECT_FALSE(overlays.IsShowing());
         controller.reset();
     }
 }
