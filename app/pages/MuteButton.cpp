@@ -35,6 +35,9 @@ void MuteButton::ChangeSprite()
         return;
     }
     image->SetSprite(audio->Mute() ? _offState : _onState);
+    if (engine::Image* background = _background.Get()) {
+        background->SetColor(audio->Mute() ? _offColor : _onColor);
+    }
 }
 
 void MuteButton::Fields(engine::FieldVisitor& visitor)
@@ -43,6 +46,9 @@ void MuteButton::Fields(engine::FieldVisitor& visitor)
     visitor.Field("_offState", _offState);
     visitor.Field("_onState", _onState);
     visitor.Field("_image", _image);
+    visitor.Field("_background", _background);
+    visitor.Field("_onColor", _onColor);
+    visitor.Field("_offColor", _offColor);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ColorContrast.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -277,11 +278,15 @@ void OverlayView::ShowBanners(const std::vector<BannerFrame>& banners)
         rect->SetLocalScale({scale, scale, 1.0f});
     }
     const BannerFrame& frame = banners.front();
+    const Color picture = PictureColor(frame.advertiser);
     if (auto* image = _bannerImage.Get()) {
-        image->SetColor(PictureColor(frame.advertiser));
+        image->SetColor(picture);
     }
     if (auto* label = _bannerText.Get()) {
         label->SetText(frame.isTestAd ? "Test ad - " + frame.advertiser : frame.advertiser);
+        // The picture's colour comes from the advertiser's name: the text
+        // takes whichever of white and black reads on it.
+        label->SetColor(engine::ReadableTextColor(picture));
     }
 }
 

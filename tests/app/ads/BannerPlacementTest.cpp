@@ -2,7 +2,8 @@
 // on screens from half the design width to twice it, the banner that loads
 // first lies inside the strip the pages leave free and never covers the
 // selected-mod page's "Get it" button; and each network's banner, drawn on
-// its own overlay, keeps its shape and is never taller than that strip.
+// its own overlay, keeps its shape and is never taller than that strip; its
+// text reads on its picture.
 #include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
 #include "app/ui/SaveZoneFitter.h"
@@ -10,8 +11,11 @@
 #include "engine/host/Host.h"
 #include "engine/host/ScreenFit.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ColorContrast.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/TextLabel.h"
 #include "sdk/network_a/OverlayView.h"
 #include "sdk/network_a/PresentationView.h"
 #include "sdk/network_b/NetworkBOverlay.h"
@@ -251,6 +255,17 @@ TEST_P(PagesAboveTheBannerTest, NothingOfAnyPageReachesIntoTheStripOrOverlapsAno
 
 INSTANTIATE_TEST_SUITE_P(Screens, PagesAboveTheBannerTest, testing::ValuesIn(kSizes), SizeName);
 
+// Network A's banner on its overlay's canvas, or null.
+engine::GameObject* NetworkABanner()
+{
+    for (engine::Canvas* active : engine::Canvas::ActiveCanvases()) {
+        if (active->GetGameObject().Name() == sdk::network_a::OverlayView::RootName) {
+            return active->GetGameObject().Find("Banner");
+        }
+    }
+    return nullptr;
+}
+
 // Each network's banner straight from its overlay, on a bare scene.
 class BannerSizeTest : public enginetest::UiSceneFixture, public testing::WithParamInterface<SizeCase> {
 protected:
@@ -278,12 +293,7 @@ TEST_P(BannerSizeTest, EachNetworksBannerKeepsItsShapeAndFitsTheStrip)
     networkB.ShowBanner(sdk::network_b::BannerPosition::BottomCenter, "B");
     Rt().Frame();
 
-    engine::GameObject* bannerA = nullptr;
-    for (engine::Canvas* active : engine::Canvas::ActiveCanvases()) {
-        if (active->GetGameObject().Name() == sdk::network_a::OverlayView::RootName) {
-            bannerA = active->GetGameObject().Find("Banner");
-        }
-    }
+    engine::GameObject* bannerA = NetworkABanner();
     ASSERT_NE(bannerA, nullptr);
     ExpectInStrip(bannerA->GetComponent<engine::RectTransform>()->ScreenRect(), 320.0f / 50.0f, "network A");
     engine::GameObject* bannerB = networkB.GetGameObject().Find("Banner");
@@ -292,5 +302,32 @@ TEST_P(BannerSizeTest, EachNetworksBannerKeepsItsShapeAndFitsTheStrip)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BannerSizeTest, testing::ValuesIn(kSizes), SizeName);
+
+class BannerLooksTest : public enginetest::UiSceneFixture {};
+
+// The picture's colour comes from the advertiser's name: each of the
+// simulated network's advertisers, and made-up names around the colour
+// wheel, with the text as drawn on it.
+TEST_F(BannerLooksTest, TheBannersTextHasAContrastOfAtLeastFourAndAHalfOnItsPicture)
+{
+    sdk::network_a::OverlayView networkA;
+    Rt().Frame();
+    std::vector<std::string> advertisers = {"Pebble Post",       "Lantern Tea",      "Quillfern Maps",
+                                            "Brightmoss Garden", "Copperkite Games", "Tidewell Bikes"};
+    for (int i = 0; i < 60; ++i) {
+        advertisers.push_back("Advertiser " + std::to_string(i));
+    }
+    for (const std::string& advertiser : advertisers) {
+        SCOPED_TRACE(advertiser);
+        networkA.ShowBanners({sdk::network_a::BannerFrame{advertiser, true}});
+        Rt().Frame();
+        engine::GameObject* banner = NetworkABanner();
+        ASSERT_NE(banner, nullptr);
+        const engine::Color picture = banner->GetComponent<engine::Image>()->GetColor();
+        const auto* text = banner->Find("Text")->GetComponent<engine::TextLabel>();
+        EXPECT_EQ(text->Text(), "Test ad - " + advertiser);
+        EXPECT_GE(engine::ContrastRatio(text->GetColor(), picture), 4.5f);
+    }
+}
 
 }  // namespace

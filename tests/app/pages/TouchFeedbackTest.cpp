@@ -66,7 +66,9 @@ protected:
             {"type": "ClickParticleSystem", "_particleSystem": {"template": "Prefabs/Spark"}}]})");
         Write("Prefabs/Mute.json", R"({"name": "Mute", "components": [
             {"type": "RectTransform", "sizeDelta": [200, 200]}, {"type": "Image"}, {"type": "Button"},
-            {"type": "MuteButton", "_onState": "Sprites/On", "_offState": "Sprites/Off", "_image": ""}]})");
+            {"type": "MuteButton", "_onState": "Sprites/On", "_offState": "Sprites/Off", "_image": "",
+             "_background": "Background", "_onColor": "#5bbf4a", "_offColor": "#7d8a99"}], "children": [
+            {"name": "Background", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]})");
 
         GameObject::Create("EventSystem").AddComponent<engine::EventSystem>();
         Spawn("Prefabs/Audio", nullptr);
@@ -113,6 +115,10 @@ protected:
         const auto sprite = mute->GetComponent<engine::Image>()->GetSprite();
         return sprite ? sprite->Texture()->GetPixel(0, 0) : engine::Color32{};
     }
+    engine::Color BackgroundColor() const
+    {
+        return mute->Find("Background")->GetComponent<engine::Image>()->GetColor();
+    }
     std::size_t SparkCount()
     {
         std::size_t count = 0;
@@ -135,17 +141,22 @@ TEST_F(TouchFeedbackTest, EveryTouchClicksEvenOutsideAnyButton)
 
 TEST_F(TouchFeedbackTest, MutingIsHeardOnceAndUnmutingIsSilent)
 {
+    const engine::Color on = engine::Color::FromHex(0x5bbf4aff);
+    const engine::Color off = engine::Color::FromHex(0x7d8a99ff);
     EXPECT_EQ(MuteColor(), (engine::Color32{0, 255, 0, 255})) << "shows the on state from the start";
+    EXPECT_EQ(BackgroundColor(), on);
     TapMute();
     EXPECT_EQ(Clicks(), 1u) << "the press that mutes still clicks";
     EXPECT_TRUE(app::AudioContoller::Instance()->Mute());
     EXPECT_EQ(MuteColor(), (engine::Color32{255, 0, 0, 255}));
+    EXPECT_EQ(BackgroundColor(), off);
     TapEmptySpace();
     EXPECT_EQ(Clicks(), 1u);
     TapMute();
     EXPECT_EQ(Clicks(), 1u) << "the press that unmutes is silent";
     EXPECT_FALSE(app::AudioContoller::Instance()->Mute());
     EXPECT_EQ(MuteColor(), (engine::Color32{0, 255, 0, 255}));
+    EXPECT_EQ(BackgroundColor(), on);
     TapEmptySpace();
     EXPECT_EQ(Clicks(), 2u);
 }
