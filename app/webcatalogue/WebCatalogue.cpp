@@ -20,6 +20,7 @@
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace app::webcatalogue {
 namespace {
@@ -161,8 +162,7 @@ void WebCatalogue::LoadCached()
             return result;
         }
         result.pictures = IndexShippedPictures(resources);
-        result.pictureUses = Prepare(loaded->content, loaded->state.url);
-        result.records = CompactCatalogue::FromRecords(std::move(loaded->content.records));
+        Prepare(loaded->content, loaded->state.url, result);
         result.locales = locales;
         result.loaded = std::move(loaded);
         return result;
@@ -434,8 +434,7 @@ void WebCatalogue::StartBuilding()
         if (needsPictures) {
             built.pictures = IndexShippedPictures(resources);
         }
-        built.pictureUses = Prepare(*content, state.url);
-        built.records = CompactCatalogue::FromRecords(std::move(content->records));
+        Prepare(*content, state.url, built);
         built.locales = locales;
         built.loaded = LoadedCatalogue{state, entry, std::move(*content)};
         return built;
@@ -514,11 +513,11 @@ void WebCatalogue::Finish()
     ++_finishedChecks;
 }
 
-std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& content, const std::string& url)
+void WebCatalogue::Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into)
 {
-    std::vector<PictureUse> uses;
+    std::vector<PictureUse>& uses = into.pictureUses;
     std::unordered_map<std::string, std::size_t> bySha;
-    auto use = [&](const PictureRef& ref, std::uint32_t record, std::int32_t slot) {
+    auto use = [&](const PictureRef& ref, ModData* record, std::int32_t slot) {
         const auto [found, isNew] = bySha.try_emplace(ref.sha256, uses.size());
         if (isNew) {
             uses.push_back({ref, {}});
@@ -529,7 +528,7 @@ std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& co
         // Its file address is relative to where this catalogue was read.
         content.records[i]->CatalogueUrl = url;
         const RecordPictures& pictures = content.pictures[i];
-        const auto record = static_cast<std::uint32_t>(i);
+        ModData* record = content.records[i].get();
         if (pictures.icon) {
             use(*pictures.icon, record, -1);
         }
@@ -540,7 +539,18 @@ std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& co
     }
     content.pictures.clear();
     content.pictures.shrink_to_fit();
-    return uses;
+    const std::size_t total = content.records.size();
+    into.records = CompactCatalogue::FromRecords(std::move(content.records));
+    // A record that did not fit is gone (logged): its uses go with it.
+    std::unordered_set<const ModData*> kept;
+    if (into.records->Count() < total) {
+        for (std::size_t i = 0; i < into.records->Count(); ++i) {
+            kept.insert(into.records->Record(i).get());
+        }
+    }
+    for (PictureUse& pictureUse : uses) {
+        std::erase_if(pictureUse.slots, [&](const auto& slot) { return !kept.empty() && !kept.contains(slot.first); });
+    }
 }
 
 void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
@@ -564,11 +574,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCat
             sprite = _pictures->SpriteFor(use.picture.sha256, AddressOf(loaded.state.url, use.picture.path));
         }
         for (const auto& [record, slot] : use.slots) {
-            if (record >= records->Count()) {
-                continue;  // left out of the catalogue (logged)
-            }
-            ModData& data = *records->Record(record);
-            (slot < 0 ? data.Icon : data.Screenshots[static_cast<std::size_t>(slot)]) = sprite;
+            (slot < 0 ? record->Icon : record->Screenshots[static_cast<std::size_t>(slot)]) = sprite;
         }
     }
     const std::size_t count = records->Count();

@@ -106,12 +106,12 @@ public:
 
 private:
     enum class Stage { Idle, Loading, Entry, Checking, Shards, Building };
-    // Records that show one picture (by index; a slot of -1 is the icon,
-    // others a screenshot), found on the worker so that the swap only
-    // hands out sprites.
+    // Records that show one picture (each owned by the records made with
+    // it; a slot of -1 is the icon, others a screenshot), found on the
+    // worker so that the swap only hands out sprites.
     struct PictureUse {
         PictureRef picture;
-        std::vector<std::pair<std::uint32_t, std::int32_t>> slots;
+        std::vector<std::pair<ModData*, std::int32_t>> slots;
     };
     struct Download {
         std::unique_ptr<engine::WebRequest> request;
@@ -147,9 +147,9 @@ private:
               const std::vector<PictureUse>& pictureUses, std::set<std::string> locales);
     void PostLocaleJob(std::set<std::string> locales);
     // What the worker prepares for the swap: each record learns the address
-    // of the catalogue it came from (`url`), and the records are grouped by
-    // the pictures they show.
-    static std::vector<PictureUse> Prepare(CatalogueContent& content, const std::string& url);
+    // of the catalogue it came from (`url`), the records are grouped by the
+    // pictures they show and made into the form the app shows.
+    static void Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into);
     // `relative` resolved against the entry file at `entryUrl`.
     static std::string AddressOf(const std::string& entryUrl, const std::string& relative);
     std::string EntryUrl() const;
