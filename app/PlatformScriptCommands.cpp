@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -49,9 +50,11 @@ bool Takes(engine::ScriptArgReader& words, std::size_t count, std::string_view u
 }
 
 // A command with one quoted text whose check compares it with something.
-ScriptCommand TextCheck(std::string name, std::string usage, std::function<ScriptOutcome(const std::string&)> check)
+ScriptCommand TextCheck(std::string name, const std::string& usage,
+                        const std::function<ScriptOutcome(const std::string&)>& check)
 {
-    return {name, usage, [usage, check](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+    return {std::move(name), usage,
+            [usage, check](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 engine::ScriptArgReader words(args, error);
                 auto text = Takes(words, 1, usage) ? words.Text(0) : std::nullopt;
                 if (!text) {
@@ -61,7 +64,7 @@ ScriptCommand TextCheck(std::string name, std::string usage, std::function<Scrip
             }};
 }
 
-ScriptCommand NoArgs(std::string name, std::function<ScriptOutcome()> action)
+ScriptCommand NoArgs(const std::string& name, const std::function<ScriptOutcome()>& action)
 {
     return {name, name, [name, action](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 engine::ScriptArgReader words(args, error);

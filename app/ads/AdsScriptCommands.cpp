@@ -109,7 +109,7 @@ std::shared_ptr<AdNetwork> RunningNetwork(std::string& failure)
 }
 
 // A command without words whose action is `run`.
-ScriptCommand Plain(const char* name, std::function<ScriptOutcome(ScriptContext&)> run)
+ScriptCommand Plain(const char* name, const std::function<ScriptOutcome(ScriptContext&)>& run)
 {
     return {name, name, [name, run](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 if (!engine::ScriptArgReader(args, error).Count(0, 0, fmt::format("{} takes no words", name))) {

@@ -12,7 +12,8 @@ bool InstalledRecords::IsNewer(const ModData& record, const InstalledMod& instal
     return InstalledMods::IsNewer(record.Revision, record.FileSha256, installed);
 }
 
-bool InstalledRecords::Record(const ModData& record, const std::string& fileKey, std::optional<std::string> sha256)
+bool InstalledRecords::Record(const ModData& record, const std::string& fileKey,
+                              const std::optional<std::string>& sha256)
 {
     InstalledMod taken;
     taken.id = record.Id();

@@ -19,7 +19,7 @@ public:
     // Records a delivery of `record`, stored under `fileKey` in the save
     // folder, with the download's SHA-256 when it computed one.
     static bool Record(const ModData& record, const std::string& fileKey,
-                       std::optional<std::string> sha256 = std::nullopt);
+                       const std::optional<std::string>& sha256 = std::nullopt);
 };
 
 }  // namespace app

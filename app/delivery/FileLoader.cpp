@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -51,7 +52,7 @@ std::string JoinLocation(const std::string& location, const std::string& key)
 }  // namespace
 
 FileLoader::FileLoader(std::string fileKey, engine::TransferSettings settings)
-    : _fileKey(std::move(fileKey)), _loader(settings)
+    : _fileKey(std::move(fileKey)), _loader(std::move(settings))
 {
     _loader.OnProgressUpdate().Subscribe([this](float progress) { _onProgressUpdate.Invoke(progress); });
 }

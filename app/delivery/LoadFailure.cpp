@@ -79,7 +79,7 @@ bool IsDiskFull(const std::exception_ptr& failure)
 
 }  // namespace
 
-LoadStatus ClassifyLoadFailure(std::exception_ptr failure)
+LoadStatus ClassifyLoadFailure(const std::exception_ptr& failure)
 {
     LoadStatus status = LoadStatus::UnknownError;
     switch (KindOf(failure)) {

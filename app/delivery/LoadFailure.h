@@ -9,6 +9,6 @@
 
 namespace app {
 
-LoadStatus ClassifyLoadFailure(std::exception_ptr failure);
+LoadStatus ClassifyLoadFailure(const std::exception_ptr& failure);
 
 }  // namespace app

@@ -174,7 +174,7 @@ engine::Task<LoadStatus> LoadModPage::LoadAddon(engine::CancellationToken token)
                 if (page->_remoteFile && !page->_remoteFile->FileSha256.empty()) {
                     sha256 = page->_remoteFile->FileSha256;
                 }
-                InstalledRecords::Record(*page->_modData, page->_modPath, std::move(sha256));
+                InstalledRecords::Record(*page->_modData, page->_modPath, sha256);
             }
         }
     }

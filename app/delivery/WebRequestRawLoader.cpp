@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace app {
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ bool Exists(const fs::path& path)
 
 WebRequestRawLoader::WebRequestRawLoader(engine::TransferSettings settings) : _state(std::make_shared<State>())
 {
-    _state->settings = settings;
+    _state->settings = std::move(settings);
 }
 
 WebRequestRawLoader::~WebRequestRawLoader()
@@ -207,7 +208,7 @@ engine::Task<std::shared_ptr<engine::WebRequest>> WebRequestRawLoader::LoadInter
     try {
         engine::DownloadHandlerFile handler(filePathToWrite);
         handler.SetRemoveFileOnAbort(true);
-        request->SetDownloadHandler(std::move(handler));
+        request->SetDownloadHandler(handler);
         request->SendWebRequest();
         while (!request->IsDone()) {
             InvokeOnProgressUpdateIfProgressChanged(*state, request->DownloadProgress());

@@ -49,7 +49,7 @@ std::shared_ptr<ModData> CatalogueRecord(const std::string& id)
     return nullptr;
 }
 
-ScriptCommand SetFavourite(std::string name, bool isFavourite)
+ScriptCommand SetFavourite(const std::string& name, bool isFavourite)
 {
     std::string usage = name + " ID";
     return {name, usage, [isFavourite](const Args& args, std::string& error) -> std::optional<ScriptAction> {

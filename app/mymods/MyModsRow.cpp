@@ -61,7 +61,7 @@ void MyModsRow::Setup(InstalledMod installed, std::shared_ptr<ModData> record, e
 {
     _installed = std::move(installed);
     _record = std::move(record);
-    _stackPages = std::move(stack);
+    _stackPages = stack;
     if (engine::TextLabel* name = _name.Get()) {
         name->SetText(_record != nullptr ? _record->GetModName() : _installed.id);
     }

@@ -31,7 +31,7 @@ ScriptCommand SetCatalogue()
                 if (!words.Count(1, 2, "set-catalogue takes an address and, maybe, a public key")) {
                     return std::nullopt;
                 }
-                const std::string address = args[0];
+                const std::string& address = args[0];
                 const std::string key = args.size() > 1 ? args[1] : std::string();
                 const auto keyBytes = engine::Ed25519::FromHex(key);
                 if (!key.empty() && (!keyBytes || keyBytes->size() != 32)) {

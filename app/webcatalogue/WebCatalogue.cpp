@@ -38,7 +38,7 @@ std::string ReadSmallFile(const std::filesystem::path& path)
     return text.str();
 }
 
-std::string Trim(std::string text)
+std::string Trim(const std::string& text)
 {
     const auto start = text.find_first_not_of(" \t\r\n");
     const auto end = text.find_last_not_of(" \t\r\n");

@@ -1,5 +1,7 @@
 #include "engine/async/Task.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 
 namespace engine::detail {
@@ -7,7 +9,7 @@ namespace engine::detail {
 void ReportUnobservedFailure(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const OperationCanceled&) {
         // Cancellation is how forgotten work is told to stop; not a failure.
     } catch (const std::exception& e) {

@@ -139,7 +139,8 @@ CancellationTokenSource::~CancellationTokenSource()
     _links.clear();
 }
 
-std::unique_ptr<CancellationTokenSource> CancellationTokenSource::CreateLinked(std::vector<CancellationToken> tokens)
+std::unique_ptr<CancellationTokenSource> CancellationTokenSource::CreateLinked(
+    const std::vector<CancellationToken>& tokens)
 {
     auto source = std::make_unique<CancellationTokenSource>();
     std::weak_ptr<detail::CancellationState> weak = source->_state;

@@ -75,7 +75,7 @@ public:
     CancellationTokenSource& operator=(const CancellationTokenSource&) = delete;
 
     // A source that is cancelled as soon as any of the given tokens is.
-    static std::unique_ptr<CancellationTokenSource> CreateLinked(std::vector<CancellationToken> tokens);
+    static std::unique_ptr<CancellationTokenSource> CreateLinked(const std::vector<CancellationToken>& tokens);
 
     CancellationToken Token() const { return CancellationToken(_state); }
     bool IsCancellationRequested() const;

@@ -33,7 +33,8 @@ public:
     // 0 when not known yet.
     std::int8_t Answer(int queryId) const
     {
-        return static_cast<std::size_t>(queryId) < _answers.size() ? _answers[static_cast<std::size_t>(queryId)] : 0;
+        return static_cast<std::size_t>(queryId) < _answers.size() ? _answers[static_cast<std::size_t>(queryId)]
+                                                                   : std::int8_t{0};
     }
     // Where the queried class's part starts, from the component's address
     // (non-zero for interfaces beside Component); valid when the answer is 1.

@@ -136,7 +136,7 @@ std::string GameObject::Path() const
 {
     std::string path = _name;
     for (const GameObject* o = _parent; o != nullptr; o = o->_parent) {
-        path = o->_name + "/" + path;
+        path.insert(0, 1, '/').insert(0, o->_name);
     }
     return path;
 }

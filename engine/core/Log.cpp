@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <typeinfo>
+#include <utility>
 
 #include <cxxabi.h>
 
@@ -95,7 +96,7 @@ void Log::Exception(const std::exception& error)
 void Log::Exception(std::exception_ptr error)
 {
     try {
-        std::rethrow_exception(error);
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         Exception(e);
     } catch (...) {

@@ -23,8 +23,8 @@ public:
     // Inverse of an affine matrix; a singular matrix yields the identity.
     Matrix4 InverseAffine() const;
 
-    float At(int row, int col) const { return _m[static_cast<std::size_t>(col * 4 + row)]; }
-    float& At(int row, int col) { return _m[static_cast<std::size_t>(col * 4 + row)]; }
+    float At(int row, int col) const { return _m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)]; }
+    float& At(int row, int col) { return _m[static_cast<std::size_t>(col) * 4 + static_cast<std::size_t>(row)]; }
 
 private:
     std::array<float, 16> _m{};

@@ -119,7 +119,7 @@ json JsonFieldWriter::HandleJson(ObjectId id, const RefTarget& target) const
     auto pathBelow = [owner](const GameObject* top) {
         std::string path;
         for (const GameObject* o = owner; o != top; o = o->Parent()) {
-            path = path.empty() ? o->Name() : o->Name() + "/" + path;
+            path.insert(0, path.empty() ? o->Name() : o->Name() + "/");
         }
         return path.empty() ? std::string(".") : path;
     };

@@ -190,7 +190,9 @@ std::vector<std::string> ResourceCache::Candidates(std::string_view path, const 
         files.push_back(given);
     }
     for (const std::string& candidate : extensions) {
-        if (std::string file = given + "." + candidate; IsFile(_root / file)) {
+        std::string file = given;
+        file.append(".").append(candidate);
+        if (IsFile(_root / file)) {
             files.push_back(std::move(file));
         }
     }
@@ -376,7 +378,7 @@ std::shared_ptr<Asset> ResourceCache::DataAssetFile(const std::string& file, con
                                                     Lookup& lookup)
 {
     JsonFileResult parsed = ReadJsonFile(_root / file, Label(file));
-    auto fail = [&](std::vector<std::string> errors) -> std::shared_ptr<Asset> {
+    auto fail = [&](const std::vector<std::string>& errors) -> std::shared_ptr<Asset> {
         for (const std::string& error : errors) {
             Log::Error(error);
         }
@@ -413,7 +415,7 @@ std::shared_ptr<Asset> ResourceCache::DataAssetFile(const std::string& file, con
         for (const std::string& error : reader.Errors()) {
             errors.push_back(fmt::format("{}: / ({}): {}", Label(file), typeName, error));
         }
-        return fail(std::move(errors));
+        return fail(errors);
     }
     asset->SetResourcePath(resourcePath);
     _assets[file] = asset;

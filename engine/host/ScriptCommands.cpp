@@ -85,7 +85,7 @@ std::filesystem::path ScriptContext::ResolvePath(std::string_view path) const
 
 std::filesystem::path ScriptContext::ResolveScreenshotPath(std::string_view path) const
 {
-    const std::filesystem::path given(path);
+    std::filesystem::path given(path);
     if (given.is_absolute()) {
         return given;
     }

@@ -427,6 +427,8 @@ std::vector<std::string> Localization::DesktopLanguages()
     return codes;
 }
 
+// The texts move out of byLocale, which clang-tidy 14 does not see through the structured binding.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 Localization::TableTexts Localization::ReplaceStringTable(std::string table, TableTexts byLocale)
 {
     auto& replaced = _replacedStrings[table];

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -355,7 +356,7 @@ Failure FailureOf(CURLcode result)
 
 bool Configure(CURL* curl, Request& request, const TransferState& state)
 {
-    const long stall = std::max(1L, static_cast<long>(state.settings.stallTimeoutSeconds + 0.5));
+    const long stall = std::max(1L, std::lround(state.settings.stallTimeoutSeconds));
     const char* protocols = state.settings.allowPlainHttp ? "http,https" : "https";
     bool ok = true;
     auto set = [&](CURLoption option, auto value) { ok = ok && curl_easy_setopt(curl, option, value) == CURLE_OK; };

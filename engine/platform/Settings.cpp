@@ -202,9 +202,9 @@ void Settings::OverrideString(std::string_view key, std::string value)
     TheState().overrides[std::string(key)] = std::move(value);
 }
 
-void Settings::OverrideStringList(std::string_view key, std::vector<std::string> value)
+void Settings::OverrideStringList(std::string_view key, const std::vector<std::string>& value)
 {
-    TheState().overrides[std::string(key)] = std::move(value);
+    TheState().overrides[std::string(key)] = value;
 }
 
 bool Settings::IsFileDamaged()

@@ -30,7 +30,7 @@ public:
     static std::optional<std::int64_t> Integer(std::string_view key, std::int64_t min, std::int64_t max);
 
     static void OverrideString(std::string_view key, std::string value);
-    static void OverrideStringList(std::string_view key, std::vector<std::string> value);
+    static void OverrideStringList(std::string_view key, const std::vector<std::string>& value);
     static void OverrideBool(std::string_view key, bool value);
     static void OverrideNumber(std::string_view key, double value);
     static void OverrideInteger(std::string_view key, std::int64_t value);

@@ -49,7 +49,7 @@ WebRequest::~WebRequest()
     }
 }
 
-void WebRequest::SetDownloadHandler(DownloadHandlerFile handler)
+void WebRequest::SetDownloadHandler(const DownloadHandlerFile& handler)
 {
     if (_isSent) {
         throw HttpRequestError("the download handler of a sent request cannot change");

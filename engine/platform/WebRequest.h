@@ -35,7 +35,7 @@ public:
     WebRequest& operator=(const WebRequest&) = delete;
 
     const std::string& Url() const { return _state->url; }
-    void SetDownloadHandler(DownloadHandlerFile handler);
+    void SetDownloadHandler(const DownloadHandlerFile& handler);
     void SetSettings(const TransferSettings& settings) { _state->settings = settings; }
     // Makes a remote transfer resumable: what it fetched stays in its file
     // when it fails (not when it is aborted), with the record at `path`,

@@ -94,6 +94,7 @@ std::vector<Canvas*> Canvas::ActiveCanvases()
     std::vector<Canvas*> result;
     auto& registry = Registry();
     std::erase_if(registry, [](const Ref<Canvas>& ref) { return !ref; });
+    result.reserve(registry.size());
     for (const auto& ref : registry) {
         result.push_back(ref.Get());
     }

@@ -249,9 +249,12 @@ void TextLabel::ForceMeshUpdate()
 
 Vector2 TextLabel::GetPreferredValues(std::string_view text, float width, float height) const
 {
-    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
-    const float layoutWidth = std::isfinite(width) && width > 0.0f ? width : kUnbounded;
-    const float layoutHeight = std::isfinite(height) && height > 0.0f ? height : kUnbounded;
+    // A size that is not a positive number leaves that side unbounded.
+    auto bound = [](float size) {
+        return std::isfinite(size) && size > 0.0f ? size : std::numeric_limits<float>::infinity();
+    };
+    const float layoutWidth = bound(width);
+    const float layoutHeight = bound(height);
     const std::shared_ptr<Font> font = EffectiveFont();
     return Build(text, {0.0f, 0.0f, layoutWidth, layoutHeight}, *font).size;
 }

@@ -457,12 +457,10 @@ TextLayout BuildTextLayout(std::string_view text, const TextLayoutSettings& sett
         shownHeight += draft.height;
     }
     float top = rect.YMax();
-    if (!hasHeight) {
+    if (!hasHeight || settings.verticalAlignment == VerticalAlignment::Bottom) {
         top = rect.y + shownHeight;
     } else if (settings.verticalAlignment == VerticalAlignment::Middle) {
         top = rect.Center().y + shownHeight * 0.5f;
-    } else if (settings.verticalAlignment == VerticalAlignment::Bottom) {
-        top = rect.y + shownHeight;
     }
     const float available = hasWidth ? rect.width : layout.size.x;
     for (const LineDraft& draft : drafts) {

@@ -37,7 +37,7 @@ void BannerStrip::Load(const AdRequest& request)
     Request(network);
 }
 
-void BannerStrip::Request(std::shared_ptr<AdNetwork> network)
+void BannerStrip::Request(const std::shared_ptr<AdNetwork>& network)
 {
     const std::uint64_t generation = ++_generation;
     const LoadOutcome outcome = network->DrawLoad(AdFormat::Banner, _unitId, _request);

@@ -54,7 +54,7 @@ public:
 
 private:
     // One request; `generation` ties the answer to the request it belongs to.
-    void Request(std::shared_ptr<AdNetwork> network);
+    void Request(const std::shared_ptr<AdNetwork>& network);
     void Answer(const std::shared_ptr<AdNetwork>& network, std::uint64_t generation, const struct LoadOutcome& outcome);
 
     std::weak_ptr<AdNetwork> _network;

@@ -409,7 +409,8 @@ NetworkB* NetworkB::Current()
     return g_current;
 }
 
-void NetworkB::Initialize(const std::string& gameId, bool isTestMode, std::weak_ptr<IInitializationListener> listener)
+void NetworkB::Initialize(const std::string& gameId, bool isTestMode,
+                          const std::weak_ptr<IInitializationListener>& listener)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     detail::NetworkBCore& core = *_core;
@@ -450,13 +451,13 @@ bool NetworkB::IsInitialized() const
     return _core->isInitialized;
 }
 
-void NetworkB::Load(const std::string& placementId, std::weak_ptr<ILoadListener> listener)
+void NetworkB::Load(const std::string& placementId, const std::weak_ptr<ILoadListener>& listener)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     detail::NetworkBCore& core = *_core;
     ++core.loadRequests;
     core.requests.push_back({placementId, core.privacy});
-    auto fail = [&core, placementId, listener](LoadError error, std::string message) {
+    auto fail = [&core, placementId, listener](LoadError error, const std::string& message) {
         core.Later(0.0, [placementId, listener, error, message] {
             if (const auto alive = listener.lock()) {
                 alive->OnAdFailedToLoad(placementId, error, message);
@@ -489,11 +490,11 @@ void NetworkB::Load(const std::string& placementId, std::weak_ptr<ILoadListener>
              });
 }
 
-void NetworkB::Show(const std::string& placementId, std::weak_ptr<IShowListener> listener)
+void NetworkB::Show(const std::string& placementId, const std::weak_ptr<IShowListener>& listener)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     detail::NetworkBCore& core = *_core;
-    auto fail = [&core, placementId, listener](ShowError error, std::string message) {
+    auto fail = [&core, placementId, listener](ShowError error, const std::string& message) {
         core.Later(0.0, [placementId, listener, error, message] {
             if (const auto alive = listener.lock()) {
                 alive->OnShowFailure(placementId, error, message);
@@ -565,7 +566,7 @@ void NetworkB::LoadBanner(const std::string& placementId, BannerLoadOptions opti
     detail::NetworkBCore& core = *_core;
     ++core.bannerLoadRequests;
     core.requests.push_back({placementId, core.privacy});
-    auto fail = [&core](const BannerLoadOptions& failing, std::string message) {
+    auto fail = [&core](const BannerLoadOptions& failing, const std::string& message) {
         core.Later(0.0, [callback = failing.errorCallback, message] {
             if (callback) {
                 callback(message);

@@ -36,15 +36,15 @@ public:
 
     // Starts initialization once; later calls are ignored. An empty game id
     // fails with InvalidArgument.
-    void Initialize(const std::string& gameId, bool isTestMode, std::weak_ptr<IInitializationListener> listener);
+    void Initialize(const std::string& gameId, bool isTestMode, const std::weak_ptr<IInitializationListener>& listener);
     bool IsInitialized() const;
 
     // Loads a video placement; the listener hears loaded or failed.
-    void Load(const std::string& placementId, std::weak_ptr<ILoadListener> listener);
+    void Load(const std::string& placementId, const std::weak_ptr<ILoadListener>& listener);
     // Shows a loaded video placement; the listener hears start, clicks and
     // the completion, or one show failure. A shown ad is spent: the
     // placement must be loaded again.
-    void Show(const std::string& placementId, std::weak_ptr<IShowListener> listener);
+    void Show(const std::string& placementId, const std::weak_ptr<IShowListener>& listener);
 
     void SetBannerPosition(BannerPosition position);
     // Loads the banner placement; the options' callbacks hear each load.

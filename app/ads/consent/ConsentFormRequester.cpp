@@ -20,8 +20,8 @@ void ConsentFormRequester::RequestConsent(ConsentCallback consentCallback)
     sdk::network_a::ConsentParameters parameters;
     parameters.IsTaggedForUnderAgeOfConsent = false;
     std::shared_ptr<State> state = _state;
-    ConsentService::Update(parameters,
-                           [state](std::optional<ConsentError> formError) { OnConsentInfoUpdated(state, formError); });
+    ConsentService::Update(
+        parameters, [state](const std::optional<ConsentError>& formError) { OnConsentInfoUpdated(state, formError); });
 }
 
 void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<State>& state,
@@ -34,7 +34,7 @@ void ConsentFormRequester::OnConsentInfoUpdated(const std::shared_ptr<State>& st
         return;
     }
     ConsentService::LoadAndShowFormIfRequired(
-        [state](std::optional<ConsentError> error) { OnConsentFormDissmised(state, error); });
+        [state](const std::optional<ConsentError>& error) { OnConsentFormDissmised(state, error); });
 }
 
 void ConsentFormRequester::OnConsentFormDissmised(const std::shared_ptr<State>& state,

@@ -80,11 +80,11 @@ void NativeAdController::LoadAd()
     engine::MainThreadPoster poster = _poster;
     // Raised on the SDK's thread: the handlers only hand over, and hold
     // nothing of the pool but its weak link.
-    loader->OnNativeAdLoaded.Subscribe([link, poster](AdLoader& sender, std::shared_ptr<NativeAd> ad) {
+    loader->OnNativeAdLoaded.Subscribe([link, poster](AdLoader& sender, const std::shared_ptr<NativeAd>& ad) {
         OnMainThread(link, poster,
                      [sender = sender.shared_from_this(), ad](NativeAdController& pool) { pool.OnLoaded(sender, ad); });
     });
-    loader->OnAdFailedToLoad.Subscribe([link, poster](AdLoader&, LoadAdError error) {
+    loader->OnAdFailedToLoad.Subscribe([link, poster](AdLoader&, const LoadAdError& error) {
         OnMainThread(link, poster, [error](NativeAdController& pool) { pool.OnFailed(error); });
     });
     loader->LoadAd(AdPrivacy::RequestForNetworkA());

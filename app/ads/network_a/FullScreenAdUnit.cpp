@@ -41,10 +41,11 @@ void FullScreenAdUnit::LoadAd()
     }
     _flags->isLoading = true;
     const Link link = MakeLink();
-    FullScreenAd::Load(_format, unitId, AdPrivacy::RequestForNetworkA(),
-                       [link](std::shared_ptr<FullScreenAd> ad, std::optional<sdk::network_a::LoadFailure> error) {
-                           AdCallback(link, std::move(ad), error);
-                       });
+    FullScreenAd::Load(
+        _format, unitId, AdPrivacy::RequestForNetworkA(),
+        [link](std::shared_ptr<FullScreenAd> ad, const std::optional<sdk::network_a::LoadFailure>& error) {
+            AdCallback(link, std::move(ad), error);
+        });
 }
 
 void FullScreenAdUnit::AdCallback(const Link& link, std::shared_ptr<FullScreenAd> ad,

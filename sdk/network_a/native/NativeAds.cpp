@@ -29,7 +29,8 @@ std::shared_ptr<engine::Texture2D> Swatch(int width, int height, engine::Color32
     std::vector<engine::Color32> pixels(static_cast<std::size_t>(width * height), color);
     for (int y = height / 3; y < height / 2; ++y) {
         for (int x = 0; x < width; ++x) {
-            auto& pixel = pixels[static_cast<std::size_t>(y * width + x)];
+            auto& pixel =
+                pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
             pixel = {static_cast<std::uint8_t>(std::min(255, pixel.r + 60)),
                      static_cast<std::uint8_t>(std::min(255, pixel.g + 60)),
                      static_cast<std::uint8_t>(std::min(255, pixel.b + 60)), 255};
