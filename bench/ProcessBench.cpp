@@ -1,6 +1,12 @@
-// Load to first frame of the list scene as a whole process (see
-// ListFirstFrame.cpp): wall time per run and the child's peak resident
-// memory.
+// Whole processes, timed from spawn to exit:
+// - the list scene's load to first frame (see ListFirstFrame.cpp), with the
+//   child's peak resident memory;
+// - the app's window start-up to its first frame shown (the line it logs
+//   then) beside the smallest SDL program that shows a window
+//   (TrivialWindow.cpp), which writes the same line, run in turns. These
+//   need a display: run them under `xvfb-run -a`, and give the app no sound
+//   device to find, as a machine without a sound card has (they skip when
+//   there is no DISPLAY).
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -11,6 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,46 +26,71 @@ extern char** environ;
 
 namespace {
 
-std::filesystem::path ProbePath()
+std::filesystem::path BenchFolder()
 {
     std::error_code ec;
-    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "list_first_frame";
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+// Runs the program to its end; false when it cannot start or fails. Its
+// standard output lands in `output`. `seconds` is the time to its end or,
+// with a `marker`, until its standard error first shows the marker.
+bool Run(const std::vector<std::string>& args, std::string& output, double& seconds, const std::string& marker = {})
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    int pipeEnds[2] = {-1, -1};
+    if (pipe(pipeEnds) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (!marker.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    }
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    output.clear();
+    char buffer[256];
+    std::optional<std::chrono::steady_clock::time_point> marked;
+    for (ssize_t n = 0; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(n));
+        if (!marked && !marker.empty() && output.find(marker) != std::string::npos) {
+            marked = std::chrono::steady_clock::now();
+        }
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return false;
+    }
+    if (!marker.empty() && !marked) {
+        return false;
+    }
+    seconds = std::chrono::duration<double>(marked.value_or(std::chrono::steady_clock::now()) - start).count();
+    return true;
 }
 
 void ListLoadToFirstFrame(benchmark::State& state)
 {
-    const std::string program = ProbePath().string();
-    const std::string rows = std::to_string(state.range(0));
+    const std::vector<std::string> args{(BenchFolder() / "list_first_frame").string(), std::to_string(state.range(0))};
     double peakMegabytes = 0.0;
     for (auto _ : state) {
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(rows.c_str()), nullptr};
-        const auto start = std::chrono::steady_clock::now();
-        int pipeEnds[2] = {-1, -1};
-        if (pipe(pipeEnds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
         std::string output;
-        char buffer[256];
-        for (ssize_t n = 0; spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-            output.append(buffer, static_cast<std::size_t>(n));
-        }
-        close(pipeEnds[0]);
-        int status = 0;
-        if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        double seconds = 0.0;
+        if (!Run(args, output, seconds)) {
             state.SkipWithError("list_first_frame failed");
             return;
         }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.SetIterationTime(seconds);
         // "VmHWM:   123456 kB"
         const auto digits = output.find_first_of("0123456789");
         const double kilobytes = digits != std::string::npos ? std::strtod(output.c_str() + digits, nullptr) : 0.0;
@@ -67,6 +100,45 @@ void ListLoadToFirstFrame(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(state.range(0));
 }
 
+// Argument 0: the trivial program; 1: the app, whose script ends after its
+// first frame.
+void WindowStartUp(benchmark::State& state)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        state.SkipWithError("no DISPLAY: run under xvfb-run -a");
+        return;
+    }
+    const bool isApp = state.range(0) == 1;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("addonshelf-startup-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "first-frame.script") << "frames 1\n";
+    std::vector<std::string> args{(BenchFolder() / "trivial_window").string()};
+    if (isApp) {
+        args = {(BenchFolder().parent_path() / "app" / "addonshelf").string(),
+                "--size",
+                "540x960",
+                "--script",
+                (folder / "first-frame.script").string(),
+                "--data-dir",
+                (folder / "data").string()};
+    }
+    for (auto _ : state) {
+        std::string output;
+        double seconds = 0.0;
+        if (!Run(args, output, seconds, "first frame shown")) {
+            state.SkipWithError(isApp ? "the app failed" : "trivial_window failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    state.SetLabel(isApp ? "app" : "trivial SDL window");
+}
+
 }  // namespace
 
 BENCHMARK(ListLoadToFirstFrame)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(WindowStartUp)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

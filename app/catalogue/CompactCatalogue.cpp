@@ -90,6 +90,10 @@ public:
             return false;
         }
         values.resize(static_cast<std::size_t>(count));
+        // An empty vector's data() may be null, which memcpy does not take.
+        if (count == 0) {
+            return true;
+        }
         if constexpr (sizeof(T) == 1 || std::endian::native == std::endian::little) {
             std::memcpy(values.data(), _bytes.data() + _at, count * sizeof(T));
             _at += count * sizeof(T);

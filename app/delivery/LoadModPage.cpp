@@ -59,6 +59,10 @@ void LoadModPage::SetLoaderFactory(LoaderFactory factory)
     Factory() = std::move(factory);
 }
 
+// A bare loader, for web downloads too: the page ends every load with its
+// status (the error panel, the box and the retry button follow from it),
+// while the restart decorator would go on retrying a failed download until
+// the page closed, and would wait a second before the first attempt.
 std::unique_ptr<IFileLoader> LoadModPage::MakeLoader(const std::string& fileKey,
                                                      const std::optional<RemoteFile>& remote)
 {

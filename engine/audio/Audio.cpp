@@ -10,6 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -21,6 +25,65 @@ std::unique_ptr<AudioBackend>& Current()
 
 std::atomic<std::uint64_t> g_nextSerial{1};
 AudioDeviceOpener g_deviceOpener = nullptr;
+
+// How long the app waits at exit (or at the next Start) for a device that
+// is still opening; past it the opening thread is left to the process's end.
+constexpr auto kOpeningBound = std::chrono::seconds(3);
+
+// A device opening on a thread of its own, shared with that thread.
+struct Opening {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool isDone = false;
+    // Set when nobody waits any more: the thread then keeps what it opened.
+    bool isAbandoned = false;
+    std::unique_ptr<AudioBackend> device;
+    std::string error;
+};
+
+std::shared_ptr<Opening>& Pending()
+{
+    static std::shared_ptr<Opening> opening;
+    return opening;
+}
+
+void LogNoDevice(const std::string& error)
+{
+    Log::InfoFormat("Audio: no sound device ({}); sounds are recorded but not played", error);
+}
+
+// Takes over the device once it is open (or logs that there is none);
+// with `wait`, waits for it up to the bound first.
+void TakeOpened(bool wait)
+{
+    std::shared_ptr<Opening>& pending = Pending();
+    if (!pending) {
+        return;
+    }
+    std::unique_lock lock(pending->mutex);
+    if (wait) {
+        pending->done.wait_for(lock, kOpeningBound, [&] { return pending->isDone; });
+    }
+    if (!pending->isDone) {
+        if (wait) {
+            pending->isAbandoned = true;
+            lock.unlock();
+            Log::Info("Audio: the sound device is still opening; it is left behind");
+            pending.reset();
+        }
+        return;
+    }
+    std::unique_ptr<AudioBackend> device = std::move(pending->device);
+    const std::string error = pending->error;
+    lock.unlock();
+    pending.reset();
+    if (device != nullptr) {
+        Current() = std::move(device);
+    } else {
+        LogNoDevice(error);
+    }
+}
+
 }  // namespace
 
 AudioBackend::AudioBackend() : _serial(g_nextSerial++) {}
@@ -29,6 +92,7 @@ AudioBackend& Audio::Start(AudioOutput output)
 {
     // The old backend closes first: two SDL backends cannot share the
     // device.
+    TakeOpened(true);
     Current().reset();
     if (output == AudioOutput::Device) {
         std::string error = "no sound device backend is installed";
@@ -36,9 +100,32 @@ AudioBackend& Audio::Start(AudioOutput output)
             Current() = std::move(device);
             return *Current();
         }
-        Log::InfoFormat("Audio: no sound device ({}); sounds are recorded but not played", error);
+        LogNoDevice(error);
     }
     Current() = std::make_unique<NullAudioBackend>();
+    if (output == AudioOutput::DeviceInBackground) {
+        if (g_deviceOpener == nullptr) {
+            LogNoDevice("no sound device backend is installed");
+            return *Current();
+        }
+        auto opening = std::make_shared<Opening>();
+        Pending() = opening;
+        std::thread([opening, opener = g_deviceOpener] {
+            std::string error;
+            std::unique_ptr<AudioBackend> device = opener(error);
+            std::lock_guard lock(opening->mutex);
+            if (opening->isAbandoned) {
+                // The app has moved on (or is ending): the device stays
+                // open until the process ends.
+                (void)device.release();
+                return;
+            }
+            opening->device = std::move(device);
+            opening->error = std::move(error);
+            opening->isDone = true;
+            opening->done.notify_all();
+        }).detach();
+    }
     return *Current();
 }
 
@@ -49,11 +136,13 @@ void Audio::SetDeviceOpener(AudioDeviceOpener opener)
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend)
 {
+    TakeOpened(true);
     Current() = std::move(backend);
 }
 
 AudioBackend& Audio::Backend()
 {
+    TakeOpened(false);
     if (Current() == nullptr) {
         Current() = std::make_unique<NullAudioBackend>();
     }
@@ -65,8 +154,15 @@ NullAudioBackend* Audio::Recorder()
     return dynamic_cast<NullAudioBackend*>(&Backend());
 }
 
+bool Audio::IsOpening()
+{
+    TakeOpened(false);
+    return Pending() != nullptr;
+}
+
 void Audio::Shutdown()
 {
+    TakeOpened(true);
     Current().reset();
 }
 

@@ -168,10 +168,11 @@ public:
             Screen::ResetSafeArea();
         }
 
-        // Sound plays through the device in a window; headless runs record
-        // plays instead, so scripts are silent and repeatable.
+        // Sound plays through the device in a window, which opens beside the
+        // first frames instead of before them; headless runs record plays
+        // instead, so scripts are silent and repeatable.
         Audio::SetDeviceOpener(&SdlAudioBackend::OpenDevice);
-        Audio::Start(_platform->IsWindowed() ? AudioOutput::Device : AudioOutput::None);
+        Audio::Start(_platform->IsWindowed() ? AudioOutput::DeviceInBackground : AudioOutput::None);
         struct AudioScope {
             ~AudioScope() { Audio::Shutdown(); }
         } audioScope;

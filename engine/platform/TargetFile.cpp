@@ -17,12 +17,15 @@
 namespace engine {
 namespace {
 
-// Write-back of the new bytes starts every step, and the file is flushed
-// every flush step: a flush then takes a few tens of milliseconds, so
-// progress keeps moving (a single flush at the end of a large file would
-// stall it for seconds) and the final flush is short.
+// Write-back of the new bytes starts every step, and the copy then waits
+// until what lies more than the lag behind has reached the disk: the disk
+// stays busy, the copy (and its progress) moves at the disk's pace, and the
+// final flush has at most the lag left to write (a single flush at the end
+// of a large file would stall progress for seconds). Waiting on the
+// write-back of data commits no journal, unlike a flush every few
+// megabytes, which cost a good part of the throughput.
 constexpr std::uint64_t kWriteBackStep = 2 * 1024 * 1024;
-constexpr std::uint64_t kFlushStep = 16 * 1024 * 1024;
+constexpr std::uint64_t kWriteBackLag = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -115,6 +118,7 @@ bool TargetFile::OpenPartial()
     }
     _written = static_cast<std::uint64_t>(end);
     _writeBackStarted = _written;
+    _writtenBack = _written;
     _flushed = _written;
     return true;
 }
@@ -128,6 +132,7 @@ bool TargetFile::Restart()
     }
     _written = 0;
     _writeBackStarted = 0;
+    _writtenBack = 0;
     _flushed = 0;
     return true;
 }
@@ -196,17 +201,20 @@ bool TargetFile::WroteUpTo(std::uint64_t size)
         return true;
     }
     // The write-back of each step starts at once, without waiting for it.
-    if (_written - _writeBackStarted >= kWriteBackStep) {
-        ::sync_file_range(_fd, static_cast<off_t>(_writeBackStarted), static_cast<off_t>(_written - _writeBackStarted),
-                          SYNC_FILE_RANGE_WRITE);
-        _writeBackStarted = _written;
+    if (_written - _writeBackStarted < kWriteBackStep) {
+        return true;
     }
-    if (_isFlushedInSteps && _written - _flushed >= kFlushStep) {
-        if (::fdatasync(_fd) != 0) {
+    ::sync_file_range(_fd, static_cast<off_t>(_writeBackStarted), static_cast<off_t>(_written - _writeBackStarted),
+                      SYNC_FILE_RANGE_WRITE);
+    _writeBackStarted = _written;
+    if (_isFlushedInSteps && _written - _writtenBack > kWriteBackLag) {
+        const std::uint64_t upTo = _written - kWriteBackLag;
+        if (::sync_file_range(_fd, static_cast<off_t>(_writtenBack), static_cast<off_t>(upTo - _writtenBack),
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
             Fail(errno, fmt::format("Cannot flush {}", _state.filePath.string()));
             return false;
         }
-        _flushed = _written;
+        _writtenBack = upTo;
     }
     return true;
 }

@@ -61,10 +61,10 @@ public:
     std::uint64_t FlushedBytes() const { return _flushed; }
     // The file now holds `size` bytes (written here or by an in-kernel
     // copy). With the flush asked for, it starts the write-back of new bytes
-    // and flushes every few megabytes, so that the copy moves at the disk's
-    // pace, and its progress with it, instead of filling the page cache and
-    // then waiting for one long flush at the end. False (and a file error)
-    // when a flush fails.
+    // and waits for the write-back of what lies a few megabytes behind, so
+    // that the copy moves at the disk's pace, and its progress with it,
+    // instead of filling the page cache and then waiting for one long flush
+    // at the end. False (and a file error) when the write-back fails.
     bool WroteUpTo(std::uint64_t size);
     // Flushes (when the transfer asks for it) and closes; the file is kept.
     bool Finish();
@@ -88,6 +88,7 @@ private:
     std::size_t _pending = 0;
     std::uint64_t _written = 0;  // bytes in the file
     std::uint64_t _writeBackStarted = 0;
+    std::uint64_t _writtenBack = 0;  // bytes whose write-back was waited for
     std::uint64_t _flushed = 0;
 };
 

@@ -34,7 +34,9 @@ private:
 // The sound library below the mixer prints its own diagnostics to the
 // terminal when there is no sound card (several lines per probe). They are
 // muted while the device opens; the one line the caller logs says what
-// happened.
+// happened. NOTE: the device opens beside the first frames, so the mute also
+// hides from the terminal what the main thread writes to it in those few
+// milliseconds; the log file keeps every line.
 class MutedStandardError {
 public:
     MutedStandardError()

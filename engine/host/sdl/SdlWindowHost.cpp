@@ -150,6 +150,10 @@ public:
             }
             // Vsync paces the loop while something changes.
             SDL_RenderPresent(_sdlRenderer);
+            if (!_isFirstFrameShown) {
+                _isFirstFrameShown = true;
+                Log::InfoFormat("first frame shown {} ms after the video started", SDL_GetTicks());
+            }
         } else {
             // Idle: sleep until an event arrives or the next frame is due.
             const Uint32 spent = SDL_GetTicks() - _lastFrame;
@@ -508,6 +512,7 @@ private:
     std::vector<SDL_GameController*> _controllers;
     bool _isExposed = true;
     bool _pendingScreenshot = false;
+    bool _isFirstFrameShown = false;
     ScreenFit _fit;
     float _pixelScaleX = 1.0f;
     float _pixelScaleY = 1.0f;

@@ -110,6 +110,12 @@ TEST_F(CompactCatalogueTest, TheFileGivesBackEveryRecordAndTheColumnsOfTheRecord
         EXPECT_EQ(opened->Record(i), read);
     }
     EXPECT_EQ(opened->Find("PocketPets"), shipped->Find("PocketPets"));
+    // No records at all is a catalogue too (its columns are all empty).
+    std::string emptyError;
+    ASSERT_TRUE(app::CompactCatalogue::Writer().Write(folder / "Empty.shelfcat", emptyError)) << emptyError;
+    const auto empty = app::CompactCatalogue::Open(folder / "Empty.shelfcat", "Empty.shelfcat", emptyError);
+    ASSERT_NE(empty, nullptr) << emptyError;
+    EXPECT_EQ(empty->Count(), 0u);
     EXPECT_EQ(opened->Find("Nothing"), std::nullopt);
     EXPECT_EQ(opened->Record(opened->Count()), nullptr);
 }

@@ -9,11 +9,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/host/sdl/SdlAudioBackend.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -287,6 +291,127 @@ TEST_F(AudioTest, NullBackendRecordsEveryOneShotIncludingOverlappingOnes)
 }
 
 using enginetest::ScopedEnvironment;
+
+// A sound device whose opening waits until the test lets it finish, on the
+// opening thread; it counts its plays.
+struct GatedDevice {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool isOpen = false;  // the test lets the opening finish
+    static inline bool isFound = true;  // whether there is a device to open
+    static inline int closed = 0;
+
+    class Device final : public engine::AudioBackend {
+    public:
+        ~Device() override
+        {
+            std::lock_guard lock(mutex);
+            ++closed;
+        }
+        std::string_view Name() const override { return "gated device"; }
+        std::shared_ptr<engine::AudioSample> Decode(const AudioClip&, std::string&) override
+        {
+            return std::make_shared<engine::AudioSample>();
+        }
+        void PlayOneShot(const AudioClip&, const std::shared_ptr<engine::AudioSample>&, float) override { ++plays; }
+        void StopAll() override {}
+        int plays = 0;
+    };
+
+    static std::unique_ptr<engine::AudioBackend> Open(std::string& error)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [] { return isOpen; });
+        if (!isFound) {
+            error = "the gate found no device";
+            return nullptr;
+        }
+        return std::make_unique<Device>();
+    }
+    static void Reset(bool found)
+    {
+        std::lock_guard lock(mutex);
+        isOpen = false;
+        isFound = found;
+        closed = 0;
+    }
+    static void Let()
+    {
+        std::lock_guard lock(mutex);
+        isOpen = true;
+        changed.notify_all();
+    }
+    static int Closed()
+    {
+        std::lock_guard lock(mutex);
+        return closed;
+    }
+};
+
+// Until the opening thread is done (bounded): what a frame loop sees.
+void WaitWhileOpening()
+{
+    for (int i = 0; i < 5000 && Audio::IsOpening(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST_F(AudioTest, ADeviceOpeningInTheBackgroundTakesOverOnceOpenAndTheNullBackendRecordsUntilThen)
+{
+    GatedDevice::Reset(true);
+    Audio::SetDeviceOpener(&GatedDevice::Open);
+    std::string error;
+    auto clip = AudioClip::LoadFile(Write("click.wav", MakeWav(Wav(800))), error);
+    ASSERT_NE(clip, nullptr) << error;
+
+    // Start returns at once, with the device still opening.
+    engine::AudioBackend& first = Audio::Start(engine::AudioOutput::DeviceInBackground);
+    EXPECT_NE(dynamic_cast<engine::NullAudioBackend*>(&first), nullptr);
+    EXPECT_TRUE(Audio::IsOpening());
+    EXPECT_TRUE(Audio::PlayOneShot(*clip));
+    ASSERT_NE(Audio::Recorder(), nullptr);
+    EXPECT_EQ(Audio::Recorder()->Plays().size(), 1u);
+
+    GatedDevice::Let();
+    WaitWhileOpening();
+    EXPECT_FALSE(Audio::IsOpening());
+    auto* device = dynamic_cast<GatedDevice::Device*>(&Audio::Backend());
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(Audio::PlayOneShot(*clip));
+    EXPECT_EQ(device->plays, 1);
+    EXPECT_TRUE(log->Messages(engine::LogLevel::Information).empty());
+    Audio::Shutdown();
+    EXPECT_EQ(GatedDevice::Closed(), 1);
+}
+
+TEST_F(AudioTest, ABackgroundOpeningThatFindsNoDeviceLeavesTheNullBackendWithOneLine)
+{
+    GatedDevice::Reset(false);
+    Audio::SetDeviceOpener(&GatedDevice::Open);
+    engine::AudioBackend& first = Audio::Start(engine::AudioOutput::DeviceInBackground);
+    GatedDevice::Let();
+    WaitWhileOpening();
+    EXPECT_EQ(&Audio::Backend(), &first);
+    const auto lines = log->Messages(engine::LogLevel::Information);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the gate found no device"), std::string::npos) << lines[0];
+}
+
+TEST_F(AudioTest, ShutdownWaitsForADeviceStillOpeningAndClosesIt)
+{
+    GatedDevice::Reset(true);
+    Audio::SetDeviceOpener(&GatedDevice::Open);
+    Audio::Start(engine::AudioOutput::DeviceInBackground);
+    // The opening finishes while the app is shutting down.
+    std::thread late([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        GatedDevice::Let();
+    });
+    Audio::Shutdown();
+    late.join();
+    EXPECT_EQ(GatedDevice::Closed(), 1);
+    EXPECT_FALSE(Audio::IsOpening());
+}
 
 TEST_F(AudioTest, DeviceOutputFallsBackToTheNullBackendWithOneLine)
 {

@@ -136,6 +136,36 @@ TEST_F(BoundedFileRead, RefusesWhatIsNotARegularFileOrTooLargeBeforeReadingIt)
     EXPECT_EQ(*ok.value, nlohmann::json::array({1}));
 }
 
+TEST_F(BoundedFileRead, APartIsReadFromItsOffsetAndOnlyFromARegularFileLongEnough)
+{
+    enginetest::WriteFile(folder / "part.bin", "0123456789");
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        std::uintmax_t offset;
+        std::size_t length;
+        const char* bytes;  // null: refused with `error`
+        const char* error;
+    };
+    for (const Case& c : {Case{folder / "part.bin", 3, 4, "3456", ""},
+                          Case{folder / "part.bin", 0, 10, "0123456789", ""}, Case{folder / "part.bin", 10, 0, "", ""},
+                          Case{folder / "part.bin", 7, 4, nullptr, "shorter than expected (10 bytes)"},
+                          Case{folder / "part.bin", 11, 0, nullptr, "shorter than expected (10 bytes)"},
+                          Case{fifo, 0, 1, nullptr, "not a regular file"},
+                          Case{folder / "missing", 0, 1, nullptr, "No such file or directory"}}) {
+        std::string error;
+        const auto bytes = engine::FileSystem::ReadRegularFilePart(c.file, c.offset, c.length, error);
+        if (c.bytes != nullptr) {
+            ASSERT_TRUE(bytes.has_value()) << c.file << " " << c.offset << ": " << error;
+            EXPECT_EQ(*bytes, c.bytes);
+        } else {
+            EXPECT_FALSE(bytes.has_value()) << c.file << " " << c.offset;
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
 TEST_F(BoundedFileRead, ReadsAFileOfExactlyTheBound)
 {
     enginetest::WriteFile(folder / "exact.bin", std::string(1024, 'z'));
