@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -268,9 +267,9 @@ ScriptOutcome WaitLoad(ScriptContext& context, std::optional<int> percent)
         if (!context.Frame()) {
             return ScriptOutcome{engine::ScriptStatus::Closed, "closed while a mod loaded"};
         }
-        // Headless frames take no time at all: give the transfer worker a
-        // moment, as a display's frame would.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Headless frames take no time at all: wait for the transfer worker
+        // to hand something over (at most a moment, as a display's frame).
+        context.WaitForHandOver(std::chrono::milliseconds(1));
     }
     return ScriptOutcome::Fail("the load of the load-mod page did not end");
 }

@@ -20,7 +20,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace app::ads {
@@ -37,14 +36,17 @@ using sdk::network_a::AdFormat;
 using sdk::network_a::AdNetwork;
 
 // Expectations about the network hold within a few frames: its answers come
-// from its own threads, which a headless run may outpace.
+// from its own threads, which a headless run may outpace, and reach the main
+// thread through the executor. Between two frames the script waits for such a
+// hand-over, at most kSettleWait.
 constexpr int kSettleFrames = 30;
+constexpr auto kSettleWait = std::chrono::milliseconds(2);
 
 ScriptOutcome Eventually(ScriptContext& context, const std::function<ScriptOutcome()>& check)
 {
     ScriptOutcome outcome = check();
     for (int i = 0; i < kSettleFrames && outcome.status == engine::ScriptStatus::Failed; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        context.WaitForHandOver(kSettleWait);
         if (!context.Frame()) {
             return {engine::ScriptStatus::Closed, {}};
         }

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace app {
@@ -55,9 +54,10 @@ ScriptCommand LoadMod()
                         return ScriptOutcome{engine::ScriptStatus::Closed, "closed while a mod loaded"};
                     }
                     ++frames;
-                    // Headless frames take no time at all: give the transfer
-                    // worker a moment, as a display's frame would.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    // Headless frames take no time at all: wait for the
+                    // transfer worker to hand something over (at most a
+                    // moment, as a display's frame).
+                    context.WaitForHandOver(std::chrono::milliseconds(1));
                 }
                 if (!task.IsDone()) {
                     return ScriptOutcome::Fail(fmt::format("loading '{}' did not end", key));

@@ -6,6 +6,7 @@
 #include "app/ui/LayoutAudit.h"
 #include "engine/core/GameObject.h"
 #include "engine/host/ScriptCommands.h"
+#include "engine/ui/FocusScope.h"
 #include "sdk/network_a/AdNetwork.h"
 #include "sdk/network_b/NetworkB.h"
 
@@ -28,30 +29,58 @@ using engine::ScriptOutcome;
 // Problems listed in one failure before the rest are only counted.
 constexpr std::size_t kShownProblems = 8;
 
+// The audit's findings about `root`, as one failure.
+ScriptOutcome AuditOutcome(const engine::GameObject& root)
+{
+    const std::vector<std::string> problems = LayoutAudit::Check(root);
+    if (problems.empty()) {
+        return ScriptOutcome::Ok();
+    }
+    std::string message = fmt::format("{} at {} % text: {} layout problem(s)", root.Path(),
+                                      UserSettings::Current().TextSizePercent(), problems.size());
+    for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
+        message += "\n  " + problems[i];
+    }
+    return ScriptOutcome::Fail(message);
+}
+
 ScriptCommand ExpectFits()
 {
-    return {"expect-fits", "expect-fits", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                if (!args.empty()) {
-                    error = "expect-fits takes no words";
+    return {"expect-fits", "expect-fits [TARGET]",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                if (!words.Count(0, 1)) {
                     return std::nullopt;
                 }
-                return [](ScriptContext&) {
-                    StackPages* stack = StackPages::Instance();
-                    BasePage* page = stack != nullptr && stack->Count() > 0 ? stack->GetCurrentPage() : nullptr;
-                    if (page == nullptr) {
-                        return ScriptOutcome::Fail("expect-fits: no page is shown");
+                if (args.empty()) {
+                    return [](ScriptContext&) {
+                        StackPages* stack = StackPages::Instance();
+                        BasePage* page = stack != nullptr && stack->Count() > 0 ? stack->GetCurrentPage() : nullptr;
+                        if (page == nullptr) {
+                            return ScriptOutcome::Fail("expect-fits: no page is shown");
+                        }
+                        return AuditOutcome(page->GetGameObject());
+                    };
+                }
+                if (words.Is(0, "top")) {
+                    return [](ScriptContext&) {
+                        const engine::FocusScope* top = engine::FocusScope::Top();
+                        if (top == nullptr) {
+                            return ScriptOutcome::Fail("expect-fits top: nothing holds the focus");
+                        }
+                        return AuditOutcome(top->GetGameObject());
+                    };
+                }
+                auto target = words.Target(0);
+                if (!target) {
+                    return std::nullopt;
+                }
+                return [target = *target](ScriptContext& context) {
+                    const engine::GameObject* root = context.Find(target);
+                    if (root == nullptr || !root->ActiveInHierarchy()) {
+                        return ScriptOutcome::Fail("expect-fits: " + engine::DescribeTarget(context, target));
                     }
-                    const std::vector<std::string> problems = LayoutAudit::Check(page->GetGameObject());
-                    if (problems.empty()) {
-                        return ScriptOutcome::Ok();
-                    }
-                    std::string message =
-                        fmt::format("page {} at {} % text: {} layout problem(s)", page->GetGameObject().Name(),
-                                    UserSettings::Current().TextSizePercent(), problems.size());
-                    for (std::size_t i = 0; i < problems.size() && i < kShownProblems; ++i) {
-                        message += "\n  " + problems[i];
-                    }
-                    return ScriptOutcome::Fail(message);
+                    return AuditOutcome(*root);
                 };
             }};
 }

@@ -1,5 +1,7 @@
 // Script commands for the user's settings and the layout they change:
-//   expect-fits                  the top page passes the layout audit
+//   expect-fits [top|TARGET]     the top page passes the layout audit; or what
+//                                holds the focus (a dialog, an ad, a form), or
+//                                what TARGET names
 //                                (app/ui/LayoutAudit.h): nothing cut, nothing
 //                                overlapping
 //   text-size PERCENT            stores a text size, as the settings page does

@@ -1,13 +1,17 @@
 #include "app/ui/LayoutAudit.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/host/ScreenFit.h"
 #include "engine/host/ScriptTarget.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/TextScale.h"
 
 #include <fmt/format.h>
 
@@ -26,7 +30,8 @@ struct PlacedText {
     engine::Rect bounds;
 };
 
-struct PlacedControl {
+// A control, or a picture: an image that is no part of a control.
+struct PlacedBox {
     const engine::GameObject* object;
     engine::Rect bounds;
 };
@@ -71,6 +76,39 @@ bool IsDescendantOf(const engine::GameObject& object, const engine::GameObject& 
         }
     }
     return false;
+}
+
+// A Selectable, or what takes the focus of its own (a text field, an ad).
+bool IsControl(const engine::GameObject& object)
+{
+    return object.GetComponent<engine::Selectable>() != nullptr || object.GetComponent<engine::IFocusable>() != nullptr;
+}
+
+bool IsInControl(const engine::GameObject& object)
+{
+    for (const engine::GameObject* at = &object; at != nullptr; at = at->Parent()) {
+        if (at->GetComponent<engine::Selectable>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A picture that shows: an image drawn in some colour, not the face of a
+// control (the control's own bounds stand for it).
+bool IsPicture(const engine::GameObject& object)
+{
+    const auto* image = object.GetComponent<engine::Image>();
+    return image != nullptr && image->IsActiveAndEnabled() && image->GetColor().a > 0.0f && !IsInControl(object);
+}
+
+// Whether a picture and another box may share their place: the one holds
+// the other (a panel behind its labels, a badge on a card), or lies wholly
+// on it. Only a partial overlap hides part of one under the other.
+bool AreNested(const PlacedBox& picture, const engine::GameObject& other, const engine::Rect& otherBounds)
+{
+    return IsDescendantOf(other, *picture.object) || IsDescendantOf(*picture.object, other) ||
+           Inside(otherBounds, picture.bounds) || Inside(picture.bounds, otherBounds);
 }
 
 std::string Quote(const std::string& text)
@@ -141,15 +179,26 @@ std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
     const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::Width()),
                               static_cast<float>(engine::Screen::Height())};
     std::vector<std::string> problems;
+    if (engine::Screen::Width() < kSmallestScreenWidth) {
+        problems.push_back(fmt::format(
+            "the screen is {} x {} pixels, narrower than the {} the layout is made for: body text is {:.1f} "
+            "pixels tall, and legible text needs 8",
+            engine::Screen::Width(), engine::Screen::Height(), kSmallestScreenWidth,
+            engine::TextScale::kBodySize * static_cast<float>(engine::Screen::Width()) /
+                static_cast<float>(engine::ScreenFit::kDesignWidth)));
+    }
     std::vector<PlacedText> texts;
-    std::vector<PlacedControl> controls;
+    std::vector<PlacedBox> controls;
+    std::vector<PlacedBox> pictures;
     for (const engine::GameObject* object : objects) {
         const engine::Visibility visibility = engine::ScriptTargets::VisibilityOf(*object);
         if (!visibility.isVisible || !visibility.hasRect) {
             continue;
         }
-        if (object->GetComponent<engine::Selectable>() != nullptr) {
+        if (IsControl(*object)) {
             controls.push_back({object, visibility.visibleRect});
+        } else if (IsPicture(*object)) {
+            pictures.push_back({object, visibility.visibleRect});
         }
         const auto* label = object->GetComponent<engine::TextLabel>();
         if (label == nullptr || label->Text().empty() || label->GetColor().a <= 0.0f) {
@@ -185,8 +234,8 @@ std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
-            const PlacedControl& a = controls[i];
-            const PlacedControl& b = controls[j];
+            const PlacedBox& a = controls[i];
+            const PlacedBox& b = controls[j];
             if (!IsDescendantOf(*a.object, *b.object) && !IsDescendantOf(*b.object, *a.object) &&
                 Overlap(a.bounds, b.bounds)) {
                 problems.push_back(fmt::format("control {} overlaps control {}", a.object->Path(), b.object->Path()));
@@ -194,10 +243,32 @@ std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
         }
     }
     for (const PlacedText& text : texts) {
-        for (const PlacedControl& control : controls) {
+        for (const PlacedBox& control : controls) {
             if (!IsDescendantOf(*text.object, *control.object) && Overlap(text.bounds, control.bounds)) {
                 problems.push_back(fmt::format("{} {} lies over control {}", text.object->Path(), Quote(text.text),
                                                control.object->Path()));
+            }
+        }
+        for (const PlacedBox& picture : pictures) {
+            if (Overlap(text.bounds, picture.bounds) && !AreNested(picture, *text.object, text.bounds)) {
+                problems.push_back(fmt::format("{} {} overlaps image {}", text.object->Path(), Quote(text.text),
+                                               picture.object->Path()));
+            }
+        }
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        for (std::size_t j = i + 1; j < pictures.size(); ++j) {
+            if (Overlap(pictures[i].bounds, pictures[j].bounds) &&
+                !AreNested(pictures[i], *pictures[j].object, pictures[j].bounds)) {
+                problems.push_back(
+                    fmt::format("image {} overlaps image {}", pictures[i].object->Path(), pictures[j].object->Path()));
+            }
+        }
+        for (const PlacedBox& control : controls) {
+            if (Overlap(pictures[i].bounds, control.bounds) &&
+                !AreNested(pictures[i], *control.object, control.bounds)) {
+                problems.push_back(
+                    fmt::format("image {} overlaps control {}", pictures[i].object->Path(), control.object->Path()));
             }
         }
     }

@@ -8,12 +8,22 @@ namespace detail {
 
 bool PostQueue::Post(std::function<void()>& action)
 {
-    std::lock_guard lock(_mutex);
-    if (_isClosed) {
-        return false;  // the caller destroys the action, outside the lock
+    {
+        std::lock_guard lock(_mutex);
+        if (_isClosed) {
+            return false;  // the caller destroys the action, outside the lock
+        }
+        _actions.push_back(std::move(action));
     }
-    _actions.push_back(std::move(action));
+    _posted.notify_all();
     return true;
+}
+
+bool PostQueue::WaitForPost(std::chrono::milliseconds longest)
+{
+    std::unique_lock lock(_mutex);
+    _posted.wait_for(lock, longest, [this] { return !_actions.empty() || _isClosed; });
+    return !_actions.empty();
 }
 
 std::vector<std::function<void()>> PostQueue::TakeAll()
@@ -33,9 +43,12 @@ std::size_t PostQueue::Size() const
 std::vector<std::function<void()>> PostQueue::Close()
 {
     std::vector<std::function<void()>> dropped;
-    std::lock_guard lock(_mutex);
-    _isClosed = true;
-    dropped.swap(_actions);
+    {
+        std::lock_guard lock(_mutex);
+        _isClosed = true;
+        dropped.swap(_actions);
+    }
+    _posted.notify_all();
     return dropped;
 }
 

@@ -11,6 +11,8 @@
 // (with what it captured) is destroyed on the posting thread.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -30,9 +32,13 @@ public:
     // so the caller destroys it outside the lock.
     std::vector<std::function<void()>> Close();
     bool IsClosed() const;
+    // True once an action is queued; false when `longest` passed first or
+    // the queue is closed.
+    bool WaitForPost(std::chrono::milliseconds longest);
 
 private:
     mutable std::mutex _mutex;
+    std::condition_variable _posted;
     std::vector<std::function<void()>> _actions;
     bool _isClosed = false;
 };
@@ -76,6 +82,10 @@ public:
     // Drops what is queued and every later post (shutdown).
     void Close();
     bool IsClosed() const { return _queue->IsClosed(); }
+    // Main thread: waits until another thread posts (or something is already
+    // queued), at most `longest`, for waits on work that runs on other threads
+    // while headless frames take no time. True when an action is queued.
+    bool WaitForPost(std::chrono::milliseconds longest) { return _queue->WaitForPost(longest); }
 
 private:
     std::shared_ptr<detail::PostQueue> _queue;

@@ -28,8 +28,6 @@ public:
     // Data assets declare their fields like components do.
     virtual void Fields(FieldVisitor& visitor);
 
-    const std::string& TypeName() const;
-
 private:
     std::string _resourcePath;
 };

@@ -81,9 +81,6 @@ public:
     // reads templates, clones and dumps. Subclasses call their base first.
     virtual void Fields(FieldVisitor& visitor);
 
-    // The registered type name ("BasePage"); empty for unregistered types.
-    const std::string& TypeName() const;
-
     // Whether the component is a T (or derives from it), without a
     // dynamic_cast after the first question of its class.
     template <class T>

@@ -73,7 +73,7 @@ TreeCopy CopyTree(const GameObject& original)
         reader.Read(*job.copy);
         for (const std::string& error : reader.Errors()) {
             Log::ErrorFormat("Instantiate: \"{}\" ({}): {}", job.original->GetGameObject().Path(),
-                             job.original->TypeName(), error);
+                             TypeRegistry::NameOf(*job.original), error);
         }
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/data/TypeRegistry.h"
 
 #include <fmt/format.h>
 
@@ -164,7 +165,7 @@ void JsonFieldWriter::AssetField(std::string_view name, std::shared_ptr<Asset>& 
     if (!asset->ResourcePath().empty()) {
         return Put(name, asset->ResourcePath());
     }
-    Put(name, json{{"type", asset->TypeName()}});
+    Put(name, json{{"type", TypeRegistry::NameOf(*asset)}});
 }
 
 bool JsonFieldWriter::BeginArray(std::string_view name, std::size_t& /*size*/)

@@ -511,7 +511,7 @@ std::shared_ptr<Asset> ResourceCache::FindAsset(std::string_view path, AssetFilt
             return part;
         }
         if (asset != nullptr) {
-            otherKind = otherKind.empty() ? asset->TypeName() : otherKind;
+            otherKind = otherKind.empty() ? TypeRegistry::NameOf(*asset) : otherKind;
         } else if (failure.error.empty() || (attempt.isLogged && !failure.isLogged)) {
             failure = attempt;
         }

@@ -227,7 +227,7 @@ void TemplateLoader::AddComponent(const json& entry, Place pointer, GameObject& 
         const Transform& current = object.GetTransform();
         if (dynamic_cast<Transform*>(created.get()) != nullptr && typeid(current) != typeid(Transform)) {
             return Error(pointer, fmt::format("\"{}\" cannot replace the object's transform \"{}\"", typeName,
-                                              object.GetTransform().TypeName()));
+                                              TypeRegistry::NameOf(object.GetTransform())));
         }
         target = &object.AddComponent(std::move(created));
     }

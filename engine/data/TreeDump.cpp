@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/data/JsonFieldWriter.h"
+#include "engine/data/TypeRegistry.h"
 
 namespace engine {
 namespace {
@@ -18,7 +19,7 @@ json DumpObject(const GameObject& object, const GameObject& root, const DumpOpti
     json components = json::array();
     for (const auto& owned : object.Components()) {
         Component& component = *owned;
-        const std::string& registered = component.TypeName();
+        const std::string& registered = TypeRegistry::NameOf(component);
         JsonFieldWriter writer(JsonWriteOptions{&root, nullptr, nullptr});
         components.push_back(
             {{"type", registered.empty() ? std::string(detail::TypeNameForRef(typeid(component))) : registered},

@@ -108,15 +108,6 @@ void TypeRegistry::Clear()
     r = Registry{};
 }
 
-const std::string& Component::TypeName() const
-{
-    return TypeRegistry::NameOf(*this);
-}
-const std::string& Asset::TypeName() const
-{
-    return TypeRegistry::NameOf(*this);
-}
-
 void RegisterEngineTypes()
 {
     TypeRegistry::RegisterComponent<Transform>("Transform");

@@ -288,6 +288,8 @@ private:
         });
         context.SetReadScreenFunction(
             [this](ScreenPixels& pixels, std::string& error) { return _platform->ReadScreen(pixels, error); });
+        context.SetDeviceInputFunction(
+            [this](const DeviceInput& input, std::string& error) { return _platform->SendDeviceInput(input, error); });
         // What a script writes stays in the data folder, wherever the script
         // itself lives (the content folder, a checkout).
         std::error_code ec;

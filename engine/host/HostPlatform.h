@@ -24,6 +24,19 @@ struct PlatformOptions {
     std::filesystem::path screenshotDir;
 };
 
+// Input as a device sends it to the platform, so that a script can drive
+// the window's own event handling: a key by the platform's name for it
+// ("Tab", "Return", "Down"), a game controller plugged in for the run, or
+// one of that controller's buttons by the platform's name ("a", "dpdown").
+struct DeviceInput {
+    enum class Kind { Key, ConnectController, ControllerButton };
+    Kind kind = Kind::Key;
+    std::string name;
+    bool isShift = false;
+    // A press, or the release that follows it.
+    bool isDown = true;
+};
+
 class HostPlatform {
 public:
     virtual ~HostPlatform() = default;
@@ -43,6 +56,10 @@ public:
     // Draws the whole screen now, changed or not, without showing it;
     // returns the number of graphics drawn (benchmarks).
     virtual int DrawNow() = 0;
+    // Hands `input` to the platform's own event queue, read by the next
+    // PumpEvents; false with `error` set when the platform has no such
+    // device or no such key or button.
+    virtual bool SendDeviceInput(const DeviceInput& input, std::string& error) = 0;
 };
 
 struct WindowError {

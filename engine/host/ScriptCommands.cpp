@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/host/DeviceScriptCommands.h"
 #include "engine/host/FocusScriptCommands.h"
 #include "engine/host/SceneDump.h"
 #include "engine/host/Script.h"
@@ -32,6 +33,11 @@ bool ScriptContext::Frame()
     }
     _runtime.Frame();
     return true;
+}
+
+void ScriptContext::WaitForHandOver(std::chrono::milliseconds longest)
+{
+    _runtime.GetExecutor().WaitForPost(longest);
 }
 
 bool ScriptContext::RunFrames(int count)
@@ -75,6 +81,15 @@ bool ScriptContext::ReadScreen(ScreenPixels& pixels, std::string& error)
         return false;
     }
     return _readScreen(pixels, error);
+}
+
+bool ScriptContext::SendDeviceInput(const DeviceInput& input, std::string& error)
+{
+    if (!_deviceInput) {
+        error = "this host reads no devices";
+        return false;
+    }
+    return _deviceInput(input, error);
 }
 
 std::filesystem::path ScriptContext::ResolvePath(std::string_view path) const
@@ -472,6 +487,7 @@ ScriptCommandTable ScriptCommandTable::WithBuiltins()
     }
     RegisterTextScriptCommands(table);
     RegisterFocusScriptCommands(table);
+    RegisterDeviceScriptCommands(table);
     return table;
 }
 

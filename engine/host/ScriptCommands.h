@@ -12,6 +12,7 @@
 //                                times one a frame (TextScriptCommands.h)
 //   type, compose, clipboard, expect-keyboard: TextScriptCommands.h
 //   expect-focus, a11y-dump, expect-a11y: FocusScriptCommands.h
+//   device-key, device-controller, device-button: DeviceScriptCommands.h
 //   focus lost|gained            the app loses or gains focus
 //   screenshot FILE              the whole screen as PNG
 //   dump FILE                    the scene as JSON (SceneDump.h)
@@ -22,10 +23,12 @@
 //   quit                         ends the script successfully
 #pragma once
 
+#include "engine/host/HostPlatform.h"
 #include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptTarget.h"
 #include "engine/render/ScreenPixels.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -78,6 +81,10 @@ public:
     {
         _readScreen = std::move(readScreen);
     }
+    void SetDeviceInputFunction(std::function<bool(const DeviceInput&, std::string&)> send)
+    {
+        _deviceInput = std::move(send);
+    }
     // Relative paths of `dump` and `screenshot` are taken from here (the
     // host's data folder).
     void SetBaseFolder(std::filesystem::path folder) { _baseFolder = std::move(folder); }
@@ -86,11 +93,17 @@ public:
 
     bool Frame();
     bool RunFrames(int count);
+    // Between frames of a wait on work that runs on other threads (headless
+    // frames take no time): until that work hands something over to the main
+    // thread, at most `longest`.
+    void WaitForHandOver(std::chrono::milliseconds longest);
     // Runs frames until `seconds` of unscaled time have passed.
     bool RunFor(double seconds);
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
     // What the screen shows now.
     bool ReadScreen(ScreenPixels& pixels, std::string& error);
+    // Hands input to the platform as its device would (HostPlatform::SendDeviceInput).
+    bool SendDeviceInput(const DeviceInput& input, std::string& error);
 
     std::filesystem::path ResolvePath(std::string_view path) const;
     std::filesystem::path ResolveScreenshotPath(std::string_view path) const;
@@ -104,6 +117,7 @@ private:
     std::function<bool()> _frame;
     std::function<bool(const std::filesystem::path&, std::string&)> _screenshot;
     std::function<bool(ScreenPixels&, std::string&)> _readScreen;
+    std::function<bool(const DeviceInput&, std::string&)> _deviceInput;
     std::filesystem::path _baseFolder;
     std::filesystem::path _screenshotFolder;
 };

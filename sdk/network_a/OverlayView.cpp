@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/localization/AccessibleName.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -152,6 +153,9 @@ void OverlayView::Build()
                 _actions.close();
             }
         });
+    // The cross says nothing to a screen reader: its name does, in the
+    // app's language.
+    _closeButton.Get()->AddComponent<engine::AccessibleName>().SetString({{"Dialogs", "CloseAd"}});
     full.SetActive(false);
     _fullScreen = full;
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/localization/AccessibleName.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -141,6 +142,8 @@ void NetworkBOverlay::Build()
 
     _skip = TapArea(ad, "Skip", {1, 1}, {-170, -110}, {260, 110}, kDeepViolet, "Skip", kAmber, OnSkipClick);
     _close = TapArea(ad, "Close", {1, 1}, {-110, -110}, {130, 130}, kAmber, "X", kDeepViolet, OnCloseClick);
+    // The cross is named for screen readers in the app's language.
+    _close.Get()->AddComponent<engine::AccessibleName>().SetString({{"Dialogs", "CloseAd"}});
     ad.SetActive(false);
     _ad = ad;
 

@@ -9,6 +9,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/localization/LocalizedString.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/RectTransform.h"
 
@@ -197,6 +198,51 @@ NativeAdBoxColliderDisabler* NativeComponentsContainer::CreateDisabler(engine::G
     auto& disabler = object.AddComponent<NativeAdBoxColliderDisabler>();
     disabler.DependentCollider = toCreateDisabler.GetComponent<engine::BoxCollider>();
     return &disabler;
+}
+
+engine::GameObject* NativeComponentsContainer::PressedView() const
+{
+    if (_shown == nullptr || _shown->NativeAd == nullptr) {
+        return nullptr;
+    }
+    const engine::Component* views[] = {_buttonText.Get(),   _headlineText.Get(), _iconTexture.Get(),
+                                        _imageTexture.Get(), _bodyText.Get(),     _advertiserText.Get()};
+    for (const engine::Component* view : views) {
+        if (view != nullptr && view->GetGameObject().ActiveInHierarchy()) {
+            return &view->GetGameObject();
+        }
+    }
+    return nullptr;
+}
+
+bool NativeComponentsContainer::CanTakeFocus() const
+{
+    return PressedView() != nullptr;
+}
+
+void NativeComponentsContainer::OnSubmit()
+{
+    if (engine::GameObject* view = PressedView()) {
+        // The ad goes on living through the click, whatever the pool does.
+        const std::shared_ptr<LoadedNative> shown = _shown;
+        shown->NativeAd->Click(*view);
+    }
+}
+
+void NativeComponentsContainer::DescribeAccessible(engine::AccessibleNode& node)
+{
+    if (PressedView() == nullptr) {
+        // Loading: its text says so.
+        return;
+    }
+    const sdk::network_a::NativeAd& ad = *_shown->NativeAd;
+    const std::string& title = !ad.GetHeadlineText().empty() ? ad.GetHeadlineText() : ad.GetAdvertiserText();
+    const std::string word = engine::LocalizedString{{"UI", "A11y.NativeAd"}}.GetLocalizedString();
+    node.role = engine::AccessibleRole::Button;
+    node.name = title.empty() ? word : word + ": " + title;
+    node.isFocusable = true;
+    // Its texts are its name, as a button's are.
+    node.children.clear();
 }
 
 }  // namespace app::ads::native

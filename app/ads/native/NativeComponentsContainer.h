@@ -6,6 +6,11 @@
 // clock (offline, no fill) hides, rather than wait on "Ad loading…" with
 // empty boxes; it stays in the pool, and shows again with an ad that comes
 // later.
+//
+// A filled slot is one control for the keyboard and for screen readers: it
+// joins the focus order, Enter presses it as a tap on its call to action
+// would (not counted while an overlay covers it, as a tap would not be),
+// and the tree names it "Ad: " and its headline in the app's language.
 #pragma once
 
 #include "app/ads/native/LoadedNative.h"
@@ -13,6 +18,8 @@
 #include "engine/async/Task.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/AccessibleNode.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 
@@ -25,7 +32,10 @@ namespace app::ads::native {
 
 class NativeAdController;
 
-class NativeComponentsContainer final : public engine::Component {
+class NativeComponentsContainer final : public engine::Component,
+                                        public engine::IFocusable,
+                                        public engine::ISubmitHandler,
+                                        public engine::IAccessibleSource {
 public:
     // Seconds a slot waits for its first ad before it hides.
     static constexpr float kDefaultLoadingWait = 8.0f;
@@ -60,6 +70,12 @@ public:
 
     void Fields(engine::FieldVisitor& visitor) override;
 
+    bool CanTakeFocus() const override;
+    void OnFocusEnter() override {}
+    void OnFocusLeave() override {}
+    void OnSubmit() override;
+    void DescribeAccessible(engine::AccessibleNode& node) override;
+
 protected:
     void Awake() override;
     void Start() override;
@@ -68,6 +84,9 @@ protected:
 private:
     static NativeAdController* Pool();
     engine::Task<> GiveUpAfterTheWait();
+    // The view a key press acts on: the call to action, or the first other
+    // view that shows; null while the slot shows no ad.
+    engine::GameObject* PressedView() const;
 
     std::vector<engine::Ref<NativeAdBoxColliderDisabler>> _disablers;
     engine::Ref<engine::GameObject> _loadingState;

@@ -65,6 +65,12 @@ public:
 
     bool IsWindowed() const override { return false; }
     bool PumpEvents(Runtime& /*runtime*/) override { return true; }
+
+    bool SendDeviceInput(const DeviceInput& /*input*/, std::string& error) override
+    {
+        error = "a headless run reads no devices; device input needs a window (run without --headless)";
+        return false;
+    }
     void Present() override {}
 
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override

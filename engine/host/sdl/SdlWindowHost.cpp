@@ -4,7 +4,9 @@
 // keyboard focus, and a game controller's d-pad, A and B buttons do the
 // same as the arrows, Enter and the back key (its shoulder buttons as
 // Shift+Tab and Tab); focus changes and resizes reach the engine; F12 saves a
-// screenshot. An unchanged scene is not drawn again: the loop then only
+// screenshot. Scripts send keys and controller buttons through SDL's own
+// event queue (SendDeviceInput), with a virtual controller that SDL treats
+// as a real one. An unchanged scene is not drawn again: the loop then only
 // waits for events until the next frame is due.
 #include "engine/host/HostPlatform.h"
 #include "engine/host/ScreenFit.h"
@@ -112,6 +114,10 @@ public:
         for (SDL_GameController* controller : _controllers) {
             SDL_GameControllerClose(controller);
         }
+        if (_virtualController != nullptr) {
+            SDL_JoystickClose(_virtualController);
+            SDL_JoystickDetachVirtual(_virtualControllerIndex);
+        }
         if (_isControllerUp) {
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         }
@@ -186,6 +192,20 @@ public:
         const int count = _renderer->Draw(Runtime::Current().GetScene());
         SDL_RenderPresent(_sdlRenderer);
         return count;
+    }
+
+    bool SendDeviceInput(const DeviceInput& input, std::string& error) override
+    {
+        switch (input.kind) {
+        case DeviceInput::Kind::Key:
+            return PushKey(input, error);
+        case DeviceInput::Kind::ConnectController:
+            return ConnectVirtualController(error);
+        case DeviceInput::Kind::ControllerButton:
+            return SetVirtualButton(input, error);
+        }
+        error = "unknown kind of device input";
+        return false;
     }
 
 private:
@@ -409,6 +429,81 @@ private:
         }
     }
 
+    bool PushKey(const DeviceInput& input, std::string& error) const
+    {
+        const SDL_Keycode key = SDL_GetKeyFromName(input.name.c_str());
+        if (key == SDLK_UNKNOWN) {
+            error = fmt::format("'{}' names no key (names as SDL writes them: Tab, Return, Down, Escape)", input.name);
+            return false;
+        }
+        SDL_Event event{};
+        event.type = input.isDown ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = SDL_GetWindowID(_window);
+        event.key.state = input.isDown ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        event.key.keysym.mod = static_cast<Uint16>(input.isShift ? KMOD_LSHIFT : KMOD_NONE);
+        if (SDL_PushEvent(&event) < 0) {
+            error = fmt::format("cannot queue the key '{}': {}", input.name, SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    // A controller with every button of SDL's standard layout, button i
+    // being SDL_GameControllerButton i. SDL announces it as it announces a
+    // controller plugged in: the next pump opens it (OpenController).
+    bool ConnectVirtualController(std::string& error)
+    {
+        if (!_isControllerUp) {
+            error = "this window has no game controller support";
+            return false;
+        }
+        if (_virtualController != nullptr) {
+            error = "a controller is connected already";
+            return false;
+        }
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1u;
+        desc.name = "Virtual controller";
+        _virtualControllerIndex = SDL_JoystickAttachVirtualEx(&desc);
+        if (_virtualControllerIndex < 0) {
+            error = fmt::format("cannot connect a virtual controller: {}", SDL_GetError());
+            return false;
+        }
+        _virtualController = SDL_JoystickOpen(_virtualControllerIndex);
+        if (_virtualController == nullptr) {
+            error = fmt::format("cannot open the virtual controller: {}", SDL_GetError());
+            SDL_JoystickDetachVirtual(_virtualControllerIndex);
+            return false;
+        }
+        return true;
+    }
+
+    bool SetVirtualButton(const DeviceInput& input, std::string& error)
+    {
+        if (_virtualController == nullptr) {
+            error = "no controller is connected (device-controller connect plugs one in)";
+            return false;
+        }
+        const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(input.name.c_str());
+        if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+            error = fmt::format(
+                "'{}' names no controller button (a, b, x, y, dpup, dpdown, dpleft, dpright, "
+                "leftshoulder, rightshoulder, ...)",
+                input.name);
+            return false;
+        }
+        if (SDL_JoystickSetVirtualButton(_virtualController, button, input.isDown ? SDL_PRESSED : SDL_RELEASED) != 0) {
+            error = fmt::format("cannot press the button '{}': {}", input.name, SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+
     void CloseController(SDL_JoystickID instance)
     {
         std::erase_if(_controllers, [instance](SDL_GameController* controller) {
@@ -510,6 +605,8 @@ private:
     bool _isVideoUp = false;
     bool _isControllerUp = false;
     std::vector<SDL_GameController*> _controllers;
+    SDL_Joystick* _virtualController = nullptr;
+    int _virtualControllerIndex = -1;
     bool _isExposed = true;
     bool _pendingScreenshot = false;
     bool _isFirstFrameShown = false;

@@ -1,7 +1,9 @@
-// Every page of the app, in every locale, at the largest text size, on the
-// design screen and on a small phone's (320 x 480): the layout
-// audit of each page (`expect-fits`, app/ui/LayoutAudit.h) finds no text cut
-// or running out of its box, and nothing overlapping.
+// Every page of the app, in every locale, at the normal and the largest
+// text size, on the design screen and on a small phone's (320 x 480): the
+// layout audit (`expect-fits`, app/ui/LayoutAudit.h) of each page, of the
+// start-up page and of the ads over the pages (interstitial, app-open,
+// rewarded) finds no text cut or running out of its box, and nothing
+// overlapping.
 #include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
@@ -26,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The pages in the order a user reaches them; each is audited once shown.
-constexpr const char* kWalk = R"(wait 1.5
+constexpr const char* kPagesWalk = R"(wait 1.5
 expect-page Main
 expect-fits
 tap name:Settings
@@ -94,11 +96,86 @@ expect-fits
 quit
 )";
 
+// With the networks answering: the start-up page, the native slots of the
+// main page and of a mod's page, the interstitial after closing the
+// settings and an app-open ad (each before and after its close button
+// shows), the ad page, and the rewarded ad over the load-mod page.
+constexpr const char* kAdsWalk = R"(frames 30
+expect name:StartLoad
+expect-fits name:StartLoad
+ads-start
+wait 3
+expect-page Main
+expect name:Action
+expect-fits
+expect-ad-loaded inter yes
+tap name:Settings
+wait 0.5
+tap name:Back
+frames 2
+expect-ad-showing inter
+expect-fits top
+wait 3.2
+expect name:CloseButton
+expect-fits top
+tap name:CloseButton
+wait 0.5
+expect-ad-showing none
+expect-ad-loaded app-open yes
+show-ad app-open
+frames 2
+expect-ad-showing app-open
+expect-fits top
+wait 3.2
+expect-fits top
+tap name:CloseButton
+wait 0.5
+expect-ad-showing none
+expect-ad-loaded reward yes
+host-game command blockgame
+tap name:Mods
+wait 0.6
+tap name:ModButton#2
+wait 0.8
+expect-page SelectedMod
+expect name:Action
+expect-fits
+tap name:Open
+wait 0.6
+expect-page ShowAD
+expect-fits
+tap name:Continue
+wait 0.8
+expect-page LoadMod
+expect-ad-showing reward
+expect-fits top
+wait-load
+earn-reward
+expect-fits top
+close-ad
+wait 0.5
+expect-fits
+quit
+)";
+
+struct Walk {
+    const char* name;
+    const char* ads;
+    const char* script;
+};
+
+constexpr Walk kWalks[] = {
+    {"Pages", "offline", kPagesWalk},
+    {"Ads", "normal", kAdsWalk},
+};
+
 struct WalkCase {
+    const Walk* walk;
     const char* locale;
     const char* screen;
     int width;
     int height;
+    int textPercent;
 };
 
 class TextScaleWalkTest : public testing::TestWithParam<WalkCase> {
@@ -115,7 +192,7 @@ protected:
     enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
 };
 
-TEST_P(TextScaleWalkTest, EveryPageFitsAtTwiceTheTextSize)
+TEST_P(TextScaleWalkTest, EveryPageFits)
 {
     const WalkCase& walk = GetParam();
     engine::HostHooks hooks;
@@ -126,12 +203,12 @@ TEST_P(TextScaleWalkTest, EveryPageFitsAtTwiceTheTextSize)
         app::settings::UserSettings::Current().UseHostOptions(options);
     };
     hooks.registerCommands = [](engine::ScriptCommandTable& table) { app::RegisterAppScriptCommands(table); };
-    std::ofstream(folder / "walk.script") << kWalk;
-    const int status =
-        engine::RunHost({"--headless", "--size", std::to_string(walk.width) + "x" + std::to_string(walk.height),
-                         "--text-scale", "200", "--locale", walk.locale, "--ads", "offline", "--script",
-                         (folder / "walk.script").string(), "--data-dir", (folder / "data").string()},
-                        hooks);
+    std::ofstream(folder / "walk.script") << walk.walk->script;
+    const int status = engine::RunHost(
+        {"--headless", "--size", std::to_string(walk.width) + "x" + std::to_string(walk.height), "--text-scale",
+         std::to_string(walk.textPercent), "--locale", walk.locale, "--ads", walk.walk->ads, "--script",
+         (folder / "walk.script").string(), "--data-dir", (folder / "data").string()},
+        hooks);
     if (status != 0) {
         std::ifstream in(folder / "data" / "addonshelf.log");
         std::stringstream errors;
@@ -140,24 +217,30 @@ TEST_P(TextScaleWalkTest, EveryPageFitsAtTwiceTheTextSize)
                 errors << line << '\n';
             }
         }
-        ADD_FAILURE() << walk.locale << " on " << walk.screen << ":\n" << errors.str();
+        ADD_FAILURE() << walk.walk->name << " in " << walk.locale << " on " << walk.screen << " at " << walk.textPercent
+                      << " %:\n"
+                      << errors.str();
     }
 }
 
 std::vector<WalkCase> Cases()
 {
     std::vector<WalkCase> cases;
-    for (const char* locale : {"en", "de", "fr", "es", "pl", "uk"}) {
-        cases.push_back({locale, "Design", 1080, 1920});
-        cases.push_back({locale, "SmallPhone", 320, 480});
+    for (const Walk& walk : kWalks) {
+        for (const char* locale : {"en", "de", "fr", "es", "pl", "uk"}) {
+            for (const int percent : {100, 200}) {
+                cases.push_back({&walk, locale, "Design", 1080, 1920, percent});
+                cases.push_back({&walk, locale, "SmallPhone", 320, 480, percent});
+            }
+        }
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(LocalesAndScreens, TextScaleWalkTest, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<WalkCase>& param) {
-                             std::string name = std::string(param.param.locale) + "_" + param.param.screen;
-                             return name;
+                             return std::string(param.param.walk->name) + "_" + param.param.locale + "_" +
+                                    param.param.screen + "_" + std::to_string(param.param.textPercent);
                          });
 
 // The settings page at the design size and at 100 %: every row, the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -67,6 +68,31 @@ TEST_F(MainThreadExecutorTest, ActionPostedWhileDrainingWaitsAndAFailureDoesNotS
     EXPECT_EQ(journal, (std::vector<std::string>{"first 1", "third 1", "posted while draining 2"}));
     EXPECT_EQ(log->Messages(engine::LogLevel::Exception),
               (std::vector<std::string>{"std::runtime_error: posted failure"}));
+}
+
+// The wait between the frames of a script that waits on another thread's
+// work: it ends with the first post, and at once when one is queued or the
+// queue is closed. (Its bound is long: only the post can end it in time.)
+TEST_F(MainThreadExecutorTest, AWaitForAPostEndsWithThePostOrAtOnceWhenQueuedOrClosed)
+{
+    using std::chrono::milliseconds;
+    engine::MainThreadExecutor executor;
+    EXPECT_FALSE(executor.WaitForPost(milliseconds(0)));
+
+    executor.Post([] {});
+    EXPECT_TRUE(executor.WaitForPost(milliseconds(10'000)));
+    executor.Drain();
+    EXPECT_EQ(executor.PendingCount(), 0u);
+
+    int ran = 0;
+    std::thread poster([&ran, posterHandle = executor.Poster()] { posterHandle.Post([&ran] { ++ran; }); });
+    EXPECT_TRUE(executor.WaitForPost(milliseconds(10'000)));
+    poster.join();
+    executor.Drain();
+    EXPECT_EQ(ran, 1);
+
+    executor.Close();
+    EXPECT_FALSE(executor.WaitForPost(milliseconds(10'000)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/data/JsonFieldWriter.h"
 #include "engine/data/Resources.h"
+#include "engine/data/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystems.h"
 
@@ -114,7 +115,8 @@ TEST_F(InstantiateTest, TheCopyKeepsEveryFieldSwitchAndComponent)
             all.push_back({object->Name(), object->ActiveSelf(), object->Layer()});
             for (const auto& component : object->Components()) {
                 engine::JsonFieldWriter writer(engine::JsonWriteOptions{&root});
-                all.push_back({component->TypeName(), component->IsEnabled(), writer.Write(*component)});
+                all.push_back(
+                    {engine::TypeRegistry::NameOf(*component), component->IsEnabled(), writer.Write(*component)});
             }
         }
         return all;

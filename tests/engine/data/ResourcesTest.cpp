@@ -1,4 +1,5 @@
 #include "engine/data/Resources.h"
+#include "engine/data/TypeRegistry.h"
 
 #include "DataFixture.h"
 
@@ -82,7 +83,7 @@ TEST_F(ResourcesTest, DataAssetsLoadIntoTheirRegisteredClass)
     ASSERT_NE(warm, nullptr);
     EXPECT_EQ(warm->main, Color(1, 0, 0, 1));
     EXPECT_EQ(warm->ResourcePath(), "Palettes/Warm");
-    EXPECT_EQ(warm->TypeName(), "Palette");
+    EXPECT_EQ(engine::TypeRegistry::NameOf(*warm), "Palette");
     EXPECT_EQ(warm->fallback, Resources::Load<Palette>("Palettes/Base"));
     EXPECT_EQ(warm->fallback->label, "base");
 }
