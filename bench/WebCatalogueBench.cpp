@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -114,9 +115,33 @@ void Generate(const fs::path& site, std::size_t count, std::int64_t version)
           engine::Ed25519::Sign(apptest::kTestCataloguePrivateKeyPem, bytes, error).value_or("") + "\n");
 }
 
+// The calling thread's CPU time: on a loaded machine a step's wall time
+// also counts the time others had the core.
+double CpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Longest {
+    double wallMs = 0;
+    double cpuMs = 0;
+
+    // One frame's catalogue step, measured.
+    void Step(wc::WebCatalogue& catalogue)
+    {
+        const auto start = Clock::now();
+        const double cpu = CpuMs();
+        catalogue.Update(0.0);
+        cpuMs = std::max(cpuMs, CpuMs() - cpu);
+        wallMs = std::max(wallMs, Ms(Clock::now() - start));
+    }
+};
+
 struct Run {
     Clock::duration total{};
-    Clock::duration longestStep{};
+    Longest longest;
 };
 
 // Steps the catalogue as a frame loop would until one more check is over.
@@ -127,9 +152,7 @@ Run Check(wc::WebCatalogue& catalogue)
     catalogue.RequestCheck();
     const auto start = Clock::now();
     while (catalogue.FinishedChecks() == before && Clock::now() - start < std::chrono::seconds(300)) {
-        const auto stepStart = Clock::now();
-        catalogue.Update(0.0);
-        run.longestStep = std::max(run.longestStep, Clock::now() - stepStart);
+        run.longest.Step(catalogue);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     run.total = Clock::now() - start;
@@ -173,9 +196,10 @@ int main(int argc, char** argv)
     {
         wc::WebCatalogue catalogue(options);
         const Run first = Check(catalogue);
-        std::printf("full first update: %.0f ms (version %lld, %s); longest main-thread step %.2f ms\n",
+        std::printf("full first update: %.0f ms (version %lld, %s); longest main-thread step %.2f ms (CPU %.2f ms)\n",
                     Ms(first.total), static_cast<long long>(catalogue.ShownVersion()),
-                    catalogue.LastFailure().empty() ? "ok" : catalogue.LastFailure().c_str(), Ms(first.longestStep));
+                    catalogue.LastFailure().empty() ? "ok" : catalogue.LastFailure().c_str(), first.longest.wallMs,
+                    first.longest.cpuMs);
         std::printf(
             "memory: %.0f MiB resident with %zu records, %.0f MiB before (%zu shipped records read) (+%.0f MiB)\n",
             ResidentMiB(), count, shippedMiB, shippedCount, ResidentMiB() - shippedMiB);
@@ -191,8 +215,11 @@ int main(int argc, char** argv)
         // cache, and 100,000 records replace 100,000 shown.
         Generate(folder / "site", count, 2);
         const Run second = Check(catalogue);
-        std::printf("second update, every record replaced: %.0f ms (version %lld); longest main-thread step %.2f ms\n",
-                    Ms(second.total), static_cast<long long>(catalogue.ShownVersion()), Ms(second.longestStep));
+        std::printf(
+            "second update, every record replaced: %.0f ms (version %lld); longest main-thread step %.2f ms "
+            "(CPU %.2f ms)\n",
+            Ms(second.total), static_cast<long long>(catalogue.ShownVersion()), second.longest.wallMs,
+            second.longest.cpuMs);
     }
     // A new start: the first frame waits for nothing; the cache, read and
     // checked on the worker, swaps in on a later frame.
@@ -202,16 +229,15 @@ int main(int argc, char** argv)
     wc::WebCatalogue warm(options);
     warm.LoadCached();
     const auto firstFrame = Clock::now() - warmStart;
-    Clock::duration longestStep{};
+    Longest longest;
     while (warm.IsLoading() && Clock::now() - warmStart < std::chrono::seconds(300)) {
-        const auto stepStart = Clock::now();
-        warm.Update(0.0);
-        longestStep = std::max(longestStep, Clock::now() - stepStart);
+        longest.Step(warm);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     std::printf(
         "warm start from the cache: %.2f ms to the first frame, %.0f ms to the catalogue swapped in "
-        "(version %lld); longest main-thread step %.2f ms\n",
-        Ms(firstFrame), Ms(Clock::now() - warmStart), static_cast<long long>(warm.ShownVersion()), Ms(longestStep));
+        "(version %lld); longest main-thread step %.2f ms (CPU %.2f ms)\n",
+        Ms(firstFrame), Ms(Clock::now() - warmStart), static_cast<long long>(warm.ShownVersion()), longest.wallMs,
+        longest.cpuMs);
     return 0;
 }

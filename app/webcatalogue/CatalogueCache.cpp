@@ -10,12 +10,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 namespace app::webcatalogue {
 namespace {
+
+std::string LowerCase(std::string code)
+{
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return code;
+}
 
 constexpr std::uintmax_t kMaxStateBytes = 64ull * 1024 * 1024;
 
@@ -178,11 +187,15 @@ bool CatalogueCache::StoreShard(const ShardRef& shard, const std::filesystem::pa
 }
 
 std::optional<CatalogueContent> CatalogueCache::ReadContent(const EntryFile& entry, const CatalogueLimits& limits,
-                                                            std::string& error) const
+                                                            std::string& error,
+                                                            const std::set<std::string>* locales) const
 {
     CatalogueContent content;
     content.version = entry.version;
     for (const ShardRef& shard : entry.shards) {
+        if (shard.kind == ShardKind::Strings && locales != nullptr && !locales->contains(LowerCase(shard.locale))) {
+            continue;
+        }
         const auto file = ShardFile(shard.sha256);
         const auto bytes = ReadRegularFile(file, limits.shardBytes, error);
         if (!bytes) {
@@ -202,6 +215,17 @@ std::optional<CatalogueContent> CatalogueCache::ReadContent(const EntryFile& ent
     return content;
 }
 
+std::optional<CatalogueContent::Strings> CatalogueCache::ReadStrings(const EntryFile& entry,
+                                                                     const CatalogueLimits& limits,
+                                                                     const std::set<std::string>& locales,
+                                                                     std::string& error) const
+{
+    EntryFile strings = entry;
+    std::erase_if(strings.shards, [](const ShardRef& shard) { return shard.kind != ShardKind::Strings; });
+    auto content = ReadContent(strings, limits, error, &locales);
+    return content ? std::optional(std::move(content->strings)) : std::nullopt;
+}
+
 void CatalogueCache::Prune(const EntryFile& entry) const
 {
     std::set<std::string> kept;
@@ -218,7 +242,7 @@ void CatalogueCache::Prune(const EntryFile& entry) const
 }
 
 std::optional<LoadedCatalogue> CatalogueCache::Load(const std::string& publicKeyHex, const CatalogueLimits& limits,
-                                                    std::string& error) const
+                                                    std::string& error, const std::set<std::string>* locales) const
 {
     auto state = ReadCurrent(error);
     if (!state) {
@@ -234,7 +258,7 @@ std::optional<LoadedCatalogue> CatalogueCache::Load(const std::string& publicKey
         error = entry.error;
         return std::nullopt;
     }
-    auto content = ReadContent(*entry.value, limits, error);
+    auto content = ReadContent(*entry.value, limits, error, locales);
     if (!content) {
         return std::nullopt;
     }

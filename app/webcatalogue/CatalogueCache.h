@@ -59,17 +59,23 @@ public:
     // error names `url` and what differs.
     bool StoreShard(const ShardRef& shard, const std::filesystem::path& download, const std::string& url,
                     std::string& error) const;
-    // Reads every shard of `entry` (checking each one's hash again) into one
-    // catalogue.
+    // Reads the shards of `entry` (checking each one's hash again) into one
+    // catalogue: every records shard, and the strings shards of `locales`
+    // (lowercase codes), or of every locale when that is null.
     std::optional<CatalogueContent> ReadContent(const EntryFile& entry, const CatalogueLimits& limits,
-                                                std::string& error) const;
+                                                std::string& error,
+                                                const std::set<std::string>* locales = nullptr) const;
+    // The strings shards of `locales` alone.
+    std::optional<CatalogueContent::Strings> ReadStrings(const EntryFile& entry, const CatalogueLimits& limits,
+                                                         const std::set<std::string>& locales,
+                                                         std::string& error) const;
     // Removes stored shards that `entry` does not name.
     void Prune(const EntryFile& entry) const;
 
     // The current catalogue, checked against the trusted key; nothing (with
     // `error`) when there is none or it does not check out.
     std::optional<LoadedCatalogue> Load(const std::string& publicKeyHex, const CatalogueLimits& limits,
-                                        std::string& error) const;
+                                        std::string& error, const std::set<std::string>* locales = nullptr) const;
 
 private:
     std::filesystem::path _folder;

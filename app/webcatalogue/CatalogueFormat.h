@@ -84,7 +84,8 @@ struct CatalogueContent {
     std::vector<std::shared_ptr<ModData>> records;
     std::vector<RecordPictures> pictures;  // one per record
     // Names and descriptions by locale code, then entry.
-    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> strings;
+    using Strings = std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>>;
+    Strings strings;
 };
 
 // JSON text through the app's one JSON reader, with the catalogue's depth

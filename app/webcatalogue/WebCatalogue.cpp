@@ -20,6 +20,7 @@
 #include <sstream>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace app::webcatalogue {
 namespace {
@@ -149,9 +150,10 @@ void WebCatalogue::LoadCached()
     const std::string key = _options.publicKeyHex;
     const CatalogueLimits limits = _options.limits;
     const std::filesystem::path resources = _options.resourcesFolder;
+    const std::set<std::string> locales = WantedLocales();
     PostToWorker([=, this] {
         WorkerResult result;
-        auto loaded = _cache.Load(key, limits, result.error);
+        auto loaded = _cache.Load(key, limits, result.error, &locales);
         if (!loaded) {
             std::error_code ec;
             if (!std::filesystem::exists(_cache.Folder() / "current.json", ec)) {
@@ -160,8 +162,8 @@ void WebCatalogue::LoadCached()
             return result;
         }
         result.pictures = IndexShippedPictures(resources);
-        result.pictureUses = Prepare(loaded->content, loaded->state.url);
-        result.records = CompactCatalogue::FromRecords(std::move(loaded->content.records));
+        Prepare(loaded->content, loaded->state.url, result);
+        result.locales = locales;
         result.loaded = std::move(loaded);
         return result;
     });
@@ -195,6 +197,16 @@ void WebCatalogue::Update(double now)
         PollEntry();
     } else if (_stage == Stage::Shards) {
         PollShards();
+    }
+    TakeLocaleTexts();
+    // The languages can change on any frame (and are first known once the
+    // localization has read its files): two compares a frame notice it.
+    if (const engine::Localization* localization = engine::Localization::Current()) {
+        if (localization->SelectedLocale().Code() != _seenLocales.first ||
+            localization->DefaultLocale().Code() != _seenLocales.second) {
+            _seenLocales = {localization->SelectedLocale().Code(), localization->DefaultLocale().Code()};
+            LoadSelectedLocale();
+        }
     }
     _pictures->Update(now);
     const bool isDue = _lastCheckAt && now - *_lastCheckAt >= _options.refreshSeconds;
@@ -348,7 +360,7 @@ void WebCatalogue::OnWorker(WorkerResult result)
         _stage = Stage::Idle;
         if (result.loaded) {
             _shippedPictures = std::move(result.pictures);
-            Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
+            Show(std::move(*result.loaded), std::move(result.records), result.pictureUses, std::move(result.locales));
         } else if (!result.error.empty()) {
             engine::Log::ErrorFormat("catalogue cache: {}; showing the shipped catalogue", result.error);
         }
@@ -392,7 +404,7 @@ void WebCatalogue::OnWorker(WorkerResult result)
         if (result.pictures) {
             _shippedPictures = std::move(result.pictures);
         }
-        Show(std::move(*result.loaded), std::move(result.records), result.pictureUses);
+        Show(std::move(*result.loaded), std::move(result.records), result.pictureUses, std::move(result.locales));
         Finish();
     }
 }
@@ -404,11 +416,12 @@ void WebCatalogue::StartBuilding()
     const CurrentState state = *_newState;
     const CatalogueLimits limits = _options.limits;
     const bool needsPictures = _shippedPictures == nullptr;
+    const std::set<std::string> locales = WantedLocales();
     const std::filesystem::path resources = _options.resourcesFolder;
     PostToWorker([=, this] {
         WorkerResult built;
         std::string error;
-        auto content = _cache.ReadContent(entry, limits, error);
+        auto content = _cache.ReadContent(entry, limits, error, &locales);
         if (!content) {
             built.error = error;
             return built;
@@ -421,8 +434,8 @@ void WebCatalogue::StartBuilding()
         if (needsPictures) {
             built.pictures = IndexShippedPictures(resources);
         }
-        built.pictureUses = Prepare(*content, state.url);
-        built.records = CompactCatalogue::FromRecords(std::move(content->records));
+        Prepare(*content, state.url, built);
+        built.locales = locales;
         built.loaded = LoadedCatalogue{state, entry, std::move(*content)};
         return built;
     });
@@ -500,11 +513,11 @@ void WebCatalogue::Finish()
     ++_finishedChecks;
 }
 
-std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& content, const std::string& url)
+void WebCatalogue::Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into)
 {
-    std::vector<PictureUse> uses;
+    std::vector<PictureUse>& uses = into.pictureUses;
     std::unordered_map<std::string, std::size_t> bySha;
-    auto use = [&](const PictureRef& ref, std::uint32_t record, std::int32_t slot) {
+    auto use = [&](const PictureRef& ref, ModData* record, std::int32_t slot) {
         const auto [found, isNew] = bySha.try_emplace(ref.sha256, uses.size());
         if (isNew) {
             uses.push_back({ref, {}});
@@ -515,7 +528,7 @@ std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& co
         // Its file address is relative to where this catalogue was read.
         content.records[i]->CatalogueUrl = url;
         const RecordPictures& pictures = content.pictures[i];
-        const auto record = static_cast<std::uint32_t>(i);
+        ModData* record = content.records[i].get();
         if (pictures.icon) {
             use(*pictures.icon, record, -1);
         }
@@ -526,11 +539,22 @@ std::vector<WebCatalogue::PictureUse> WebCatalogue::Prepare(CatalogueContent& co
     }
     content.pictures.clear();
     content.pictures.shrink_to_fit();
-    return uses;
+    const std::size_t total = content.records.size();
+    into.records = CompactCatalogue::FromRecords(std::move(content.records));
+    // A record that did not fit is gone (logged): its uses go with it.
+    std::unordered_set<const ModData*> kept;
+    if (into.records->Count() < total) {
+        for (std::size_t i = 0; i < into.records->Count(); ++i) {
+            kept.insert(into.records->Record(i).get());
+        }
+    }
+    for (PictureUse& pictureUse : uses) {
+        std::erase_if(pictureUse.slots, [&](const auto& slot) { return !kept.empty() && !kept.contains(slot.first); });
+    }
 }
 
 void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
-                        const std::vector<PictureUse>& pictureUses)
+                        const std::vector<PictureUse>& pictureUses, std::set<std::string> locales)
 {
     CatalogueContent& content = loaded.content;
     engine::Localization::TableTexts oldTexts = std::move(content.strings);
@@ -550,11 +574,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCat
             sprite = _pictures->SpriteFor(use.picture.sha256, AddressOf(loaded.state.url, use.picture.path));
         }
         for (const auto& [record, slot] : use.slots) {
-            if (record >= records->Count()) {
-                continue;  // left out of the catalogue (logged)
-            }
-            ModData& data = *records->Record(record);
-            (slot < 0 ? data.Icon : data.Screenshots[static_cast<std::size_t>(slot)]) = sprite;
+            (slot < 0 ? record->Icon : record->Screenshots[static_cast<std::size_t>(slot)]) = sprite;
         }
     }
     const std::size_t count = records->Count();
@@ -565,6 +585,8 @@ void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCat
     _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
     _shownState = std::move(loaded.state);
+    _shownEntry = std::move(loaded.entry);
+    _shownLocales = std::move(locales);
     engine::Log::InfoFormat("catalogue {}: showing version {} ({} records)", _shownState->url, _shownVersion, count);
     ModsContainer::OnChanged().Invoke();
     // What the new catalogue replaced is freed on the worker, not in the
@@ -575,6 +597,77 @@ void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCat
         texts.clear();
         records.reset();
     });
+    // The locale may have changed while this catalogue was read.
+    LoadSelectedLocale();
+}
+
+std::set<std::string> WebCatalogue::WantedLocales()
+{
+    std::set<std::string> locales;
+    if (const engine::Localization* localization = engine::Localization::Current()) {
+        for (const engine::Locale* locale : {&localization->DefaultLocale(), &localization->SelectedLocale()}) {
+            std::string code = locale->Code();
+            std::transform(code.begin(), code.end(), code.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            locales.insert(std::move(code));
+        }
+    }
+    return locales;
+}
+
+void WebCatalogue::LoadSelectedLocale()
+{
+    std::set<std::string> wanted = WantedLocales();
+    if (!_shownEntry || _isLocaleLoading ||
+        std::includes(_shownLocales.begin(), _shownLocales.end(), wanted.begin(), wanted.end())) {
+        return;
+    }
+    _isLocaleLoading = true;
+    PostLocaleJob(std::move(wanted));
+}
+
+void WebCatalogue::PostLocaleJob(std::set<std::string> locales)
+{
+    const EntryFile entry = *_shownEntry;
+    const CatalogueLimits limits = _options.limits;
+    const std::int64_t version = _shownVersion;
+    _worker->Post([this, entry, limits, version, locales = std::move(locales)] {
+        LocaleTexts texts;
+        texts.version = version;
+        texts.locales = locales;
+        texts.strings = _cache.ReadStrings(entry, limits, locales, texts.error);
+        std::lock_guard lock(_inboxMutex);
+        _localeTexts = std::move(texts);
+    });
+}
+
+void WebCatalogue::TakeLocaleTexts()
+{
+    std::optional<LocaleTexts> arrived;
+    {
+        std::lock_guard lock(_inboxMutex);
+        arrived.swap(_localeTexts);
+    }
+    if (!arrived) {
+        return;
+    }
+    _isLocaleLoading = false;
+    if (arrived->version != _shownVersion) {
+        LoadSelectedLocale();
+        return;
+    }
+    if (!arrived->strings) {
+        engine::Log::ErrorFormat("catalogue cache: {}; its texts stay in the languages held", arrived->error);
+        return;
+    }
+    engine::Localization::TableTexts oldTexts = std::move(*arrived->strings);
+    if (engine::Localization* localization = engine::Localization::Current()) {
+        oldTexts = localization->ReplaceStringTable(kStringsTable, std::move(oldTexts));
+    }
+    _shownLocales = std::move(arrived->locales);
+    ModsContainer::OnChanged().Invoke();
+    _worker->Post([texts = std::move(oldTexts)]() mutable { texts.clear(); });
+    LoadSelectedLocale();
 }
 
 void InstallWebCatalogue(engine::Runtime& runtime)

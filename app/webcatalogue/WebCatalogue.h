@@ -34,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ public:
     void Update(double now);
 
     bool IsLoading() const { return _stage == Stage::Loading; }
+    // Whether the texts of a language just selected are being read.
+    bool IsReadingTexts() const { return _isLocaleLoading; }
     bool IsChecking() const { return _stage != Stage::Idle && _stage != Stage::Loading; }
     // The version shown; 0 while the shipped catalogue is.
     std::int64_t ShownVersion() const { return _shownVersion; }
@@ -103,12 +106,12 @@ public:
 
 private:
     enum class Stage { Idle, Loading, Entry, Checking, Shards, Building };
-    // Records that show one picture (by index; a slot of -1 is the icon,
-    // others a screenshot), found on the worker so that the swap only
-    // hands out sprites.
+    // Records that show one picture (each owned by the records made with
+    // it; a slot of -1 is the icon, others a screenshot), found on the
+    // worker so that the swap only hands out sprites.
     struct PictureUse {
         PictureRef picture;
-        std::vector<std::pair<std::uint32_t, std::int32_t>> slots;
+        std::vector<std::pair<ModData*, std::int32_t>> slots;
     };
     struct Download {
         std::unique_ptr<engine::WebRequest> request;
@@ -126,6 +129,8 @@ private:
         std::shared_ptr<const CompactCatalogue> records;
         bool isUnchanged = false;
         std::shared_ptr<const std::map<std::string, std::string>> pictures;
+        // The locales whose texts `loaded` holds.
+        std::set<std::string> locales;
     };
 
     void StartCheck();
@@ -139,15 +144,24 @@ private:
     void Fail(const std::string& reason);
     void Finish();
     void Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
-              const std::vector<PictureUse>& pictureUses);
+              const std::vector<PictureUse>& pictureUses, std::set<std::string> locales);
+    void PostLocaleJob(std::set<std::string> locales);
     // What the worker prepares for the swap: each record learns the address
-    // of the catalogue it came from (`url`), and the records are grouped by
-    // the pictures they show.
-    static std::vector<PictureUse> Prepare(CatalogueContent& content, const std::string& url);
+    // of the catalogue it came from (`url`), the records are grouped by the
+    // pictures they show and made into the form the app shows.
+    static void Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into);
     // `relative` resolved against the entry file at `entryUrl`.
     static std::string AddressOf(const std::string& entryUrl, const std::string& relative);
     std::string EntryUrl() const;
     void PostToWorker(std::function<WorkerResult()> job);
+    // The locales whose texts are held: the default one and the selected
+    // one (lowercase codes); the others are read from the cache when one is
+    // selected.
+    static std::set<std::string> WantedLocales();
+    // Reads the selected locale's texts of the shown catalogue if they are
+    // not held; they replace the held ones on a later frame.
+    void LoadSelectedLocale();
+    void TakeLocaleTexts();
 
     WebCatalogueOptions _options;
     CatalogueCache _cache;
@@ -157,6 +171,10 @@ private:
     std::optional<double> _lastCheckAt;
     std::int64_t _shownVersion = 0;
     std::optional<CurrentState> _shownState;
+    std::optional<EntryFile> _shownEntry;
+    std::set<std::string> _shownLocales;
+    // The selected and the default locale's codes, as last seen.
+    std::pair<std::string, std::string> _seenLocales;
     int _finishedChecks = 0;
     std::string _lastFailure;
     std::uint64_t _checkNumber = 0;
@@ -176,6 +194,16 @@ private:
     std::shared_ptr<const std::map<std::string, std::string>> _shippedPictures;
 
     std::unique_ptr<CataloguePictures> _pictures;
+
+    // Texts of another locale read on the worker, for the version shown.
+    struct LocaleTexts {
+        std::int64_t version = 0;
+        std::set<std::string> locales;
+        std::optional<CatalogueContent::Strings> strings;
+        std::string error;
+    };
+    std::optional<LocaleTexts> _localeTexts;
+    bool _isLocaleLoading = false;
 
     std::mutex _inboxMutex;
     std::deque<std::pair<std::uint64_t, WorkerResult>> _inbox;

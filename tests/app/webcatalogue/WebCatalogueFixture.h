@@ -151,6 +151,19 @@ protected:
         return false;
     }
 
+    // Selects a language and steps frames until its texts of the shown
+    // catalogue are read; bounded.
+    void SelectLocale(const std::string& code)
+    {
+        localization->SetSelectedLocale(engine::Locale(code));
+        // The next frame notices it.
+        catalogue->Update(0.0);
+        for (int i = 0; i < 20000 && catalogue->IsReadingTexts(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            catalogue->Update(0.0);
+        }
+    }
+
     std::vector<std::string> ShownIds() const
     {
         std::vector<std::string> ids;

@@ -45,7 +45,10 @@ TEST_F(WebCatalogueTest, ShowsAPublishedRecordInEveryLocaleAndAgainFromTheCacheW
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(ShownIds(), (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("en")), "Beta in English");
+    // Another language's texts are read from the cache when it is selected.
+    SelectLocale("de");
     EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("de")), "Beta auf Deutsch");
+    EXPECT_EQ(localization->FindString("Mods", "Beta.Name", engine::Locale("en")), "Beta in English");
     // The shipped picture with the same bytes needs no network: it is the package's sprite.
     auto container = engine::Resources::Load<app::ModsContainer>(app::ModsContainer::kResourcePath);
     const auto beta = container->Records()->Record(1);
