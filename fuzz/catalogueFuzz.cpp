@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Shared();
     // One file a process, removed when it ends.
     static const struct Scratch {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("addonshelf-fuzz-" + std::to_string(::getpid()) + ".shelfcat");
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("addonshelf-fuzz-" + std::to_string(::getpid()) + ".shelfcat");
         ~Scratch()
         {
             std::error_code ignored;
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } scratch;
     const std::filesystem::path& file = scratch.path;
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     std::string error;
     const auto catalogue = app::CompactCatalogue::Open(file, "Fuzz.shelfcat", error);
     if (catalogue == nullptr) {
