@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "sdk/network_b/NetworkBOverlay.h"
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -416,16 +417,26 @@ TEST_F(NetworkBTest, OnRealThreadsEveryCallbackRunsOnTheMainThreadOnce)
         ++answers;
         ended += isShow ? 1 : 0;
     };
+    // The answers come from a real thread, which a loaded machine may not
+    // run for a while: frames go on until a bound in real time, not in frames.
+    auto runUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Rt().Frame();
+            std::this_thread::yield();
+        }
+        return done();
+    };
     threaded.Initialize("1", false, listener);
-    ASSERT_TRUE(Rt().RunUntil([&] { return threaded.IsInitialized(); }));
+    ASSERT_TRUE(runUntil([&] { return threaded.IsInitialized(); }));
     constexpr int kRounds = 200;
     for (int round = 0; round < kRounds; ++round) {
         const int before = answers;
         threaded.Load(kInterstitial, counting);
-        ASSERT_TRUE(Rt().RunUntil([&] { return answers > before; }));
+        ASSERT_TRUE(runUntil([&] { return answers > before; }));
         const int shown = answers;
         threaded.Show(kInterstitial, counting);
-        ASSERT_TRUE(Rt().RunUntil([&] { return answers > shown; }));
+        ASSERT_TRUE(runUntil([&] { return answers > shown; }));
     }
     EXPECT_EQ(offMain, 0);
     EXPECT_EQ(answers, 2 * kRounds) << "one answer per load and one per show";
