@@ -113,12 +113,13 @@ bool EndsWithPath(const std::string& opened, const std::string& path)
 // The expectations on a record of what went out (files to the host game,
 // links), with a negative form: with no word the negative form wants
 // nothing recorded at all.
-ScriptCommand RecordCheck(std::string name, std::string usage, bool wantsIt,
-                          std::function<std::optional<std::vector<std::string>>(std::string&)> recorded,
-                          std::function<bool(const std::string&, const std::string&)> matches, std::string what)
+ScriptCommand RecordCheck(std::string name, const std::string& usage, bool wantsIt,
+                          const std::function<std::optional<std::vector<std::string>>(std::string&)>& recorded,
+                          const std::function<bool(const std::string&, const std::string&)>& matches,
+                          const std::string& what)
 {
     return {
-        name, usage,
+        std::move(name), usage,
         [usage, wantsIt, recorded, matches, what](const Args& args, std::string& error) -> std::optional<ScriptAction> {
             engine::ScriptArgReader words(args, error);
             std::optional<std::string> wanted;

@@ -130,9 +130,7 @@ public:
     RegularFile(const std::filesystem::path& file, std::string& error)
         : _fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
     {
-        if (_fd < 0) {
-            error = std::strerror(errno);
-        } else if (::fstat(_fd, &_info) != 0) {
+        if (_fd < 0 || ::fstat(_fd, &_info) != 0) {
             error = std::strerror(errno);
         } else if (!S_ISREG(_info.st_mode)) {
             error = "not a regular file";
