@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <typeindex>
 
@@ -20,8 +21,11 @@ namespace detail {
 
 std::string_view TypeNameForRef(const std::type_info& type)
 {
-    // Interned per type so that views stay valid.
+    // Interned per type so that views stay valid: entries are never removed,
+    // so a view outlives the lock. Records are read on workers too.
+    static std::mutex mutex;
     static std::map<std::type_index, std::string> names;
+    std::lock_guard lock(mutex);
     auto it = names.find(type);
     if (it == names.end()) {
         int status = 0;
