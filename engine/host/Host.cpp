@@ -129,6 +129,17 @@ public:
         if (!logs.HasFile()) {
             Log::ErrorFormat("cannot open the log file in {}", _options.stateDir.string());
         }
+        const int status = RunLogged(logs);
+        if (status != 0) {
+            NoteContentNewerThanProgram();
+        }
+        return status;
+    }
+
+private:
+    int RunLogged(const LogSetup& logs)
+    {
+        std::error_code ec;
         Paths::SetPersistentDataPath(_options.dataDir);
         Paths::SetStreamingAssetsPath(_options.streamingAssetsDir);
         RegisterEngineTypes();
@@ -225,7 +236,36 @@ public:
         return 0;
     }
 
-private:
+    // A program built before its content last changed meets fields, types
+    // and commands it does not know, and says only that. After a failed run
+    // this names the first content file newer than the program, so that the
+    // remedy (a rebuild) is on screen too.
+    void NoteContentNewerThanProgram() const
+    {
+        constexpr std::size_t kMostEntries = 100000;
+        const std::filesystem::path program = ExecutablePath();
+        std::error_code ec;
+        const auto built = std::filesystem::last_write_time(program, ec);
+        if (ec) {
+            return;
+        }
+        std::filesystem::recursive_directory_iterator it(
+            _options.contentDir, std::filesystem::directory_options::skip_permission_denied, ec);
+        for (std::size_t seen = 0; !ec && it != std::filesystem::recursive_directory_iterator() && seen < kMostEntries;
+             it.increment(ec), ++seen) {
+            std::error_code fileError;
+            if (!it->is_regular_file(fileError) || it->last_write_time(fileError) <= built || fileError) {
+                continue;
+            }
+            Log::InfoFormat(
+                "{} changed after this program ({}) was built: if the errors above name a field, type or "
+                "command it does not know, the program is older than its content; rebuild it "
+                "(scripts/run builds before it runs)",
+                it->path().string(), program.string());
+            return;
+        }
+    }
+
     bool OpenPlatform()
     {
         PlatformOptions platformOptions;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,44 @@ TEST_F(GalleryRunTest, ScenesAndScriptsThatCannotLoadAreErrors)
                               hooks),
               2);
     EXPECT_EQ(engine::RunHost({"--bogus"}, hooks), 2);
+}
+
+// A failed run whose content changed after the program was built says so,
+// naming the newer file and the rebuild; a run whose content is older, or one
+// that passes, says nothing of it.
+TEST_F(GalleryRunTest, AFailedRunOnContentNewerThanTheProgramSaysToRebuild)
+{
+    const fs::path scene = folder / "content" / "Scenes" / "Broken.json";
+    fs::create_directories(scene.parent_path());
+    std::ofstream(scene) << R"({"roots": [{"components": [{"type": "Nope"}]}]})";
+    std::ofstream(folder / "content" / "Scenes" / "Fine.json") << R"({"roots": [{"name": "Empty"}]})";
+    const auto countNotes = [&] {
+        std::ifstream log(folder / "data" / "addonshelf.log");
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        std::size_t count = 0;
+        for (std::size_t at = text.find("the program is older than its content"); at != std::string::npos;
+             at = text.find("the program is older than its content", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::vector<std::string> broken = {"--content", (folder / "content").string(), "--scene", "Broken"};
+    ASSERT_EQ(Run("frames 1\n", broken), 2);
+    EXPECT_EQ(countNotes(), 1u);
+    std::ifstream log(folder / "data" / "addonshelf.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Broken.json changed after this program"), std::string::npos) << text;
+    EXPECT_NE(text.find("scripts/run builds before it runs"), std::string::npos) << text;
+
+    ASSERT_EQ(Run("frames 1\n", {"--content", (folder / "content").string(), "--scene", "Fine"}), 0);
+    EXPECT_EQ(countNotes(), 1u) << "a run that passes needs no rebuild";
+
+    const auto built = fs::last_write_time("/proc/self/exe");
+    for (const auto& entry : fs::recursive_directory_iterator(folder / "content")) {
+        fs::last_write_time(entry.path(), built - std::chrono::hours(1));
+    }
+    ASSERT_EQ(Run("frames 1\n", broken), 2);
+    EXPECT_EQ(countNotes(), 1u) << "content older than the program is not the cause";
 }
 
 // A data folder that is a file, or that lies under one, stops the run at once
