@@ -1,4 +1,5 @@
 #include "app/webcatalogue/CataloguePictures.h"
+#include "app/webcatalogue/CatalogueFetch.h"
 
 #include "app/catalogue/ModsContainer.h"
 #include "engine/core/Log.h"
@@ -194,17 +195,9 @@ void CataloguePictures::StartFetches()
         std::error_code ec;
         std::filesystem::create_directories(_options.incomingFolder, ec);
         try {
-            fetch.request = engine::WebRequest::Get(picture.url);
-            engine::DownloadHandlerFile handler(fetch.file);
-            handler.SetRemoveFileOnAbort(true);
-            fetch.request->SetDownloadHandler(handler);
-            engine::TransferSettings settings;
-            settings.stallTimeoutSeconds = _options.stallTimeoutSeconds;
-            settings.maxBodyBytes = _options.pictureBytes;
-            settings.acceptCompressed = true;
-            settings.trustedCertificates = _options.trustedCertificates;
-            fetch.request->SetSettings(settings);
-            fetch.request->SendWebRequest();
+            fetch.request =
+                FetchToFile(picture.url, fetch.file,
+                            {_options.pictureBytes, _options.stallTimeoutSeconds, _options.trustedCertificates});
         } catch (const engine::HttpRequestError& error) {
             picture.state = State::Refused;
             engine::Log::ErrorFormat("catalogue picture {}: {}; showing the placeholder", picture.url, error.what());

@@ -1,4 +1,5 @@
 #include "app/webcatalogue/WebCatalogue.h"
+#include "app/webcatalogue/CatalogueFetch.h"
 
 #include "app/catalogue/ModsContainer.h"
 #include "engine/core/Log.h"
@@ -220,19 +221,8 @@ void WebCatalogue::Update(double now)
 std::unique_ptr<engine::WebRequest> WebCatalogue::Fetch(const std::string& url, const std::filesystem::path& file,
                                                         std::uint64_t bound, std::vector<std::string> headers) const
 {
-    auto request = engine::WebRequest::Get(url);
-    engine::DownloadHandlerFile handler(file);
-    handler.SetRemoveFileOnAbort(true);
-    request->SetDownloadHandler(handler);
-    engine::TransferSettings settings;
-    settings.stallTimeoutSeconds = _options.stallTimeoutSeconds;
-    settings.maxBodyBytes = bound;
-    settings.acceptCompressed = true;
-    settings.trustedCertificates = _options.trustedCertificates;
-    settings.requestHeaders = std::move(headers);
-    request->SetSettings(settings);
-    request->SendWebRequest();
-    return request;
+    return FetchToFile(url, file, {bound, _options.stallTimeoutSeconds, _options.trustedCertificates},
+                       std::move(headers));
 }
 
 void WebCatalogue::StartCheck()
