@@ -365,8 +365,8 @@ TEST_F(PublishedDownloadTest, InAWindowADownloadCutByAKillResumesWithTheRestWhen
 }
 
 // A record's icon that the package does not ship: the window's row shows
-// it once it has been fetched from the server and checked, and a second
-// showing needs no request.
+// it once it has been fetched from the server (once) and checked, and it is
+// kept in the picture cache.
 TEST_F(PublishedDownloadTest, InAWindowAPublishedRecordShowsTheIconFetchedForIt)
 {
     ADDONSHELF_REQUIRE_NGINX();
