@@ -3,7 +3,8 @@
 // layout audit (`expect-fits`, app/ui/LayoutAudit.h) of each page, of the
 // start-up page and of the ads over the pages (interstitial, app-open,
 // rewarded) finds no text cut or running out of its box, and nothing
-// overlapping.
+// overlapping; "My mods", the mods list and a mod's page also with an
+// update offered.
 #include "app/AppScriptCommands.h"
 #include "app/AppTypes.h"
 #include "app/ads/AdsLaunchOptions.h"
@@ -92,6 +93,25 @@ wait 0.6
 tap name:MyMods
 wait 0.6
 expect-page MyMods
+expect-fits
+expect-installed FurniturePlus installed
+catalogue-revision FurniturePlus 2
+key back
+wait 0.6
+tap name:MyMods
+wait 0.6
+expect name:Update
+expect-fits
+key back
+wait 0.6
+tap name:Mods
+wait 0.6
+expect type:InstallMarker[_state=UpdateAvailable]
+expect-fits
+tap type:InstallMarker[_state=UpdateAvailable]
+wait 0.8
+expect-page SelectedMod
+expect name:UpdateAvailable
 expect-fits
 quit
 )";
