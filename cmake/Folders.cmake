@@ -65,7 +65,6 @@ function(addonshelf_folder target dir)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${view})
   target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} addonshelf_warnings)
-  addonshelf_use_pch(${target})
   set_property(GLOBAL APPEND PROPERTY ADDONSHELF_FOLDERS ${target})
 endfunction()
 

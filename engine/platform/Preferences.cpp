@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cmath>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -37,11 +36,11 @@ Store& TheStore()
 // letters or digits); a kill in the middle left those beside the file.
 bool IsOldTemporaryName(const std::string& name)
 {
-    const std::string_view fileName = kFileName;
-    if (name.size() != fileName.size() + 7 || !name.starts_with(fileName) || name[fileName.size()] != '.') {
+    const std::string prefix = std::string(kFileName) + ".";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
         return false;
     }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(fileName.size() + 1), name.end(),
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
