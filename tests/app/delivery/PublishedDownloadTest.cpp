@@ -262,6 +262,30 @@ TEST_F(PublishedDownloadTest, AFileDamagedOnTheServerShowsTheDamagedFileBoxAndLe
         << Log();
 }
 
+// The page is closed mid-download and the program ends at once: the user's
+// cancel leaves nothing behind, not even a resumable partial file.
+TEST_F(PublishedDownloadTest, ClosingThePageMidDownloadLeavesNothingInTheSaveFolder)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    NginxServer server(site, Slowly());
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    EXPECT_EQ(
+        Run(ScriptOf("PublishedDownloadClosed.script"), {"--headless", "--catalogue", server.Url("/catalogue.json")}),
+        0)
+        << Output();
+    EXPECT_TRUE(SavedFiles().empty()) << testing::PrintToString(SavedFiles());
+    // It had begun: the file was asked for and not sent whole.
+    const std::string uri = "/files/" + PublishedFile().filename().string();
+    bool isAsked = false;
+    for (const auto& request : server.Requests(1)) {
+        if (request.uri == uri) {
+            isAsked = true;
+            EXPECT_LT(request.bodyBytes, file.size());
+        }
+    }
+    EXPECT_TRUE(isAsked);
+}
+
 TEST_F(PublishedDownloadTest, InAWindowTheSameDownloadChecksOutAndGoesToTheHostGame)
 {
     ADDONSHELF_REQUIRE_NGINX();

@@ -3,6 +3,7 @@
 #include "app/delivery/RemoteFile.h"
 #include "engine/platform/Ed25519.h"
 #include "engine/platform/Settings.h"
+#include "support/FileHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "support/NginxServer.h"
 
@@ -120,7 +121,11 @@ TEST_F(WebCatalogueTest, RevalidatesWithOneRequestAndFetchesOnlyTheShardsThatCha
         }
     }
     EXPECT_EQ(shards.size(), 1u) << "only the English strings shard of Beta changed";
-    // The cache keeps only what the current entry file names: 2 + 2 x 2 shards.
+    // The cache keeps only what the current entry file names: 2 + 2 x 2
+    // shards, and one compact file. (The worker removes the rest once the
+    // new catalogue shows: it is joined first.)
+    catalogue.reset();
+    EXPECT_EQ(enginetest::ListTree(temporary / "data" / "catalogue" / "compact").size(), 1u);
     std::size_t stored = 0;
     for ([[maybe_unused]] const auto& file : fs::directory_iterator(temporary / "data" / "catalogue" / "shards")) {
         ++stored;
