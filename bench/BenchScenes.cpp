@@ -1,9 +1,12 @@
 #include "bench/BenchScenes.h"
 
 #include "app/AppTypes.h"
+#include "app/pages/PageType.h"
+#include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/TypeRegistry.h"
@@ -270,6 +273,23 @@ int BenchWorld::DrawChanged()
     const int drawn = _renderer->Draw(_runtime->GetScene());
     SDL_RenderFlush(_sdlRenderer);
     return drawn;
+}
+
+double PageSlideFrame(const std::function<double()>& frame)
+{
+    app::StackPages& stack = *app::StackPages::Instance();
+    for (;;) {
+        const std::uint64_t before = engine::SceneRevision::Current();
+        const double seconds = frame();
+        if (engine::SceneRevision::Current() != before) {
+            return seconds;
+        }
+        if (stack.Count() == 1) {
+            stack.PageShow(app::PageType::Setting);
+        } else {
+            stack.PageHide();
+        }
+    }
 }
 
 }  // namespace bench

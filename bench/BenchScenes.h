@@ -9,6 +9,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,5 +60,11 @@ private:
     std::unique_ptr<engine::ResourceCache> _resources;
     std::unique_ptr<engine::SdlRenderer> _renderer;
 };
+
+// One frame of a page slide between the main page and the settings page:
+// runs `frame` (which returns the seconds it took) until a frame changes
+// the scene, showing or hiding the settings page whenever the last slide
+// has ended, and returns the seconds of that frame.
+double PageSlideFrame(const std::function<double()>& frame);
 
 }  // namespace bench
