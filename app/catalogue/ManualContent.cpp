@@ -7,9 +7,9 @@ namespace app {
 
 void ManualContent::Fields(engine::FieldVisitor& visitor)
 {
-    visitor.Field("_mcaddonContent", mcaddonContent);
-    visitor.Field("_mcworldContent", mcworldContent);
-    visitor.Field("_cskinsContent", cskinsContent);
+    visitor.Field("_modsContent", modsContent);
+    visitor.Field("_worldContent", worldContent);
+    visitor.Field("_skinsContent", skinsContent);
     visitor.Field("_scrollRect", scrollRect);
 }
 
@@ -17,11 +17,11 @@ engine::GameObject* ManualContent::BlockOf(ManualType manualType) const
 {
     switch (manualType) {
     case ManualType::Mods:
-        return mcaddonContent.Get();
+        return modsContent.Get();
     case ManualType::World:
-        return mcworldContent.Get();
+        return worldContent.Get();
     case ManualType::Skins:
-        return cskinsContent.Get();
+        return skinsContent.Get();
     }
     return nullptr;
 }

@@ -10,9 +10,9 @@
 namespace app {
 
 struct ManualContent {
-    engine::Ref<engine::GameObject> mcaddonContent;
-    engine::Ref<engine::GameObject> mcworldContent;
-    engine::Ref<engine::GameObject> cskinsContent;
+    engine::Ref<engine::GameObject> modsContent;
+    engine::Ref<engine::GameObject> worldContent;
+    engine::Ref<engine::GameObject> skinsContent;
     engine::Ref<engine::ScrollRect> scrollRect;
 
     // The block of the kind, or null for a value without one.

@@ -1,5 +1,6 @@
 #include "app/delivery/LoadFailure.h"
 
+#include "app/delivery/FolderToSave.h"
 #include "engine/core/CancellationToken.h"
 #include "engine/core/Log.h"
 #include "engine/platform/WebRequest.h"
@@ -77,6 +78,41 @@ bool IsDiskFull(const std::exception_ptr& failure)
     }
 }
 
+// The folder that refused a write: the nearest folder at or above the path
+// the failure names (a folder that could not be made is not there yet), or
+// the save folder when it names none.
+std::filesystem::path RefusingFolder(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    for (std::filesystem::path folder = path; !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::is_directory(folder, ec)) {
+            return folder;
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return FolderToSave::FolderPath();
+}
+
+// One line for the user's log, the folder and why, without the standard
+// library's wording around them. Only a system error is denied access.
+void LogNoAccess(const std::exception_ptr& failure)
+{
+    std::filesystem::path named;
+    std::error_code code;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::filesystem::filesystem_error& error) {
+        named = error.path1();
+        code = error.code();
+    } catch (const std::system_error& error) {
+        code = error.code();
+    } catch (...) {
+    }
+    engine::Log::ErrorFormat("Cannot write into the folder {}: {}", RefusingFolder(named).string(), code.message());
+}
+
 }  // namespace
 
 LoadStatus ClassifyLoadFailure(const std::exception_ptr& failure)
@@ -94,8 +130,8 @@ LoadStatus ClassifyLoadFailure(const std::exception_ptr& failure)
         status = LoadStatus::InternalError;
         break;
     case Kind::AccessDenied:
-        status = LoadStatus::NoAccess;
-        break;
+        LogNoAccess(failure);
+        return LoadStatus::NoAccess;
     case Kind::Other:
         if (IsDiskFull(failure)) {
             return LoadStatus::DiskIsFull;

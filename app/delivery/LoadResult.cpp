@@ -1,6 +1,7 @@
 #include "app/delivery/LoadResult.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/WebAddress.h"
 
 #include <fmt/format.h>
 
@@ -87,6 +88,7 @@ LoadStatus LoadResult::GetLoadStatus() const
             return LoadStatus::ConnectionError;
         }
         if (ContainsAny(error, {"SSL CA certificate error", "Unable to complete SSL connection"})) {
+            ReportTlsFailure();
             return LoadStatus::InternalError;
         }
         if (ContainsAny(error, {"502 HTTP/1.1 502 Bad Gateway"})) {
@@ -111,6 +113,12 @@ LoadStatus LoadResult::GetLoadStatus() const
 void LoadResult::ReportError() const
 {
     engine::Log::Error(fmt::format("{} {} {}", ResponseCode, Error.value_or(std::string{}), UrlToFile));
+}
+
+void LoadResult::ReportTlsFailure() const
+{
+    engine::Log::ErrorFormat("TLS with {} failed: {}", engine::WebAddress::ForLog(UrlToFile),
+                             Report.Detail.empty() ? Error.value_or(std::string{}) : Report.Detail);
 }
 
 void LoadResult::ReportEvent() const

@@ -24,7 +24,8 @@ struct TransferReport {
     std::uint64_t ResumedFrom = 0;
     // The wait a 429 or 503 answer asked for, in seconds.
     std::optional<double> RetryAfterSeconds;
-    // The transfer's own words for a damaged file.
+    // The transfer's own words for how it ended (why a file is damaged,
+    // why TLS failed).
     std::string Detail;
 };
 
@@ -56,6 +57,9 @@ public:
     void ReportError() const;
     // The error text alone, at information level.
     void ReportEvent() const;
+    // "TLS with ADDRESS failed: REASON" at error level, the address without
+    // its user, password or query; the reason is the transfer's own words.
+    void ReportTlsFailure() const;
 
     const std::int64_t ResponseCode;
     const std::optional<std::string> Error;

@@ -154,8 +154,8 @@ ScriptCommand ExpectA11y()
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 ScriptArgReader words(args, error);
                 auto target = words.Count(3, 7) ? words.Target(0) : std::nullopt;
-                const auto roleIndex =
-                    words.Choice(1, "expect-a11y", {"button", "toggle", "text", "image", "list", "item", "slider"});
+                const auto roleIndex = words.Choice(
+                    1, "expect-a11y", {"button", "toggle", "text", "image", "list", "item", "slider", "status"});
                 auto name = words.Text(2);
                 if (!target || !roleIndex || !name) {
                     return std::nullopt;

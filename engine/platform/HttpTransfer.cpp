@@ -66,6 +66,8 @@ struct Request {
     std::uint64_t windowReceived = 0;
     bool isStalled = false;
     std::uint64_t recordedBytes = 0;
+    // curl's own words for a failure (the TLS library's reason, say).
+    char errorText[CURL_ERROR_SIZE] = {};
 };
 
 std::string Trimmed(std::string_view text)
@@ -354,6 +356,23 @@ Failure FailureOf(CURLcode result)
     }
 }
 
+// The text a failure ends with: the platform's words, and for a TLS failure
+// the reason the TLS library gave after them.
+std::string FailureText(const TransferState& state, const Request& request, CURLcode result, const Failure& failure)
+{
+    const auto& trusted = state.settings.trustedCertificates;
+    if (result == CURLE_SSL_CACERT_BADFILE && !trusted.empty()) {
+        return fmt::format("{}: cannot read the trusted certificates file {}", failure.text, trusted.string());
+    }
+    const bool isTls =
+        failure.kind == TransferFailure::TlsCertificate || failure.kind == TransferFailure::TlsConnection;
+    const std::string_view reason(request.errorText);
+    if (isTls && !reason.empty()) {
+        return fmt::format("{}: {}", failure.text, reason);
+    }
+    return failure.text;
+}
+
 bool Configure(CURL* curl, Request& request, const TransferState& state)
 {
     const long stall = std::max(1L, std::lround(state.settings.stallTimeoutSeconds));
@@ -377,6 +396,7 @@ bool Configure(CURL* curl, Request& request, const TransferState& state)
     set(CURLOPT_WRITEDATA, static_cast<void*>(&request));
     set(CURLOPT_XFERINFOFUNCTION, &OnProgress);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&request));
+    set(CURLOPT_ERRORBUFFER, static_cast<char*>(request.errorText));
     set(CURLOPT_NOPROGRESS, 0L);
     if (state.settings.acceptCompressed) {
         set(CURLOPT_ACCEPT_ENCODING, "");
@@ -660,12 +680,7 @@ void Fetch(TransferState& state)
                 WriteRecord(request);
             }
             const Failure failure = FailureOf(result);
-            const auto& trusted = state.settings.trustedCertificates;
-            state.SetOutcome(
-                0, failure.kind,
-                result == CURLE_SSL_CACERT_BADFILE && !trusted.empty()
-                    ? fmt::format("{}: cannot read the trusted certificates file {}", failure.text, trusted.string())
-                    : std::string(failure.text));
+            state.SetOutcome(0, failure.kind, FailureText(state, request, result, failure));
             return;
         }
         if (code != 200 && code != 206) {

@@ -80,4 +80,24 @@ std::optional<std::string> WebAddress::Resolve(std::string_view base, std::strin
     return resolved;
 }
 
+std::string WebAddress::ForLog(std::string_view address)
+{
+    Handle handle;
+    if (handle.url == nullptr || address.size() > kMaxAddress || address.find('\0') != std::string_view::npos ||
+        curl_url_set(handle.url, CURLUPART_URL, std::string(address).c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return "(not an address)";
+    }
+    for (const CURLUPart part :
+         {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
+        curl_url_set(handle.url, part, nullptr, 0);
+    }
+    char* text = nullptr;
+    if (curl_url_get(handle.url, CURLUPART_URL, &text, 0) != CURLUE_OK || text == nullptr) {
+        return "(not an address)";
+    }
+    std::string shown(text);
+    curl_free(text);
+    return shown;
+}
+
 }  // namespace engine

@@ -18,6 +18,10 @@ public:
                                               std::string* error = nullptr);
     // The scheme in lower case ("https"), empty when the text has none.
     static std::string SchemeOf(std::string_view address);
+    // The address as a log line may show it: scheme, host, port and path,
+    // without the user name, password, query or fragment it may carry.
+    // Text that does not parse as an address shows as "(not an address)".
+    static std::string ForLog(std::string_view address);
 };
 
 }  // namespace engine

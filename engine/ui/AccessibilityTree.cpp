@@ -25,7 +25,8 @@ constexpr std::array kRoleWords{std::pair{AccessibleRole::None, std::string_view
                                 std::pair{AccessibleRole::List, std::string_view("list")},
                                 std::pair{AccessibleRole::Item, std::string_view("item")},
                                 std::pair{AccessibleRole::Slider, std::string_view("slider")},
-                                std::pair{AccessibleRole::TextField, std::string_view("textfield")}};
+                                std::pair{AccessibleRole::TextField, std::string_view("textfield")},
+                                std::pair{AccessibleRole::Status, std::string_view("status")}};
 
 template <class T>
 T* Enabled(const GameObject& object)
@@ -185,6 +186,16 @@ void ForEachIn(const std::vector<AccessibleNode>& nodes, const std::function<voi
     }
 }
 
+bool IsInside(const GameObject* object, const GameObject& ancestor)
+{
+    for (; object != nullptr; object = object->Parent()) {
+        if (object == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
 long Rounded(float value)
 {
     return std::isfinite(value) ? std::lround(value) : 0;
@@ -223,18 +234,29 @@ std::vector<AccessibleNode> AccessibilityTree::Build(const GameObject& root)
 
 std::vector<AccessibleNode> AccessibilityTree::BuildTop()
 {
-    if (const FocusScope* scope = FocusScope::Top()) {
-        return Build(scope->GetGameObject());
-    }
+    const FocusScope* scope = FocusScope::Top();
     std::vector<AccessibleNode> nodes;
+    if (scope != nullptr) {
+        nodes = Build(scope->GetGameObject());
+    }
     if (!Runtime::HasCurrent()) {
         return nodes;
     }
     for (const auto& root : Runtime::Current().GetScene().Roots()) {
         auto built = Build(*root);
-        for (AccessibleNode& node : built) {
-            nodes.push_back(std::move(node));
+        if (scope == nullptr) {
+            for (AccessibleNode& node : built) {
+                nodes.push_back(std::move(node));
+            }
+            continue;
         }
+        // Outside the scope only statuses count: they are heard whatever
+        // holds the focus.
+        ForEachIn(built, [&](const AccessibleNode& node) {
+            if (node.role == AccessibleRole::Status && !IsInside(node.object.Get(), scope->GetGameObject())) {
+                nodes.push_back(node);
+            }
+        });
     }
     return nodes;
 }

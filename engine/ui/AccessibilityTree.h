@@ -27,7 +27,8 @@ public:
     // The nodes under `root` (and of `root` itself).
     static std::vector<AccessibleNode> Build(const GameObject& root);
     // The nodes of what owns the focus now: the top focus scope, or every
-    // root of the current scene when there is no scope.
+    // root of the current scene when there is no scope; then the statuses
+    // outside the scope (a notice), which are heard whatever owns the focus.
     static std::vector<AccessibleNode> BuildTop();
 
     // The node `object` makes, or nullopt when it makes none.

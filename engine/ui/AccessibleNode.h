@@ -18,16 +18,19 @@ namespace engine {
 
 class GameObject;
 
-enum class AccessibleRole { None = 0, Button, Toggle, Text, Image, List, Item, Slider, TextField };
+// A status is a short message that a screen reader announces whatever holds
+// the focus (a live region): a notice such as "Link copied".
+enum class AccessibleRole { None = 0, Button, Toggle, Text, Image, List, Item, Slider, TextField, Status };
 
 constexpr auto EnumEntries(AccessibleRole)
 {
     using namespace std::string_view_literals;
-    return std::array{std::pair{AccessibleRole::None, "None"sv},          std::pair{AccessibleRole::Button, "Button"sv},
-                      std::pair{AccessibleRole::Toggle, "Toggle"sv},      std::pair{AccessibleRole::Text, "Text"sv},
-                      std::pair{AccessibleRole::Image, "Image"sv},        std::pair{AccessibleRole::List, "List"sv},
-                      std::pair{AccessibleRole::Item, "Item"sv},          std::pair{AccessibleRole::Slider, "Slider"sv},
-                      std::pair{AccessibleRole::TextField, "TextField"sv}};
+    return std::array{
+        std::pair{AccessibleRole::None, "None"sv},           std::pair{AccessibleRole::Button, "Button"sv},
+        std::pair{AccessibleRole::Toggle, "Toggle"sv},       std::pair{AccessibleRole::Text, "Text"sv},
+        std::pair{AccessibleRole::Image, "Image"sv},         std::pair{AccessibleRole::List, "List"sv},
+        std::pair{AccessibleRole::Item, "Item"sv},           std::pair{AccessibleRole::Slider, "Slider"sv},
+        std::pair{AccessibleRole::TextField, "TextField"sv}, std::pair{AccessibleRole::Status, "Status"sv}};
 }
 
 // The role as the tree's dump and the script commands write it: "button".

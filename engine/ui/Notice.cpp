@@ -102,6 +102,23 @@ void Notice::Build()
     _text = label;
 }
 
+void Notice::DescribeAccessible(AccessibleNode& node)
+{
+    // The label inside is the status's name, not a text of its own.
+    node.children.clear();
+    const GameObject* pill = _pill.Get();
+    const TextLabel* text = _text.Get();
+    if (pill == nullptr || !pill->ActiveSelf() || text == nullptr || text->Text().empty()) {
+        node.role = AccessibleRole::None;
+        return;
+    }
+    node.role = AccessibleRole::Status;
+    node.name = text->Text();
+    if (const auto* rect = dynamic_cast<const RectTransform*>(&pill->GetTransform())) {
+        node.bounds = rect->ScreenRect();
+    }
+}
+
 void Notice::Update()
 {
     GameObject* pill = _pill.Get();

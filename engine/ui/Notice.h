@@ -2,11 +2,13 @@
 // line of text on a dark pill, drawn above the pages and every overlay. It
 // lets every touch through, goes by itself after kSeconds of the unscaled
 // clock, and a new notice takes the place of the one showing. Callers pass
-// the text in the user's language. Main thread.
+// the text in the user's language. Screen readers hear it as a status,
+// whatever holds the focus (see AccessibilityTree::BuildTop). Main thread.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/ui/AccessibleNode.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@ namespace engine {
 
 class TextLabel;
 
-class Notice final : public Component {
+class Notice final : public Component, public IAccessibleSource {
 public:
     static constexpr const char* kRootName = "Notice";
     static constexpr double kSeconds = 2.5;
@@ -27,6 +29,9 @@ public:
     static void Show(std::string text);
     // The text on screen, if a notice shows.
     static std::optional<std::string> Showing();
+
+    // A status named by the text, with the pill's bounds, while it shows.
+    void DescribeAccessible(AccessibleNode& node) override;
 
 protected:
     void Update() override;

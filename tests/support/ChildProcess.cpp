@@ -83,10 +83,30 @@ ChildProcess::~ChildProcess()
     Kill();
 }
 
+bool ChildProcess::HasEnded()
+{
+    if (_pid <= 0) {
+        return true;
+    }
+    int status = 0;
+    const pid_t ended = ::waitpid(_pid, &status, WNOHANG);
+    if (ended == _pid) {
+        _pid = -1;
+        _ended = WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+        return true;
+    }
+    if (ended < 0 && errno != EINTR) {
+        _pid = -1;
+        _ended = std::optional<int>();
+        return true;
+    }
+    return false;
+}
+
 std::optional<int> ChildProcess::Wait(std::chrono::milliseconds bound)
 {
     if (_pid <= 0) {
-        return std::nullopt;
+        return _ended.value_or(std::nullopt);
     }
     const auto until = std::chrono::steady_clock::now() + bound;
     while (true) {

@@ -39,6 +39,9 @@ public:
     // Waits up to `bound` for it to end: its exit status, or none when it
     // was still running (it is then killed) or ended by a signal.
     std::optional<int> Wait(std::chrono::milliseconds bound);
+    // True once it has ended (it is reaped then; Wait still gives its
+    // exit status).
+    bool HasEnded();
     // Ends it now (SIGKILL) and reaps it.
     void Kill();
     // Asks it to end (SIGTERM), and kills it after `bound`.
@@ -47,6 +50,8 @@ public:
 private:
     pid_t _pid = -1;
     std::string _error;
+    // How it ended, once reaped by HasEnded: its exit status, or none.
+    std::optional<std::optional<int>> _ended;
 };
 
 }  // namespace enginetest

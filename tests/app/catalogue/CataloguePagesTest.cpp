@@ -35,11 +35,11 @@ using app::StackPages;
 TEST(VersionSplitTest, SpacesGoCommasSplitAndEveryOtherCharacterStays)
 {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
-        {"1.20, 1.21", {"1.20", "1.21"}},
-        {"1.20,,1.21", {"1.20", "", "1.21"}},
-        {"1.20,", {"1.20", ""}},
-        {"  1.19  ", {"1.19"}},
-        {"1.18\t,\n1.19", {"1.18\t", "\n1.19"}},
+        {"4.1, 4.2", {"4.1", "4.2"}},
+        {"4.1,,4.2", {"4.1", "", "4.2"}},
+        {"4.1,", {"4.1", ""}},
+        {"  4.0  ", {"4.0"}},
+        {"3.9\t,\n4.0", {"3.9\t", "\n4.0"}},
         {"", {""}},
         {",", {"", ""}},
     };
@@ -127,7 +127,7 @@ protected:
                                            R"(, {"name": "Scroll", "components": [{"type": "RectTransform"},
                                                    {"type": "ScrollRect"}]})";
         const std::string manualFields =
-            R"("_mcaddonContent": "Mods", "_mcworldContent": "World", "_cskinsContent": "Skins", "_scrollRect": "Scroll")";
+            R"("_modsContent": "Mods", "_worldContent": "World", "_skinsContent": "Skins", "_scrollRect": "Scroll")";
         Write("Prefabs/UI/Pages/ShortManual.json",
               Page("ShortManual",
                    R"({"type": "ShortManualPage", "PageType": "ShortManual", "_openLongManualButton": "Long", )" +
@@ -141,9 +141,9 @@ protected:
                                    "Shots/CastleIcon", "Shots/RobotIcon"}) {
             Write(std::string(sprite) + ".json", R"({"type": "Sprite"})");
         }
-        Write("ModsData/Forest.json", Record("Forest", "1.20, 1.21", 3, false));
+        Write("ModsData/Forest.json", Record("Forest", "4.1, 4.2", 3, false));
         Write("ModsData/Castle.json", Record("Castle", "", 0, true, "World"));
-        Write("ModsData/Robot.json", Record("Robot", "1.19", 0, false, "Skins"));
+        Write("ModsData/Robot.json", Record("Robot", "4.0", 0, false, "Skins"));
         WriteCatalogue({"Forest", "Castle", "Robot"});
     }
 
@@ -386,7 +386,7 @@ TEST_F(CataloguePagesTest, TheVersionsPageListsTheSelectedRecordsVersions)
     for (const auto& child : versions->GetGameObject().Find("List")->Children()) {
         texts.push_back(child->GetComponent<engine::TextLabel>()->Text());
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"1.20", "1.21"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"4.1", "4.2"}));
 }
 
 std::vector<bool> ActiveBlocks(const engine::GameObject& page)

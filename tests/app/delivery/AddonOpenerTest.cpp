@@ -17,7 +17,7 @@ constexpr const char* kOpener = "com.lumequay.vornel.hostplugin.ContentOpener";
 
 class AddonOpenerTest : public apptest::PlatformFixture {
 protected:
-    std::string StoredFile(const std::string& name = "Castle.addon")
+    std::string StoredFile(const std::string& name = "Castle.shelfmod")
     {
         const auto path = dataFolder / "FillData" / name;
         std::filesystem::create_directories(path.parent_path());
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(AddonOpenerTest, AStoredFileGoesToTheHostGameCommandAsItsLastArgument)
 {
-    const std::string path = StoredFile("A mod; with $(odd) name.addon");
+    const std::string path = StoredFile("A mod; with $(odd) name.shelfmod");
     EXPECT_EQ(AddonOpener::OpenAddon(path), OpenAddonResult::Success);
     ASSERT_EQ(desktop->Launches().size(), 1u);
     EXPECT_EQ(desktop->Launches()[0], (std::vector<std::string>{"xdg-open", path}));
@@ -76,7 +76,7 @@ TEST_F(AddonOpenerTest, TheConfiguredHostGameCommandIsUsedAndAMissingOneIsNotIns
 
 TEST_F(AddonOpenerTest, AMissingFileIsDeletedWithoutALineOrAJavaCall)
 {
-    const std::string path = (dataFolder / "FillData" / "Gone.addon").string();
+    const std::string path = (dataFolder / "FillData" / "Gone.shelfmod").string();
     EXPECT_EQ(AddonOpener::OpenAddon(path), OpenAddonResult::Deleted);
     EXPECT_EQ(AddonOpener::OpenAddon(""), OpenAddonResult::Deleted);
     EXPECT_TRUE(log->Lines().empty());

@@ -88,11 +88,14 @@ struct Outcome {
 
 class FileLoaderFaultMatrix : public apptest::DeliveryFixture {
 protected:
-    ~FileLoaderFaultMatrix() override
+    ~FileLoaderFaultMatrix() override { Unmount(); }
+
+    void Unmount()
     {
         for (auto it = _mounts.rbegin(); it != _mounts.rend(); ++it) {
             ::umount2(it->c_str(), MNT_DETACH);
         }
+        _mounts.clear();
     }
 
     bool Mount(const char* source, const fs::path& at, const char* type, unsigned long flags, const char* options)
@@ -110,11 +113,11 @@ protected:
         return Mount("tmpfs", data, "tmpfs", 0, fmt::format("size={}", bytes).c_str());
     }
 
-    // The data folder, read-only, bound over itself.
-    bool MountDataFolderReadOnly()
+    // A folder, read-only, bound over itself.
+    bool MountReadOnly(const fs::path& folder)
     {
-        return Mount(data.c_str(), data, nullptr, MS_BIND, nullptr) &&
-               Mount("none", data, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
+        return Mount(folder.c_str(), folder, nullptr, MS_BIND, nullptr) &&
+               Mount("none", folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr);
     }
 
     Outcome Load(const std::string& key)
@@ -222,19 +225,40 @@ TEST_F(FileLoaderFaultMatrix, AFileThatFitsStillCopiesOntoTheSmallFileSystem)
     EXPECT_TRUE(TemporaryFiles(data).empty());
 }
 
-TEST_F(FileLoaderFaultMatrix, AReadOnlyFileSystemIsNoAccess)
+// A read-only file system under the data folder or under the save folder
+// alone (the data folder stays writable, so the start does not stop): the
+// load ends as no access, with one line naming the folder that refused,
+// whether the file goes straight into it or into a folder not yet made.
+TEST_F(FileLoaderFaultMatrix, AReadOnlyFileSystemIsNoAccessWithOneLineNamingTheFolder)
 {
-    fs::create_directories(saveFolder);
-    if (!IsRoot() || !MountDataFolderReadOnly()) {
-        GTEST_SKIP() << "needs root: mounts the data folder read-only";
+    struct Case {
+        const char* name;
+        bool isSaveFolderOnly;
+        std::string key;
+    };
+    const std::vector<Case> cases = {
+        {"data folder, file at the top", false, "castle.shelfmod"},
+        {"save folder, file at the top", true, "castle.shelfmod"},
+        {"save folder, file in a new folder", true, "Mods/castle.shelfmod"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(saveFolder);
+        if (!IsRoot() || !MountReadOnly(c.isSaveFolderOnly ? saveFolder : data)) {
+            GTEST_SKIP() << "needs root: mounts a folder read-only";
+        }
+        WriteFile(assets / c.key, PatternBytes(300000));
+        const auto outside = Outside();
+        const Outcome outcome = Load(c.key);
+        EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
+        EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
+        ASSERT_EQ(outcome.lines.size(), 1u);
+        EXPECT_EQ(outcome.lines[0].level, LogLevel::Error);
+        EXPECT_EQ(outcome.lines[0].message,
+                  "Cannot write into the folder " + saveFolder.string() + ": Read-only file system");
+        ExpectNothingLeft(c.key, outside);
+        Unmount();
     }
-    WriteFile(assets / "castle.shelfmod", PatternBytes(300000));
-    const auto outside = Outside();
-    const Outcome outcome = Load("castle.shelfmod");
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
-    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
-    EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Read-only file system"));
-    ExpectNothingLeft("castle.shelfmod", outside);
 }
 
 TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
@@ -252,11 +276,13 @@ TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
     } else {
         fs::permissions(saveFolder, fs::perms::owner_read | fs::perms::owner_exec);
         outcome = Load("castle.shelfmod");
-        EXPECT_TRUE(outcome.Has(LogLevel::Exception, "Permission denied"));
+        EXPECT_TRUE(outcome.Has(LogLevel::Error,
+                                "Cannot write into the folder " + saveFolder.string() + ": Permission denied"));
         fs::permissions(saveFolder, fs::perms::owner_all);
     }
     EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
-    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 1);
+    EXPECT_EQ(outcome.CountAt(LogLevel::Error), 1);
+    EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
     ExpectNothingLeft("castle.shelfmod", outside);
 }
 

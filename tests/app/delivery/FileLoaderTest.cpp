@@ -239,11 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, FileLoaderBadKey,
 
 // The failure table of the file loader, over the kinds of failure that can
 // end a raw load.
+enum class Logged { No, AsException, AsError };
+
 struct FailureRow {
     const char* name;
     std::exception_ptr failure;
     LoadStatus status;
-    bool isLogged;
+    Logged logged;
 };
 
 std::exception_ptr FileSystemFailure(int code)
@@ -256,29 +258,31 @@ std::exception_ptr FileSystemFailure(int code)
 const std::vector<FailureRow>& FailureRows()
 {
     static const std::vector<FailureRow> rows = {
-        {"Cancellation", std::make_exception_ptr(engine::OperationCanceled()), LoadStatus::Cancel, false},
+        {"Cancellation", std::make_exception_ptr(engine::OperationCanceled()), LoadStatus::Cancel, Logged::No},
         {"HttpRequest", std::make_exception_ptr(engine::HttpRequestError("no download handler")),
-         LoadStatus::ConnectionError, true},
+         LoadStatus::ConnectionError, Logged::AsException},
         {"Network", std::make_exception_ptr(std::system_error(ECONNREFUSED, std::generic_category(), "connect")),
-         LoadStatus::ConnectionError, true},
-        {"FileNotFound", FileSystemFailure(ENOENT), LoadStatus::InternalError, true},
-        {"NotADirectory", FileSystemFailure(ENOTDIR), LoadStatus::InternalError, true},
+         LoadStatus::ConnectionError, Logged::AsException},
+        {"FileNotFound", FileSystemFailure(ENOENT), LoadStatus::InternalError, Logged::AsException},
+        {"NotADirectory", FileSystemFailure(ENOTDIR), LoadStatus::InternalError, Logged::AsException},
         {"InvalidArgument", std::make_exception_ptr(std::invalid_argument("invalid file key")),
-         LoadStatus::InternalError, true},
-        {"OutOfRange", std::make_exception_ptr(std::out_of_range("index")), LoadStatus::InternalError, true},
-        {"NameTooLong", FileSystemFailure(ENAMETOOLONG), LoadStatus::InternalError, true},
-        {"AccessDenied", FileSystemFailure(EACCES), LoadStatus::NoAccess, true},
-        {"NotPermitted", FileSystemFailure(EPERM), LoadStatus::NoAccess, true},
-        {"ReadOnly", FileSystemFailure(EROFS), LoadStatus::NoAccess, true},
-        {"NoSpace", FileSystemFailure(ENOSPC), LoadStatus::DiskIsFull, false},
-        {"Quota", FileSystemFailure(EDQUOT), LoadStatus::DiskIsFull, false},
+         LoadStatus::InternalError, Logged::AsException},
+        {"OutOfRange", std::make_exception_ptr(std::out_of_range("index")), LoadStatus::InternalError,
+         Logged::AsException},
+        {"NameTooLong", FileSystemFailure(ENAMETOOLONG), LoadStatus::InternalError, Logged::AsException},
+        {"AccessDenied", FileSystemFailure(EACCES), LoadStatus::NoAccess, Logged::AsError},
+        {"NotPermitted", FileSystemFailure(EPERM), LoadStatus::NoAccess, Logged::AsError},
+        {"ReadOnly", FileSystemFailure(EROFS), LoadStatus::NoAccess, Logged::AsError},
+        {"NoSpace", FileSystemFailure(ENOSPC), LoadStatus::DiskIsFull, Logged::No},
+        {"Quota", FileSystemFailure(EDQUOT), LoadStatus::DiskIsFull, Logged::No},
         {"DiskFullMessage", std::make_exception_ptr(std::runtime_error("write: Disk full. 10 bytes needed")),
-         LoadStatus::DiskIsFull, false},
+         LoadStatus::DiskIsFull, Logged::No},
         {"DiskFullIsCaseSensitive", std::make_exception_ptr(std::runtime_error("disk full.")), LoadStatus::UnknownError,
-         true},
-        {"InputOutput", FileSystemFailure(EIO), LoadStatus::UnknownError, true},
-        {"Other", std::make_exception_ptr(std::runtime_error("something else")), LoadStatus::UnknownError, true},
-        {"NotAStandardException", std::make_exception_ptr(42), LoadStatus::UnknownError, true},
+         Logged::AsException},
+        {"InputOutput", FileSystemFailure(EIO), LoadStatus::UnknownError, Logged::AsException},
+        {"Other", std::make_exception_ptr(std::runtime_error("something else")), LoadStatus::UnknownError,
+         Logged::AsException},
+        {"NotAStandardException", std::make_exception_ptr(42), LoadStatus::UnknownError, Logged::AsException},
     };
     return rows;
 }
@@ -294,11 +298,11 @@ TEST_P(FileLoaderFailureTable, ClassifiesEveryFailureAndLogsOnlyThoseWorthIt)
 {
     EXPECT_EQ(Name(app::ClassifyLoadFailure(GetParam().failure)), Name(GetParam().status));
     const auto lines = log->Lines();
-    if (GetParam().isLogged) {
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].level, LogLevel::Exception);
-    } else {
+    if (GetParam().logged == Logged::No) {
         EXPECT_TRUE(lines.empty());
+    } else {
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, GetParam().logged == Logged::AsError ? LogLevel::Error : LogLevel::Exception);
     }
 }
 
@@ -309,12 +313,48 @@ TEST(FileLoaderFailure, ALoggedFailureNamesItsKindAndMessage)
 {
     auto log = std::make_shared<engine::MemoryLogSink>();
     engine::Log::AddSink(log);
-    app::ClassifyLoadFailure(FileSystemFailure(EACCES));
+    app::ClassifyLoadFailure(FileSystemFailure(EIO));
     engine::Log::RemoveSink(log);
     const auto lines = log->Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find("filesystem_error"), std::string::npos) << lines[0].message;
     EXPECT_NE(lines[0].message.find("Cannot write /data/x.temp"), std::string::npos) << lines[0].message;
+}
+
+// A folder that may not be written is one line naming the folder that
+// refused and why: the one the failure names, or the nearest one above it
+// that is there, or the save folder when the failure names no path.
+TEST_F(FileLoaderTest, NoAccessIsOneLineNamingTheFolderAndTheReason)
+{
+    fs::create_directories(saveFolder / "Mods");
+    struct Case {
+        const char* name;
+        std::exception_ptr failure;
+        std::string line;
+    };
+    auto failure = [](const fs::path& path, int code) {
+        return std::make_exception_ptr(
+            fs::filesystem_error("cannot create directories", path, std::error_code(code, std::generic_category())));
+    };
+    const std::vector<Case> cases = {
+        {"a file in a folder", failure(saveFolder / "Mods" / ".addonshelf-x.temp", EACCES),
+         "Cannot write into the folder " + (saveFolder / "Mods").string() + ": Permission denied"},
+        {"a folder not yet made", failure(saveFolder / "Worlds" / "Deep", EROFS),
+         "Cannot write into the folder " + saveFolder.string() + ": Read-only file system"},
+        {"the folder itself", failure(saveFolder, EPERM),
+         "Cannot write into the folder " + saveFolder.string() + ": Operation not permitted"},
+        {"no path", std::make_exception_ptr(std::system_error(EACCES, std::generic_category(), "open")),
+         "Cannot write into the folder " + saveFolder.string() + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        EXPECT_EQ(Name(app::ClassifyLoadFailure(c.failure)), Name(LoadStatus::NoAccess));
+        const auto lines = log->Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_EQ(lines[0].message, c.line);
+    }
 }
 
 }  // namespace

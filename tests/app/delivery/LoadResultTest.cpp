@@ -73,8 +73,16 @@ const std::vector<Row>& Rows()
          "Received no data in response",
          LoadStatus::ConnectionError,
          {{L::Information, "Received no data in response"}}},
-        {"CertificateFailed", 0, "SSL CA certificate error", LoadStatus::InternalError, {}},
-        {"TlsFailed", 0, "Unable to complete SSL connection", LoadStatus::InternalError, {}},
+        {"CertificateFailed",
+         0,
+         "SSL CA certificate error",
+         LoadStatus::InternalError,
+         {{L::Error, std::string("TLS with ") + kUrl + " failed: SSL CA certificate error"}}},
+        {"TlsFailed",
+         0,
+         "Unable to complete SSL connection",
+         LoadStatus::InternalError,
+         {{L::Error, std::string("TLS with ") + kUrl + " failed: Unable to complete SSL connection"}}},
         {"BadGateway",
          0,
          "502 HTTP/1.1 502 Bad Gateway",
@@ -129,6 +137,26 @@ TEST_P(LoadResultTable, ClassifiesAndLogsExactly)
 
 INSTANTIATE_TEST_SUITE_P(DecisionTable, LoadResultTable, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+
+// The TLS line gives the transfer's reason and the address, but not the
+// user, password or query the address may carry; the status stays.
+TEST_F(LoadResultTable, ATlsFailureLogsTheAddressAndTheReasonWithoutSecrets)
+{
+    app::TransferReport report;
+    report.Failure = engine::TransferFailure::TlsCertificate;
+    report.Detail = "SSL CA certificate error: SSL certificate problem: self-signed certificate";
+    const LoadResult result(0, std::string("SSL CA certificate error"),
+                            "https://user:secret@mods.example:8443/files/a.shelfmod?token=abc", report);
+
+    EXPECT_EQ(engine::EnumName(result.GetLoadStatus()), engine::EnumName(LoadStatus::InternalError));
+    std::vector<Line> lines;
+    for (const auto& line : log->Lines()) {
+        lines.push_back({line.level, line.message});
+    }
+    EXPECT_EQ(lines, (std::vector<Line>{{LogLevel::Error,
+                                         "TLS with https://mods.example:8443/files/a.shelfmod failed: SSL CA "
+                                         "certificate error: SSL certificate problem: self-signed certificate"}}));
+}
 
 TEST(LoadResult, KeepsWhatItWasGiven)
 {

@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -149,10 +151,9 @@ protected:
         return options;
     }
 
-    // Runs the program on the script with these options; its exit status
-    // (none when it did not end in time).
-    std::optional<int> Run(const fs::path& script, std::vector<std::string> options,
-                           std::vector<std::string> environment = {})
+    // Starts the program on the script with these options.
+    std::unique_ptr<ChildProcess> Start(const fs::path& script, std::vector<std::string> options,
+                                        std::vector<std::string> environment = {})
     {
         std::vector<std::string> args{ADDONSHELF_PROGRAM, "--script", script.string(), "--data-dir", data.string(),
                                       "--locale",         "en"};
@@ -163,9 +164,38 @@ protected:
         const char* path = std::getenv("PATH");
         environment.push_back("PATH=" + (temporary / "bin").string() + ":" +
                               (path != nullptr ? path : "/usr/bin:/bin"));
-        ChildProcess program(args, ChildProcess::Options{output, environment});
-        EXPECT_TRUE(program.IsRunning()) << program.Error();
-        return program.Wait(kRunBound);
+        auto program = std::make_unique<ChildProcess>(args, ChildProcess::Options{output, environment});
+        EXPECT_TRUE(program->IsRunning()) << program->Error();
+        return program;
+    }
+
+    // Runs the program on the script with these options; its exit status
+    // (none when it did not end in time).
+    std::optional<int> Run(const fs::path& script, std::vector<std::string> options,
+                           std::vector<std::string> environment = {})
+    {
+        return Start(script, std::move(options), std::move(environment))->Wait(kRunBound);
+    }
+
+    // What the program needs to run in a window on the display.
+    static std::vector<std::string> InWindow(const VirtualDisplay& display)
+    {
+        return {"DISPLAY=" + display.Display(), "SDL_AUDIODRIVER=dummy",
+                "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"};
+    }
+
+    // The size of the record's partial download in the save folder (0 when
+    // there is none).
+    std::uintmax_t PartialSize() const
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(data / "FillData" / "Mods", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".addonshelf-partial-", 0) == 0 && entry.path().extension() == ".temp") {
+                return fs::file_size(entry.path(), ec);
+            }
+        }
+        return 0;
     }
 
     // The run's log, in the data folder it was given.
@@ -241,14 +271,71 @@ TEST_F(PublishedDownloadTest, InAWindowTheSameDownloadChecksOutAndGoesToTheHostG
     }
     NginxServer server(site, Slowly());
     ASSERT_TRUE(server.IsRunning()) << server.Error();
-    EXPECT_EQ(
-        Run(ScriptOf("PublishedDownload.script"), {"--size", "540x960", "--catalogue", server.Url("/catalogue.json")},
-            {"DISPLAY=" + display.Display(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"}),
-        0)
+    EXPECT_EQ(Run(ScriptOf("PublishedDownload.script"),
+                  {"--size", "540x960", "--catalogue", server.Url("/catalogue.json")}, InWindow(display)),
+              0)
         << Output();
     EXPECT_TRUE(ReadFile(data / kStoredKey) == file);
     // The window's desktop starts the host game for real.
     EXPECT_EQ(Opened(), "--import\n" + (data / kStoredKey).string() + "\n");
+}
+
+// The program is killed in the middle of the download; started again in
+// the window, it asks the server for the rest only, and the file it keeps
+// is whole and goes to the host game.
+TEST_F(PublishedDownloadTest, InAWindowADownloadCutByAKillResumesWithTheRestWhenTheProgramStartsAgain)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    VirtualDisplay display(temporary / "display.txt");
+    if (display.Display().empty()) {
+        GTEST_SKIP() << "no virtual display (Xvfb, package xvfb in scripts/packages.txt)";
+    }
+    NginxServer server(site, Slowly());
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    const std::vector<std::string> window{"--size", "540x960", "--catalogue", server.Url("/catalogue.json")};
+    {
+        auto program = Start(ScriptOf("PublishedDownloadCut.script"), window, InWindow(display));
+        // Past the first quarter megabyte, which comes at once: the rest
+        // arrives at a megabyte a second.
+        constexpr std::uintmax_t kCutAfter = 1024 * 1024;
+        const auto until = std::chrono::steady_clock::now() + kRunBound;
+        while (PartialSize() < kCutAfter && !program->HasEnded() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_FALSE(program->HasEnded()) << "the program ended before it was killed:\n" << Output();
+        program->Kill();
+    }
+    const std::uintmax_t cut = PartialSize();
+    ASSERT_GT(cut, 0u);
+    ASSERT_LT(cut, file.size());
+    EXPECT_FALSE(fs::exists(data / kStoredKey)) << "only a whole file that checked out is renamed into place";
+
+    server.ClearRequests();
+    EXPECT_EQ(Run(ScriptOf("PublishedDownloadResumed.script"), window, InWindow(display)), 0) << Output();
+    EXPECT_TRUE(ReadFile(data / kStoredKey) == file);
+    EXPECT_EQ(SavedFiles(), (std::vector<std::string>{"Mods/CloudCastle.shelfmod"}));
+    EXPECT_EQ(Opened(), "--import\n" + (data / kStoredKey).string() + "\n");
+    EXPECT_NE(Log().find(fmt::format("SHA-256 {} (resumed after {} bytes)", engine::Sha256::OfBytes(file), cut)),
+              std::string::npos)
+        << Log();
+    // nginx may log the killed request only after the clear: the file was
+    // asked for once with a range, for the rest, and never whole.
+    const std::string uri = "/files/" + PublishedFile().filename().string();
+    std::vector<NginxServer::Request> ranged;
+    for (const auto& request : server.Requests(1)) {
+        if (request.uri != uri) {
+            continue;
+        }
+        EXPECT_LT(request.bodyBytes, file.size()) << "the whole file was sent again";
+        if (!request.range.empty()) {
+            ranged.push_back(request);
+        }
+    }
+    ASSERT_EQ(ranged.size(), 1u);
+    EXPECT_EQ(ranged[0].range, fmt::format("bytes={}-", cut));
+    EXPECT_FALSE(ranged[0].ifRange.empty());
+    EXPECT_EQ(ranged[0].status, 206);
+    EXPECT_EQ(ranged[0].bodyBytes, file.size() - cut);
 }
 
 }  // namespace

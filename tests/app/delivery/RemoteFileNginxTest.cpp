@@ -342,25 +342,47 @@ TEST_F(RemoteFileNginxTest, HttpsVerifiesTheServerAgainstTheTrustedCertificatesO
     // https needs no leave for plain http.
     engine::Settings::OverrideBool("allowPlainHttp", false);
 
+    // A refused server is logged once, with the address and the reason.
     struct Row {
         const char* name;
         std::optional<fs::path> trusted;
         LoadStatus status;
+        const char* reason;
     };
-    for (const Row& row : {Row{"the system's", std::nullopt, LoadStatus::InternalError},
-                           Row{"another one", other.certificate, LoadStatus::InternalError},
-                           Row{"a missing file", web.Path() / "missing.crt", LoadStatus::InternalError},
-                           Row{"its own", own.certificate, LoadStatus::Success}}) {
+    const std::string refused =
+        "TLS with " + server.Url("/files/castle.shelfmod") + " failed: SSL CA certificate error: ";
+    bool isMissingNamed = false;
+    for (const Row& row :
+         {Row{"the system's", std::nullopt, LoadStatus::InternalError, "SSL certificate problem: "},
+          Row{"another one", other.certificate, LoadStatus::InternalError, "SSL certificate problem: "},
+          Row{"a missing file", web.Path() / "missing.crt", LoadStatus::InternalError,
+              "cannot read the trusted certificates file "},
+          Row{"its own", own.certificate, LoadStatus::Success, nullptr}}) {
         SCOPED_TRACE(row.name);
+        log->Clear();
         if (row.trusted) {
             engine::Settings::OverrideString("trustedCertificatesFile", row.trusted->string());
         }
         EXPECT_EQ(Name(Load(Record(content))), Name(row.status));
         EXPECT_TRUE(Leftovers().empty());
+        std::vector<std::string> lines;
+        for (const auto& line : log->Lines()) {
+            if (line.message.find("TLS") != std::string::npos) {
+                lines.push_back(line.message);
+            }
+        }
+        isMissingNamed =
+            isMissingNamed || log->Contains("the setting trustedCertificatesFile names " +
+                                            (web.Path() / "missing.crt").string() + ", which is not a file");
+        if (row.reason == nullptr) {
+            EXPECT_TRUE(lines.empty()) << testing::PrintToString(lines);
+        } else {
+            ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+            EXPECT_EQ(lines[0].rfind(refused + row.reason, 0), 0u) << lines[0];
+        }
     }
     EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
-    EXPECT_TRUE(log->Contains("the setting trustedCertificatesFile names " + (web.Path() / "missing.crt").string() +
-                              ", which is not a file"));
+    EXPECT_TRUE(isMissingNamed);
 }
 
 }  // namespace

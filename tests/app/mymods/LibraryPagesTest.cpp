@@ -1,7 +1,7 @@
 // The favourites and the installed index on the shipped pages: the star of a
 // row and of a mod's page, the markers, rows set up again for another record
 // (as a list that reuses its rows does), and "My mods" with its update,
-// update-all and remove flows. Loads are stand-ins that store the file at
+// update-all and remove flows, and its rows' layout in every language. Loads are stand-ins that store the file at
 // once, as a finished copy would.
 #include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/InstallMarker.h"
@@ -16,17 +16,20 @@
 #include "app/mymods/MyModsPage.h"
 #include "app/mymods/MyModsRow.h"
 #include "app/pages/StackPages.h"
+#include "app/ui/LayoutAudit.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 #include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextScale.h"
 #include "support/FileHelpers.h"
 #include "support/PlatformFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -254,13 +257,13 @@ TEST_F(LibraryPagesTest, ATakenModIsMarkedAndANewerRecordIsUpdatedFromMyMods)
     auto rows = myMods->GetGameObject().GetComponentsInChildren<app::MyModsRow>();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->Installed().id, "FurniturePlus");
-    EXPECT_FALSE(rows[0]->GetGameObject().Find("Update")->ActiveSelf());
-    EXPECT_TRUE(rows[1]->GetGameObject().Find("Update")->ActiveSelf());
+    EXPECT_FALSE(rows[0]->GetGameObject().Find("Buttons/Update")->ActiveSelf());
+    EXPECT_TRUE(rows[1]->GetGameObject().Find("Buttons/Update")->ActiveSelf());
     EXPECT_TRUE(rows[1]->GetGameObject().Find("UpdateAvailable")->ActiveSelf());
     EXPECT_EQ(myMods->Updatable(), (std::vector<std::shared_ptr<app::ModData>>{ores}));
 
     loads.clear();
-    Click(*myMods->GetGameObject().Find("UpdateAll"));
+    Click(*myMods->GetGameObject().Find("Footer/UpdateAll"));
     Rt().RunFor(0.2);
     EXPECT_EQ(loads, (std::vector<std::string>{ores->ModPath()}));
     EXPECT_FALSE(myMods->IsUpdating());
@@ -275,7 +278,7 @@ TEST_F(LibraryPagesTest, ATakenModIsMarkedAndANewerRecordIsUpdatedFromMyMods)
     Rt().Frame();
     rows = myMods->GetGameObject().GetComponentsInChildren<app::MyModsRow>();
     ASSERT_EQ(rows.size(), 2u);
-    Click(*rows[1]->GetGameObject().Find("Update"));
+    Click(*rows[1]->GetGameObject().Find("Buttons/Update"));
     Rt().RunFor(0.6);
     EXPECT_EQ(stack->Types(),
               (std::vector<PageType>{PageType::Main, PageType::MyMods, PageType::SelectedMod, PageType::LoadMod}));
@@ -294,7 +297,7 @@ TEST_F(LibraryPagesTest, RemoveAsksFirstAndOnlyAConfirmationDeletesTheFileAndThe
     EXPECT_FALSE(myMods->GetGameObject().Find("Empty")->ActiveSelf());
     auto* row = myMods->GetGameObject().GetComponentsInChildren<app::MyModsRow>().at(0);
 
-    Click(*row->GetGameObject().Find("Remove"));
+    Click(*row->GetGameObject().Find("Buttons/Remove"));
     ASSERT_TRUE(RunUntilDialogs(1));
     EXPECT_EQ(DialogQueue::Current()->message, "Remove this mod's file from your device?");
     EXPECT_TRUE(DialogQueue::Press(app::MyModsRow::kCancelButton));
@@ -302,7 +305,7 @@ TEST_F(LibraryPagesTest, RemoveAsksFirstAndOnlyAConfirmationDeletesTheFileAndThe
     EXPECT_TRUE(fs::exists(stored));
     EXPECT_EQ(myMods->RowCount(), 1u);
 
-    Click(*row->GetGameObject().Find("Remove"));
+    Click(*row->GetGameObject().Find("Buttons/Remove"));
     ASSERT_TRUE(RunUntilDialogs(1));
     EXPECT_TRUE(DialogQueue::Press(app::MyModsRow::kConfirmButton));
     Rt().RunFor(0.3);
@@ -310,6 +313,87 @@ TEST_F(LibraryPagesTest, RemoveAsksFirstAndOnlyAConfirmationDeletesTheFileAndThe
     EXPECT_EQ(myMods->RowCount(), 0u);
     EXPECT_TRUE(myMods->GetGameObject().Find("Empty")->ActiveSelf());
     EXPECT_EQ(app::InstalledMods(dataFolder / "Installed.json", app::FolderToSave::FolderPath()).Entries().size(), 0u);
+}
+
+engine::Rect ScreenRectOf(const engine::GameObject& object)
+{
+    return static_cast<const engine::RectTransform&>(object.GetTransform()).ScreenRect();
+}
+
+// The screen rects of the children of `row` that show, left to right.
+std::vector<engine::Rect> ShownChildren(const engine::GameObject& row)
+{
+    std::vector<engine::Rect> rects;
+    for (const auto& child : row.Children()) {
+        if (child->ActiveSelf()) {
+            rects.push_back(ScreenRectOf(*child));
+        }
+    }
+    std::sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
+    return rects;
+}
+
+// "My mods" in every language, at the normal and the largest text size: the
+// buttons a row shows (open, update while the catalogue is newer, remove)
+// fill the row's strip, equally wide with even gaps, so that a hidden one
+// leaves no hole; "Update all" sits in the middle of the footer, and with
+// its progress beside it the two sit there together; and the layout audit
+// finds no text cut and nothing overlapping.
+TEST_F(LibraryPagesTest, MyModsLeavesNoGapWhereAButtonHidesInEveryLanguageAndTextSize)
+{
+    const auto furniture = Record("FurniturePlus");
+    const auto knights = Record("KnightsPack");
+    Take(furniture);
+    BackTo(PageType::Main);
+    Take(knights);
+    BackTo(PageType::Main);
+    const auto revision = knights->Revision;
+    for (const float factor : {1.0f, 2.0f}) {
+        engine::TextScale::SetFactor(factor);
+        engine::TextScale::RefitLabels(Rt().GetScene());
+        for (const engine::Locale& locale : localization.AvailableLocales()) {
+            SCOPED_TRACE(locale.Code() + " at " + std::to_string(static_cast<int>(factor * 100)) + " %");
+            localization.SetSelectedLocale(locale);
+            // Newer than what the last round's "Update all" stored.
+            knights->Revision += 1;
+            auto* myMods = stack->PageShow<app::MyModsPage>(PageType::MyMods);
+            Rt().RunFor(0.6);
+            const auto rows = myMods->GetGameObject().GetComponentsInChildren<app::MyModsRow>();
+            ASSERT_EQ(rows.size(), 2u);
+            std::vector<std::size_t> counts;
+            for (const app::MyModsRow* row : rows) {
+                const engine::GameObject& strip = *row->GetGameObject().Find("Buttons");
+                const engine::Rect box = ScreenRectOf(strip);
+                const auto buttons = ShownChildren(strip);
+                counts.push_back(buttons.size());
+                ASSERT_FALSE(buttons.empty());
+                EXPECT_NEAR(buttons.front().XMin(), box.XMin(), 0.5f);
+                EXPECT_NEAR(buttons.back().XMax(), box.XMax(), 0.5f);
+                for (std::size_t i = 1; i < buttons.size(); ++i) {
+                    EXPECT_NEAR(buttons[i].XMin() - buttons[i - 1].XMax(), buttons[1].XMin() - buttons[0].XMax(), 0.5f);
+                    EXPECT_NEAR(buttons[i].width, buttons[0].width, 0.5f);
+                    EXPECT_LT(buttons[i].XMin() - buttons[i - 1].XMax(), buttons[0].width / 4);
+                }
+            }
+            EXPECT_EQ(counts, (std::vector<std::size_t>{2, 3})) << "Furniture Plus is current, Knight Skins is not";
+            const engine::GameObject& footer = *myMods->GetGameObject().Find("Footer");
+            const float middle = ScreenRectOf(footer).Center().x;
+            auto footerMiddle = [&] {
+                const auto shown = ShownChildren(footer);
+                return shown.empty() ? -1.0f : (shown.front().XMin() + shown.back().XMax()) / 2;
+            };
+            EXPECT_NEAR(footerMiddle(), middle, 0.5f) << "Update all alone";
+            EXPECT_EQ(app::LayoutAudit::Check(myMods->GetGameObject()), std::vector<std::string>());
+            Click(*footer.Find("UpdateAll"));
+            Rt().RunFor(0.2);
+            ASSERT_EQ(ShownChildren(footer).size(), 2u);
+            EXPECT_NEAR(footerMiddle(), middle, 0.5f) << "Update all and its progress";
+            EXPECT_EQ(app::LayoutAudit::Check(myMods->GetGameObject()), std::vector<std::string>());
+            BackTo(PageType::Main);
+        }
+    }
+    engine::TextScale::SetFactor(1.0f);
+    knights->Revision = revision;
 }
 
 }  // namespace

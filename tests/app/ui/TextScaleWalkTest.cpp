@@ -1,9 +1,12 @@
-// Every page of the app, in every locale, at the normal and the largest
-// text size, on the design screen and on a small phone's (320 x 480): the
-// layout audit (`expect-fits`, app/ui/LayoutAudit.h) of each page, of the
-// start-up page and of the ads over the pages (interstitial, app-open,
-// rewarded) finds no text cut or running out of its box, and nothing
-// overlapping.
+// Every page of the app, its dialogs and the consent form, in every locale,
+// at every text size, on the design screen, a small phone's (320 x 480) and
+// the narrowest the layout is made for: the layout audit (`expect-fits`,
+// app/ui/LayoutAudit.h) of each page, of the start-up page, of the ads over
+// the pages (interstitial, app-open, rewarded) and of the dialogs finds no
+// text cut or running out of its box, and nothing overlapping; "My mods",
+// the mods list and a mod's page also with an update offered. Then the
+// pages and dialogs in a table of window sizes, and the pages that scroll
+// at large text.
 #include "app/ProgramHooks.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/settings/UserSettings.h"
@@ -95,6 +98,25 @@ wait 0.6
 tap name:MyMods
 wait 0.6
 expect-page MyMods
+expect-fits
+expect-installed FurniturePlus installed
+catalogue-revision FurniturePlus 2
+key back
+wait 0.6
+tap name:MyMods
+wait 0.6
+expect name:Update
+expect-fits
+key back
+wait 0.6
+tap name:Mods
+wait 0.6
+expect type:InstallMarker[_state=UpdateAvailable]
+expect-fits
+tap type:InstallMarker[_state=UpdateAvailable]
+wait 0.8
+expect-page SelectedMod
+expect name:UpdateAvailable
 expect-fits
 quit
 )";

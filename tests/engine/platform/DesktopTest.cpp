@@ -23,7 +23,7 @@ using engine::LaunchOutcome;
 TEST(ProcessTest, APathWithShellCharactersReachesTheProgramAsOneArgument)
 {
     enginetest::TemporaryFolder folder;
-    const auto target = folder / "my mod; rm -rf $(HOME) `x` 'q'.addon";
+    const auto target = folder / "my mod; rm -rf $(HOME) `x` 'q'.shelfmod";
     const auto result = engine::Process::Spawn({"touch", target.string()});
     ASSERT_EQ(result.launch.outcome, LaunchOutcome::Started) << result.launch.message;
     int status = 0;
@@ -143,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Urls, OpenUrlTest,
 
 TEST_F(DesktopTest, TheRecordingDesktopRecordsLaunchesAndReportsMissingPrograms)
 {
-    EXPECT_EQ(engine::Desktop::Launch({"host-game", "/data/a.addon"}).outcome, LaunchOutcome::Started);
+    EXPECT_EQ(engine::Desktop::Launch({"host-game", "/data/a.shelfmod"}).outcome, LaunchOutcome::Started);
     recording->SetProgramMissing("host-game", true);
-    EXPECT_EQ(engine::Desktop::Launch({"host-game", "/data/b.addon"}).outcome, LaunchOutcome::NotFound);
+    EXPECT_EQ(engine::Desktop::Launch({"host-game", "/data/b.shelfmod"}).outcome, LaunchOutcome::NotFound);
     EXPECT_FALSE(engine::Desktop::HasProgram("host-game"));
     ASSERT_EQ(recording->Launches().size(), 1u);
-    EXPECT_EQ(recording->Launches()[0], (std::vector<std::string>{"host-game", "/data/a.addon"}));
+    EXPECT_EQ(recording->Launches()[0], (std::vector<std::string>{"host-game", "/data/a.shelfmod"}));
 }
 
 class SettingsTest : public enginetest::EngineFixture {

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Notice.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/TextLabel.h"
 
@@ -145,6 +146,37 @@ TEST_F(AccessibilityTreeTest, TheTopTreeIsTheTopScopesAndItsDumpCarriesRoleNameS
     const nlohmann::json pageDump = AccessibilityTree::ToJson(AccessibilityTree::BuildTop());
     ASSERT_EQ(pageDump.size(), 1u);
     EXPECT_EQ(pageDump[0]["name"], "Open");
+}
+
+// A notice is heard whatever holds the focus: a status named by its text,
+// with the pill's bounds, beside the top scope's nodes (or beside the
+// scene's when no scope takes input), once, and no more once it has gone.
+TEST_F(AccessibilityTreeTest, AShowingNoticeIsAStatusBesideTheTopScopeUntilItGoes)
+{
+    GameObject& page = Box("Page", *canvas, {0, 0}, {1080, 1920}, false);
+    GameObject& open = Box("Open", page, {0, 0}, {400, 100});
+    open.AddComponent<Button>();
+    Text("Label", open, {0, 0}, "Open");
+    Notice::Show("Link copied");
+    Rt().Frame();
+    for (const bool isScoped : {false, true}) {
+        SCOPED_TRACE(isScoped ? "under a focus scope" : "without a scope");
+        if (isScoped) {
+            page.AddComponent<FocusScope>();
+            Rt().Frame();
+        }
+        const auto nodes = AccessibilityTree::BuildTop();
+        EXPECT_EQ(Outline(nodes), (std::vector<std::string>{"button Open", "status Link copied"}));
+        const nlohmann::json dump = AccessibilityTree::ToJson(nodes);
+        ASSERT_EQ(dump.size(), 2u);
+        EXPECT_EQ(dump[1]["role"], "status");
+        EXPECT_EQ(dump[1]["path"], "Notice");
+        // The pill: 900 x 120, centred, 240 above the bottom of the screen.
+        EXPECT_EQ(dump[1]["bounds"], (nlohmann::json{90, 240, 900, 120}));
+        EXPECT_FALSE(dump[1].contains("children"));
+    }
+    Rt().RunFor(Notice::kSeconds + 0.1);
+    EXPECT_EQ(Outline(AccessibilityTree::BuildTop()), (std::vector<std::string>{"button Open"}));
 }
 
 }  // namespace
