@@ -2,8 +2,9 @@
 // at every text size, on the design screen, a small phone's (320 x 480) and
 // the narrowest the layout is made for: the layout audit (`expect-fits`,
 // app/ui/LayoutAudit.h) of each page, of the start-up page, of the ads over
-// the pages (interstitial, app-open, rewarded) and of the dialogs finds no
-// text cut or running out of its box, and nothing overlapping; "My mods",
+// the pages (both networks' interstitial and rewarded ads, network A's
+// app-open ad) and of the dialogs finds no text cut or running out of its
+// box, and nothing overlapping; "My mods",
 // the mods list and a mod's page also with an update offered. Then the
 // pages and dialogs in a table of window sizes, and the pages that scroll
 // at large text.
@@ -276,6 +277,31 @@ expect-consent-form HIDDEN
 quit
 )";
 
+// Network B's interstitial (before its skip button, with it, and with its
+// close button) and its rewarded ad over the main page. The network draws
+// its texts at its own sizes, whatever the app's text size.
+constexpr const char* kNetworkBWalk = R"(wait 3
+show-ad-b inter
+expect-ad-b-showing inter
+wait 0.5
+expect name:Creative
+expect-fits top
+wait 2
+expect name:Skip
+expect-fits top
+wait 3.5
+expect name:Close
+expect-fits top
+tap name:Close
+wait 0.5
+expect-ad-b-showing none
+show-ad-b reward
+wait 0.5
+expect name:Creative
+expect-fits top
+quit
+)";
+
 struct Walk {
     const char* name;
     const char* ads;
@@ -283,10 +309,9 @@ struct Walk {
 };
 
 constexpr Walk kWalks[] = {
-    {"Pages", "offline", kPagesWalk},
-    {"Ads", "normal", kAdsWalk},
-    {"Dialogs", "offline", kDialogsWalk},
-    {"Consent", "consent-required", kConsentWalk},
+    {"Pages", "offline", kPagesWalk},      {"Ads", "normal", kAdsWalk},
+    {"Dialogs", "offline", kDialogsWalk},  {"Consent", "consent-required", kConsentWalk},
+    {"NetworkB", "normal", kNetworkBWalk},
 };
 
 struct WalkCase {
@@ -328,6 +353,15 @@ std::map<std::string, DumpedObject> ReadDump(const fs::path& file)
     return objects;
 }
 
+// A temporary folder for a run: its data folder and its state home.
+struct RunFolder {
+    explicit RunFolder(const char* name) : temporary(name), path(temporary.Path()) {}
+
+    enginetest::TemporaryFolder temporary;
+    fs::path path;
+    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (path / "state").string()};
+};
+
 // Runs the whole app headless with `script`; its scene dumps land in
 // `folder`/data.
 int RunApp(const fs::path& folder, const std::string& script, std::vector<std::string> args)
@@ -362,21 +396,30 @@ void PrintTo(const WalkCase& walk, std::ostream* out)
          << walk.height << ") at " << walk.textPercent << " %";
 }
 
-class TextScaleWalkTest : public testing::TestWithParam<WalkCase> {
+// A walk of the whole app in a data folder of its own, failing with the
+// errors the run logged.
+template <class Case>
+class AppWalkTest : public testing::TestWithParam<Case> {
 protected:
-    enginetest::TemporaryFolder temporary{"addonshelf-walk"};
-    fs::path folder = temporary.Path();
-    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+    void Walk(const std::string& script, int width, int height, int textPercent, const char* locale, const char* ads)
+    {
+        if (RunApp(folder, script,
+                   {"--size", std::to_string(width) + "x" + std::to_string(height), "--text-scale",
+                    std::to_string(textPercent), "--locale", locale, "--ads", ads}) != 0) {
+            ADD_FAILURE() << testing::PrintToString(this->GetParam()) << ":\n" << ScriptErrors(folder);
+        }
+    }
+
+    RunFolder run{"addonshelf-walk"};
+    const fs::path& folder = run.path;
 };
+
+class TextScaleWalkTest : public AppWalkTest<WalkCase> {};
 
 TEST_P(TextScaleWalkTest, EveryPageFits)
 {
     const WalkCase& walk = GetParam();
-    if (RunApp(folder, walk.walk->script,
-               {"--size", std::to_string(walk.width) + "x" + std::to_string(walk.height), "--text-scale",
-                std::to_string(walk.textPercent), "--locale", walk.locale, "--ads", walk.walk->ads}) != 0) {
-        ADD_FAILURE() << testing::PrintToString(walk) << ":\n" << ScriptErrors(folder);
-    }
+    Walk(walk.walk->script, walk.width, walk.height, walk.textPercent, walk.locale, walk.walk->ads);
 }
 
 std::vector<WalkCase> Cases()
@@ -460,22 +503,12 @@ std::string ScriptFor(const SizeCase& size)
     return "expect-screen narrow\n" + script;
 }
 
-class WindowSizeWalkTest : public testing::TestWithParam<SizeCase> {
-protected:
-    enginetest::TemporaryFolder temporary{"addonshelf-window"};
-    fs::path folder = temporary.Path();
-    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
-};
+class WindowSizeWalkTest : public AppWalkTest<SizeCase> {};
 
 TEST_P(WindowSizeWalkTest, EveryPageAndDialogHoldsItsLayout)
 {
     const SizeCase& size = GetParam();
-    if (RunApp(folder, ScriptFor(size),
-               {"--size", std::to_string(size.window->width) + "x" + std::to_string(size.window->height),
-                "--text-scale", std::to_string(size.textPercent), "--locale", size.locale, "--ads", size.walk->ads}) !=
-        0) {
-        ADD_FAILURE() << testing::PrintToString(size) << ":\n" << ScriptErrors(folder);
-    }
+    Walk(ScriptFor(size), size.window->width, size.window->height, size.textPercent, size.locale, size.walk->ads);
 }
 
 std::vector<SizeCase> SizeCases()
@@ -504,9 +537,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, WindowSizeWalkTest, testing::ValuesIn(SizeCase
 // viewport and the page scrolls.
 TEST(SettingsPageScrollTest, HoldsEveryRowAtTheDesignSizeAndScrollsAtLargerText)
 {
-    enginetest::TemporaryFolder temporary{"addonshelf-settings"};
-    const fs::path folder = temporary.Path();
-    enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+    const RunFolder run("addonshelf-settings");
+    const fs::path& folder = run.path;
     ASSERT_EQ(RunApp(folder,
                      "reset-consent\nexpect-consent-form SHOWING\nanswer-consent agree\n"
                      "wait 1\ntap name:Settings\nwait 0.6\nexpect name:PrivacyOptions\n"
@@ -533,9 +565,8 @@ TEST(ModDescriptionScrollTest, AtTheLargestTextSizeTheWholeDescriptionScrollsInt
     for (const char* size : {"1080x1920", "320x480"}) {
         for (const char* locale : {"de", "en"}) {
             SCOPED_TRACE(std::string(size) + " " + locale);
-            enginetest::TemporaryFolder temporary{"addonshelf-description"};
-            const fs::path folder = temporary.Path();
-            enginetest::ScopedEnvironment stateHome{"XDG_STATE_HOME", (folder / "state").string()};
+            const RunFolder run("addonshelf-description");
+            const fs::path& folder = run.path;
             ASSERT_EQ(RunApp(folder,
                              "wait 1.5\ntap name:Mods\nwait 0.6\ntap name:ModButton\nwait 0.8\n"
                              "expect-page SelectedMod\ndump top.json\ndrag name:DescriptionView 0 2000 0.3\n"
