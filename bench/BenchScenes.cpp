@@ -1,10 +1,14 @@
 #include "bench/BenchScenes.h"
 
 #include "app/AppTypes.h"
+#include "app/pages/PageType.h"
+#include "app/pages/StackPages.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneRevision.h"
 #include "engine/data/Instantiate.h"
+#include "engine/data/SceneFile.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/host/GalleryControls.h"
 #include "engine/host/HostOptions.h"
@@ -30,6 +34,9 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
 
 namespace bench {
 namespace {
@@ -50,7 +57,73 @@ engine::RectTransform& Stretch(engine::GameObject& object)
     return rect;
 }
 
+nlohmann::json StretchEntry()
+{
+    return {{"type", "RectTransform"}, {"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}};
+}
+
+nlohmann::json ListRow(int i)
+{
+    nlohmann::json label = {{"type", "TextLabel"},
+                            {"text", "Mod number " + std::to_string(i)},
+                            {"fontSize", 56},
+                            {"horizontalAlignment", "Center"},
+                            {"verticalAlignment", "Middle"},
+                            {"raycastTarget", false}};
+    return {{"template", "Prefabs/UI/Widgets/Button"},
+            {"name", "Mod " + std::to_string(i)},
+            {"children", {{{"name", "Label"}, {"components", {StretchEntry(), std::move(label)}}}}}};
+}
+
 }  // namespace
+
+bool WriteListScene(const std::filesystem::path& file, int rows)
+{
+    nlohmann::json content = {{"name", "Content"},
+                              {"components",
+                               {{{"type", "RectTransform"},
+                                 {"anchorMin", {0, 1}},
+                                 {"anchorMax", {1, 1}},
+                                 {"pivot", {0.5, 1}},
+                                 {"sizeDelta", {0, 0}}},
+                                {{"type", "VerticalLayoutGroup"},
+                                 {"spacing", 24},
+                                 {"childForceExpandHeight", false},
+                                 {"controlChildHeight", false},
+                                 {"childForceExpandWidth", false},
+                                 {"controlChildWidth", false},
+                                 {"childAlignment", "UpperCenter"}},
+                                {{"type", "ContentSizeFitter"}, {"verticalFit", "PreferredSize"}}}},
+                              {"children", nlohmann::json::array()}};
+    for (int i = 0; i < rows; ++i) {
+        content["children"].push_back(ListRow(i));
+    }
+    nlohmann::json viewport = {{"name", "Viewport"},
+                               {"components", {StretchEntry(), {{"type", "RectMask"}}}},
+                               {"children", {std::move(content)}}};
+    nlohmann::json list = {{"name", "List"},
+                           {"components",
+                            {StretchEntry(),
+                             {{"type", "ScrollRect"},
+                              {"horizontal", false},
+                              {"viewport", "Canvas/List/Viewport"},
+                              {"content", "Canvas/List/Viewport/Content"}}}},
+                           {"children", {std::move(viewport)}}};
+    nlohmann::json background = {
+        {"name", "Background"},
+        {"components", {StretchEntry(), {{"type", "Image"}, {"color", {0.12, 0.16, 0.22, 1.0}}}}}};
+    nlohmann::json scene = {
+        {"roots",
+         {{{"name", "Main Camera"},
+           {"components", {{{"type", "Transform"}, {"localPosition", {0, 0, -10}}}, {{"type", "Camera"}}}}},
+          {{"name", "EventSystem"}, {"components", {{{"type", "EventSystem"}}}}},
+          {{"name", "Canvas"},
+           {"components", {{{"type", "RectTransform"}}, {{"type", "CanvasScaler"}}, {{"type", "Canvas"}}}},
+           {"children", {std::move(background), std::move(list)}}}}}};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << scene.dump();
+    return static_cast<bool>(out.flush());
+}
 
 BenchWorld::BenchWorld(int width, int height)
 {
@@ -162,6 +235,16 @@ engine::ScrollRect* BenchWorld::BuildList(int rows)
     return &scroll;
 }
 
+engine::ScrollRect* BenchWorld::LoadList(const std::filesystem::path& file)
+{
+    for (engine::GameObject* root : engine::LoadSceneFileAt(file)) {
+        if (engine::GameObject* list = root->Find("List"); list != nullptr && root->Name() == "Canvas") {
+            return list->GetComponent<engine::ScrollRect>();
+        }
+    }
+    return nullptr;
+}
+
 engine::ScrollRect* BenchWorld::OpenList(int rows)
 {
     engine::ScrollRect* scroll = BuildList(rows);
@@ -190,6 +273,23 @@ int BenchWorld::DrawChanged()
     const int drawn = _renderer->Draw(_runtime->GetScene());
     SDL_RenderFlush(_sdlRenderer);
     return drawn;
+}
+
+double PageSlideFrame(const std::function<double()>& frame)
+{
+    app::StackPages& stack = *app::StackPages::Instance();
+    for (;;) {
+        const std::uint64_t before = engine::SceneRevision::Current();
+        const double seconds = frame();
+        if (engine::SceneRevision::Current() != before) {
+            return seconds;
+        }
+        if (stack.Count() == 1) {
+            stack.PageShow(app::PageType::Setting);
+        } else {
+            stack.PageHide();
+        }
+    }
 }
 
 }  // namespace bench

@@ -8,8 +8,15 @@
 // fdatasync; the loader with its flush. The loader runs under a frame loop
 // that yields a millisecond between frames.
 //
-// Frames: one more download under a frame loop on the real clock paced at
-// 60 frames a second: the longest frame, the longest time without a
+// What hashing costs: each run downloads hashed and not hashed one right
+// after the other (in turns first), so that each pair sees about the same
+// machine; the cost is the median of the pairs, with their spread. Beside
+// it, SHA-256 alone over the file in memory (the hash's own pace, which a
+// hashed download cannot pass), and the same pairs from a server that
+// sends at most 512 MB/s, a link slower than the hash.
+//
+// Frames: one more download (the first of all) under a frame loop on the
+// real clock paced at 60 frames a second: the longest frame, the longest time without a
 // progress event, and how much the peak resident memory grew.
 //
 // Usage: download_bench [--mib N] [--runs N]
@@ -18,6 +25,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Sha256.h"
 #include "engine/runtime/Runtime.h"
+#include "support/FileHelpers.h"
 #include "support/NginxServer.h"
 
 #include <fmt/format.h>
@@ -34,7 +42,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -53,6 +63,32 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// "median (min to max)" of costs given as ratios (1.10 is 10 %).
+std::string Spread(const std::vector<double>& ratios)
+{
+    if (ratios.empty()) {
+        return "-";
+    }
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return fmt::format("{:.1f} % ({:.1f} to {:.1f} %)", (Median(ratios) - 1.0) * 100.0, (*low - 1.0) * 100.0,
+                       (*high - 1.0) * 100.0);
+}
+
+// SHA-256 of the file already in memory, a mebibyte at a time as the
+// download hands it over: MiB/s.
+double HashAlone(const std::string& bytes)
+{
+    constexpr std::size_t kPiece = 1024 * 1024;
+    const auto start = Clock::now();
+    engine::Sha256 hash;
+    for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+        hash.Update(std::string_view(bytes).substr(at, kPiece));
+    }
+    const std::string digest = hash.FinishHex();
+    const double seconds = Seconds(Clock::now() - start);
+    return digest.empty() ? 0.0 : static_cast<double>(bytes.size()) / (1024.0 * 1024.0) / seconds;
 }
 
 bool MakeFile(const fs::path& path, std::uint64_t bytes)
@@ -229,33 +265,63 @@ int main(int argc, char** argv)
         fs::remove_all(root);
         return 1;
     }
+    // The same file again, from a location that sends at most 512 MB/s.
+    fs::create_directories(site / "limited");
+    std::error_code linked;
+    fs::create_hard_link(site / "file.bin", site / "limited" / "file.bin", linked);
+    if (linked) {
+        fs::copy_file(site / "file.bin", site / "limited" / "file.bin");
+    }
+    enginetest::NginxServer::Options options;
+    options.extraServerConfig = "        location /limited/ {\n            limit_rate 512m;\n        }\n";
     {
-        enginetest::NginxServer server(site);
+        enginetest::NginxServer server(site, options);
         if (!server.IsRunning()) {
             std::fprintf(stderr, "nginx did not start: %s\n", server.Error().c_str());
             fs::remove_all(root);
             return 1;
         }
-        const Download file{server.Url("/file.bin"), bytes, engine::Sha256::OfFile((site / "file.bin").string())};
+        const std::string inMemory = enginetest::ReadFile(site / "file.bin");
+        const Download file{server.Url("/file.bin"), bytes, engine::Sha256::OfBytes(inMemory)};
+        const Download limited{server.Url("/limited/file.bin"), bytes, file.sha256};
         const double size = static_cast<double>(mib);
-        std::vector<double> curl, loader, unhashed, curlFlushed, loaderFlushed;
+        std::vector<double> curl, loader, unhashed, curlFlushed, loaderFlushed, hashAlone;
+        std::vector<double> cost, limitedCost, limitedHashed;
         const fs::path curlTarget = out / "curl.bin";
         const fs::path loaderTarget = out / "loader.bin";
+        // Hashed and not hashed, one after the other: the pair's cost.
+        auto pair = [&](const Download& from, int run, std::vector<double>& costs, std::vector<double>* hashedRates) {
+            double hashed = 0.0;
+            double bare = 0.0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool isHashed = (turn + run) % 2 == 0;
+                Settle(loaderTarget);
+                const LoaderRun one = RunLoader(from, loaderTarget, false, isHashed, false);
+                status |= one.isOk ? 0 : 1;
+                (isHashed ? hashed : bare) = one.seconds;
+            }
+            costs.push_back(hashed / bare);
+            if (hashedRates != nullptr) {
+                hashedRates->push_back(size / hashed);
+            }
+            return std::pair{size / hashed, size / bare};
+        };
+        // First, while no download before it has left memory to the
+        // allocator, so that the growth is the download's own.
+        Settle(loaderTarget);
+        const LoaderRun frames = RunLoader(file, loaderTarget, true, true, true);
+        status |= frames.isOk ? 0 : 1;
         for (int run = 0; run < runs && status == 0; ++run) {
             Settle(curlTarget);
             auto start = Clock::now();
             status |= RunCurl(file.url, curlTarget) ? 0 : 1;
             curl.push_back(size / Seconds(Clock::now() - start));
 
-            Settle(loaderTarget);
-            LoaderRun plain = RunLoader(file, loaderTarget, false, true, false);
-            status |= plain.isOk ? 0 : 1;
-            loader.push_back(size / plain.seconds);
-
-            Settle(loaderTarget);
-            LoaderRun bare = RunLoader(file, loaderTarget, false, false, false);
-            status |= bare.isOk ? 0 : 1;
-            unhashed.push_back(size / bare.seconds);
+            const auto [hashed, bare] = pair(file, run, cost, nullptr);
+            loader.push_back(hashed);
+            unhashed.push_back(bare);
+            hashAlone.push_back(HashAlone(inMemory));
+            pair(limited, run, limitedCost, &limitedHashed);
 
             Settle(curlTarget);
             start = Clock::now();
@@ -277,19 +343,19 @@ int main(int argc, char** argv)
             const double lf = Median(loaderFlushed);
             std::printf("%llu MiB from nginx, median of %d runs\n", static_cast<unsigned long long>(mib), runs);
             std::printf("curl -o          %7.0f MiB/s | loader (hashed)      %7.0f MiB/s | ratio %.2f\n", c, l, l / c);
-            std::printf("                              | loader (not hashed)  %7.0f MiB/s | hashing costs %.1f %%\n", u,
-                        (u / l - 1.0) * 100.0);
+            std::printf("                              | loader (not hashed)  %7.0f MiB/s | hashing costs %s\n", u,
+                        Spread(cost).c_str());
+            std::printf(
+                "SHA-256 alone    %7.0f MiB/s | at most 512 MB/s: loader (hashed) %7.0f MiB/s | hashing costs %s\n",
+                Median(hashAlone), Median(limitedHashed), Spread(limitedCost).c_str());
             std::printf("curl -o + flush  %7.0f MiB/s | loader + flush       %7.0f MiB/s | ratio %.2f\n", cf, lf,
                         lf / cf);
-            Settle(loaderTarget);
-            const LoaderRun frames = RunLoader(file, loaderTarget, true, true, true);
             std::printf(
                 "paced at 60 fps %s: %.2f s, %d frames, longest frame %.2f ms, %d progress events, longest without "
                 "progress %.1f ms, peak memory growth %.1f MiB\n",
                 frames.isOk ? "ok" : "FAILED", frames.seconds, frames.frames, frames.longestFrame * 1000.0,
                 frames.progressEvents, frames.longestProgressGap * 1000.0,
                 static_cast<double>(frames.peakGrowthKiB) / 1024.0);
-            status |= frames.isOk ? 0 : 1;
         }
     }
     std::error_code ec;

@@ -2,7 +2,6 @@
 // page (a full redraw, a redraw after one button's tint changed, a frame of
 // a page slide) and a list of N labelled buttons in a masked scroll view
 // (one scroll frame, one idle frame).
-#include "app/pages/PageType.h"
 #include "app/pages/StackPages.h"
 #include "bench/BenchScenes.h"
 #include "engine/core/GameObject.h"
@@ -84,25 +83,14 @@ void PageSlideFrame(benchmark::State& state)
         state.SkipWithError("the main page did not open");
         return;
     }
-    app::StackPages& stack = *app::StackPages::Instance();
     world.DrawFull();
     for (auto _ : state) {
-        for (;;) {
-            const std::uint64_t before = engine::SceneRevision::Current();
+        state.SetIterationTime(bench::PageSlideFrame([&] {
             const auto start = std::chrono::steady_clock::now();
             world.GetRuntime().Frame();
             world.DrawChanged();
-            const auto end = std::chrono::steady_clock::now();
-            if (engine::SceneRevision::Current() != before) {
-                state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-                break;
-            }
-            if (stack.Count() == 1) {
-                stack.PageShow(app::PageType::Setting);
-            } else {
-                stack.PageHide();
-            }
-        }
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }));
     }
 }
 

@@ -1,12 +1,14 @@
 // Whole processes, timed from spawn to exit:
-// - the list scene's load to first frame (see ListFirstFrame.cpp), with the
-//   child's peak resident memory;
+// - the list scene's load to first frame (see ListFirstFrame.cpp), built in
+//   code and read from a scene file, with the child's peak resident memory;
 // - the app's window start-up to its first frame shown (the line it logs
 //   then) beside the smallest SDL program that shows a window
 //   (TrivialWindow.cpp), which writes the same line, run in turns. These
 //   need a display: run them under `xvfb-run -a`, and give the app no sound
 //   device to find, as a machine without a sound card has (they skip when
 //   there is no DISPLAY).
+#include "bench/BenchScenes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -79,9 +81,10 @@ bool Run(const std::vector<std::string>& args, std::string& output, double& seco
     return true;
 }
 
-void ListLoadToFirstFrame(benchmark::State& state)
+// Runs list_first_frame with `args` once per iteration: the time to its end
+// and its peak resident memory.
+void RunListProcess(benchmark::State& state, const std::vector<std::string>& args)
 {
-    const std::vector<std::string> args{(BenchFolder() / "list_first_frame").string(), std::to_string(state.range(0))};
     double peakMegabytes = 0.0;
     for (auto _ : state) {
         std::string output;
@@ -98,6 +101,27 @@ void ListLoadToFirstFrame(benchmark::State& state)
     }
     state.counters["peak_MB"] = peakMegabytes;
     state.counters["rows"] = static_cast<double>(state.range(0));
+}
+
+void ListLoadToFirstFrame(benchmark::State& state)
+{
+    RunListProcess(state, {(BenchFolder() / "list_first_frame").string(), std::to_string(state.range(0))});
+}
+
+// The same list read from a scene file, written before the runs.
+void SceneFileListLoadToFirstFrame(benchmark::State& state)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("addonshelf-list-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scene = folder / "List.json";
+    if (bench::WriteListScene(scene, static_cast<int>(state.range(0)))) {
+        RunListProcess(state, {(BenchFolder() / "list_first_frame").string(), "--scene-file", scene.string()});
+    } else {
+        state.SkipWithError("the scene file could not be written");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }
 
 // Argument 0: the trivial program; 1: the app, whose script ends after its
@@ -141,4 +165,10 @@ void WindowStartUp(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(ListLoadToFirstFrame)->Arg(1'000)->Arg(10'000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneFileListLoadToFirstFrame)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(WindowStartUp)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -8,9 +8,11 @@
 #include "app/catalogue/ModsContainer.h"
 #include "app/webcatalogue/WebCatalogue.h"
 #include "engine/data/ResourceCache.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Ed25519.h"
 #include "engine/platform/Sha256.h"
+#include "engine/ui/ImageDecoder.h"
 #include "engine/ui/UiSystems.h"
 #include "support/CatalogueTestKey.h"
 #include "support/NginxServer.h"
@@ -170,6 +172,8 @@ int main(int argc, char** argv)
     }
     engine::RegisterUiTypes();
     app::RegisterAppTypes();
+    // The shipped records and their pictures, decoded, as a run shows them.
+    engine::ImageDecoder::Install(std::make_unique<engine::SdlImageDecoder>());
     enginetest::TemporaryFolder folder("addonshelf-bench");
     engine::ResourceCache resources(fs::path(ADDONSHELF_CONTENT_DIR) / "Resources");
     // The app's tables, which the published texts replace, as in a run.
@@ -239,5 +243,9 @@ int main(int argc, char** argv)
         "(version %lld); longest main-thread step %.2f ms (CPU %.2f ms)\n",
         Ms(firstFrame), Ms(Clock::now() - warmStart), static_cast<long long>(warm.ShownVersion()), longest.wallMs,
         longest.cpuMs);
+    // What the replaced catalogue left is freed on the worker: a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::printf("memory after the warm start: %.0f MiB resident (+%.0f MiB)\n", ResidentMiB(),
+                ResidentMiB() - shippedMiB);
     return 0;
 }

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed.value) {
         return 0;
     }
-    const nlohmann::json& document = *parsed.value;
+    nlohmann::json& document = *parsed.value;
     engine::TemplateLoader loader("Fuzz.json", *shared.resources);
     const bool hasRoots = document.is_object() && document.contains("roots");
-    engine::TemplateBuildResult result =
-        hasRoots ? loader.BuildRoots(document["roots"], "/roots", "Scene") : loader.Build(document, "Fuzz");
+    engine::TemplateBuildResult result = hasRoots ? loader.BuildRoots(std::move(document["roots"]), "/roots", "Scene")
+                                                  : loader.Build(std::move(document), "Fuzz");
     if (result.root) {
         engine::GameObject::Adopt(std::move(result.root), nullptr);
         shared.runtime->RunFrames(2);

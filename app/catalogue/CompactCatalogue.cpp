@@ -6,6 +6,9 @@
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/JsonFile.h"
+#include "engine/platform/Sha256.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
@@ -151,7 +154,7 @@ std::shared_ptr<const CompactCatalogue> CompactCatalogue::FromRecords(std::vecto
 }
 
 std::shared_ptr<const CompactCatalogue> CompactCatalogue::Open(const std::filesystem::path& file, std::string label,
-                                                               std::string& error)
+                                                               std::string& error, RecordExtras extras)
 {
     const auto header = engine::FileSystem::ReadRegularFilePart(file, 0, kHeaderBytes, error);
     if (!header) {
@@ -219,14 +222,18 @@ std::shared_ptr<const CompactCatalogue> CompactCatalogue::Open(const std::filesy
     }
     catalogue->_file = file;
     catalogue->_label = std::move(label);
+    catalogue->_extras = std::move(extras);
     return catalogue;
 }
 
-bool CompactCatalogue::Writer::Add(const ModData& record)
+bool CompactCatalogue::Writer::Add(const ModData& record, const nlohmann::json* extras)
 {
     nlohmann::json json = engine::JsonFieldWriter().Write(const_cast<ModData&>(record));
     json["type"] = "ModData";
     json["Id"] = record.Id();
+    if (extras != nullptr && extras->is_object()) {
+        json.update(*extras);
+    }
     const std::string text = json.dump();
     if (text.size() > kMaxRecordBytes || Count() >= kMaxRecords || !_columns.Add(record)) {
         return false;
@@ -236,7 +243,7 @@ bool CompactCatalogue::Writer::Add(const ModData& record)
     return true;
 }
 
-bool CompactCatalogue::Writer::Write(const std::filesystem::path& file, std::string& error)
+bool CompactCatalogue::Writer::Write(const std::filesystem::path& file, std::string& error, std::string* sha256)
 {
     const CatalogueColumns columns = _columns.Finish();
     std::string body;
@@ -260,6 +267,13 @@ bool CompactCatalogue::Writer::Write(const std::filesystem::path& file, std::str
     Put<std::uint32_t>(header, static_cast<std::uint32_t>(columns.Count()));
     Put<std::uint64_t>(header, body.size());
     const std::string_view parts[] = {header, body, _records};
+    if (sha256 != nullptr) {
+        engine::Sha256 hash;
+        for (const std::string_view part : parts) {
+            hash.Update(part);
+        }
+        *sha256 = hash.FinishHex();
+    }
     const bool isWritten = engine::WriteFileAtomically(file, parts, error);
     _records = {};
     _starts = {0};
@@ -321,7 +335,9 @@ std::shared_ptr<ModData> CompactCatalogue::ReadRecord(std::size_t index) const
         return nullptr;
     }
     auto record = std::make_shared<ModData>();
-    engine::JsonFieldReader reader(*parsed.value, engine::JsonReadOptions{nullptr, nullptr, nullptr, {"type"}});
+    engine::JsonReadOptions options{nullptr, nullptr, nullptr, {"type"}};
+    options.ignoredKeys.insert(options.ignoredKeys.end(), _extras.keys.begin(), _extras.keys.end());
+    engine::JsonFieldReader reader(*parsed.value, options);
     reader.Read(*record);
     if (reader.HasErrors()) {
         engine::Log::ErrorFormat("{}: {}", label, reader.Errors().front());
@@ -329,6 +345,9 @@ std::shared_ptr<ModData> CompactCatalogue::ReadRecord(std::size_t index) const
     }
     // The columns hold the id the record was written with.
     record->SetId(std::string(_columns.ids.At(index)));
+    if (_extras.bind) {
+        _extras.bind(*record, *parsed.value);
+    }
     return record;
 }
 

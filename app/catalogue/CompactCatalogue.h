@@ -12,6 +12,12 @@
 //     the records' JSON texts one after the other,
 // little-endian, and read with every count, start and index checked.
 //
+// A record's JSON in a file may hold more than the record's own fields
+// (a published catalogue names its pictures by address): the file is then
+// opened with RecordExtras, whose keys the record reader leaves alone and
+// whose binding completes each record as it is made, so that only the
+// records something shows get what the extras name.
+//
 // A catalogue is made whole (on any thread) and not changed afterwards;
 // Record keeps the records it made while they are in use, so that the same
 // record gives the same object, and is for the main thread only.
@@ -20,9 +26,12 @@
 #include "app/catalogue/CatalogueColumns.h"
 #include "app/catalogue/ModData.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +41,13 @@
 #include <vector>
 
 namespace app {
+
+// Keys of a record's JSON beyond its fields, and what completes a record
+// from them; the binding runs where the record is made (the main thread).
+struct RecordExtras {
+    std::vector<std::string> keys;
+    std::function<void(ModData& record, const nlohmann::json& json)> bind;
+};
 
 class CompactCatalogue {
 public:
@@ -45,17 +61,20 @@ public:
     // A catalogue file's columns; `label` names it in messages. Null, with
     // `error` naming the part and what is wrong, for a file that is not one.
     static std::shared_ptr<const CompactCatalogue> Open(const std::filesystem::path& file, std::string label,
-                                                        std::string& error);
+                                                        std::string& error, RecordExtras extras = {});
 
     // Writes a catalogue file of records added one by one.
     class Writer {
     public:
-        // False (nothing added) for a record the file cannot hold.
-        bool Add(const ModData& record);
+        // False (nothing added) for a record the file cannot hold. The
+        // members of `extras` (an object, or null) go into the record's
+        // JSON beside its fields.
+        bool Add(const ModData& record, const nlohmann::json* extras = nullptr);
         std::size_t Count() const { return _starts.size() - 1; }
         // Writes the file whole (see WriteFileAtomically); false with
-        // `error` set when it could not.
-        bool Write(const std::filesystem::path& file, std::string& error);
+        // `error` set when it could not. `sha256`, when given, gets the
+        // SHA-256 of the bytes written.
+        bool Write(const std::filesystem::path& file, std::string& error, std::string* sha256 = nullptr);
 
     private:
         CatalogueColumns::Builder _columns;
@@ -80,6 +99,7 @@ private:
     std::vector<std::shared_ptr<ModData>> _kept;
     std::filesystem::path _file;
     std::string _label;
+    RecordExtras _extras;
     std::uint64_t _recordsAt = 0;
     std::vector<std::uint64_t> _recordStarts;
     // Records read from the file: by index while anyone holds them, and the

@@ -72,11 +72,17 @@ std::optional<std::string> ReadRegularFile(const std::filesystem::path& path, st
 
 CatalogueCache::CatalogueCache(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
+std::filesystem::path CatalogueCache::CompactFile(const CurrentState& state) const
+{
+    return _folder / "compact" /
+           (engine::Sha256::OfBytes(state.entryBytes) + "." + app::CompactCatalogue::kFileExtension);
+}
+
 void CatalogueCache::RemoveLeftovers() const
 {
     std::error_code ec;
     std::filesystem::remove_all(IncomingFolder(), ec);
-    for (const auto& folder : {_folder, _folder / "shards"}) {
+    for (const auto& folder : {_folder, _folder / "shards", _folder / "compact"}) {
         for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
             if (it->path().extension() == ".temp") {
                 std::error_code ignored;
@@ -119,6 +125,18 @@ std::optional<CurrentState> CatalogueCache::ReadCurrent(std::string& error) cons
         error = fmt::format("{}: expected url, entry, signature, etag and lastModified texts", file.string());
         return std::nullopt;
     }
+    // A cache written before compact files names none: one is made.
+    if (const auto compact = document.find("compact"); compact != document.end()) {
+        const auto sha = compact->is_object() ? compact->find("sha256") : compact->end();
+        const auto size = compact->is_object() ? compact->find("size") : compact->end();
+        if (sha == compact->end() || !sha->is_string() || !IsSha256Hex(sha->get<std::string>()) ||
+            size == compact->end() || !size->is_number_unsigned()) {
+            error = fmt::format("{}: \"compact\" must hold a \"sha256\" and a \"size\"", file.string());
+            return std::nullopt;
+        }
+        state.compactSha256 = sha->get<std::string>();
+        state.compactSize = size->get<std::uint64_t>();
+    }
     return state;
 }
 
@@ -129,6 +147,9 @@ bool CatalogueCache::WriteCurrent(const CurrentState& state, std::string& error)
                                {"signature", state.signatureHex},
                                {"etag", state.etag},
                                {"lastModified", state.lastModified}};
+    if (!state.compactSha256.empty()) {
+        document["compact"] = {{"sha256", state.compactSha256}, {"size", state.compactSize}};
+    }
     std::string written;
     const auto file = _folder / "current.json";
     if (!engine::WriteFileAtomically(file, document.dump(), written)) {
@@ -217,16 +238,94 @@ std::optional<CatalogueContent> CatalogueCache::ReadContent(const EntryFile& ent
 
 std::optional<CatalogueContent::Strings> CatalogueCache::ReadStrings(const EntryFile& entry,
                                                                      const CatalogueLimits& limits,
-                                                                     const std::set<std::string>& locales,
+                                                                     const std::set<std::string>* locales,
                                                                      std::string& error) const
 {
     EntryFile strings = entry;
     std::erase_if(strings.shards, [](const ShardRef& shard) { return shard.kind != ShardKind::Strings; });
-    auto content = ReadContent(strings, limits, error, &locales);
+    auto content = ReadContent(strings, limits, error, locales);
     return content ? std::optional(std::move(content->strings)) : std::nullopt;
 }
 
-void CatalogueCache::Prune(const EntryFile& entry) const
+bool CatalogueCache::WriteCompact(CurrentState& state, const EntryFile& entry, const CatalogueLimits& limits,
+                                  std::string& error) const
+{
+    // A shard at a time, so that no more than one shard's records are
+    // objects at once.
+    app::CompactCatalogue::Writer writer;
+    for (const ShardRef& shard : entry.shards) {
+        if (shard.kind != ShardKind::Records) {
+            continue;
+        }
+        EntryFile one;
+        one.shards = {shard};
+        const auto part = ReadContent(one, limits, error);
+        if (!part) {
+            return false;
+        }
+        if (writer.Count() + part->records.size() > limits.records) {
+            error = fmt::format("{}: more than {} records in the catalogue", shard.path, limits.records);
+            return false;
+        }
+        for (std::size_t i = 0; i < part->records.size(); ++i) {
+            const nlohmann::json pictures = WriteRecordPictures(part->pictures[i]);
+            if (!writer.Add(*part->records[i], &pictures)) {
+                error = fmt::format("{}: records/{} (\"{}\") does not fit a compact catalogue", shard.path, i,
+                                    Cut(part->records[i]->Id()));
+                return false;
+            }
+        }
+    }
+    const auto file = CompactFile(state);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string written;
+    std::string sha256;
+    if (!writer.Write(file, written, &sha256)) {
+        error = fmt::format("{}: cannot write ({})", file.string(), written);
+        return false;
+    }
+    state.compactSha256 = std::move(sha256);
+    state.compactSize = std::filesystem::file_size(file, ec);
+    return !ec;
+}
+
+std::shared_ptr<const CompactCatalogue> CatalogueCache::OpenCompact(const CurrentState& state, RecordExtras extras,
+                                                                    std::string& error) const
+{
+    const auto file = CompactFile(state);
+    if (state.compactSha256.empty()) {
+        error = "no compact file is named";
+        return nullptr;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        error = fmt::format("{}: not there, or not a regular file", file.string());
+        return nullptr;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size != state.compactSize) {
+        error = fmt::format("{}: {} bytes where {} were written", file.string(), ec ? 0 : size, state.compactSize);
+        return nullptr;
+    }
+    std::string hashError;
+    const std::string sha = engine::Sha256::OfFile(file.string(), &hashError);
+    if (sha != state.compactSha256) {
+        error =
+            fmt::format("{}: {}", file.string(), sha.empty() ? hashError : "its SHA-256 differs from the one written");
+        return nullptr;
+    }
+    // Beside each record's fields, the pictures WriteCompact put there.
+    extras.keys = {kIconPictureKey, kScreenshotPicturesKey};
+    auto records = app::CompactCatalogue::Open(file, file.string(), error, std::move(extras));
+    if (records == nullptr) {
+        error = fmt::format("{}: {}", file.string(), error);
+    }
+    return records;
+}
+
+void CatalogueCache::Prune(const CurrentState& state, const EntryFile& entry) const
 {
     std::set<std::string> kept;
     for (const ShardRef& shard : entry.shards) {
@@ -239,10 +338,19 @@ void CatalogueCache::Prune(const EntryFile& entry) const
             std::filesystem::remove(it->path(), ignored);
         }
     }
+    ec.clear();
+    const auto compact = CompactFile(state);
+    for (std::filesystem::directory_iterator it(compact.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path() != compact) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 std::optional<LoadedCatalogue> CatalogueCache::Load(const std::string& publicKeyHex, const CatalogueLimits& limits,
-                                                    std::string& error, const std::set<std::string>* locales) const
+                                                    const ExtrasFor& extrasFor, std::string& error,
+                                                    const std::set<std::string>* locales) const
 {
     auto state = ReadCurrent(error);
     if (!state) {
@@ -258,11 +366,28 @@ std::optional<LoadedCatalogue> CatalogueCache::Load(const std::string& publicKey
         error = entry.error;
         return std::nullopt;
     }
-    auto content = ReadContent(*entry.value, limits, error, locales);
-    if (!content) {
+    const RecordExtras extras = extrasFor ? extrasFor(*state) : RecordExtras{};
+    LoadedCatalogue loaded;
+    loaded.records = OpenCompact(*state, extras, loaded.remade);
+    if (loaded.records == nullptr) {
+        if (!WriteCompact(*state, *entry.value, limits, error) || !WriteCurrent(*state, error)) {
+            return std::nullopt;
+        }
+        loaded.records = OpenCompact(*state, extras, error);
+        if (loaded.records == nullptr) {
+            return std::nullopt;
+        }
+    } else {
+        loaded.remade.clear();
+    }
+    auto strings = ReadStrings(*entry.value, limits, locales, error);
+    if (!strings) {
         return std::nullopt;
     }
-    return LoadedCatalogue{std::move(*state), std::move(*entry.value), std::move(*content)};
+    loaded.state = std::move(*state);
+    loaded.entry = std::move(*entry.value);
+    loaded.strings = std::move(*strings);
+    return loaded;
 }
 
 }  // namespace app::webcatalogue

@@ -305,6 +305,47 @@ std::string WriteEntryFile(const EntryFile& entry)
     return document.dump(1) + "\n";
 }
 
+std::optional<RecordPictures> ReadRecordPictures(const nlohmann::json& record, std::string& error)
+{
+    RecordPictures pictures;
+    if (const auto icon = record.find(kIconPictureKey); icon != record.end() && !icon->is_null()) {
+        pictures.icon = ReadPicture(*icon);
+        if (!pictures.icon) {
+            error = "\"IconPicture\" must be \"pictures/<sha256>.png\"";
+            return std::nullopt;
+        }
+    }
+    if (const auto shots = record.find(kScreenshotPicturesKey); shots != record.end()) {
+        if (!shots->is_array()) {
+            error = "\"ScreenshotPictures\" must be a list";
+            return std::nullopt;
+        }
+        for (const auto& shot : *shots) {
+            auto picture = ReadPicture(shot);
+            if (!picture) {
+                error = "a screenshot must be \"pictures/<sha256>.png\"";
+                return std::nullopt;
+            }
+            pictures.screenshots.push_back(std::move(*picture));
+        }
+    }
+    return pictures;
+}
+
+nlohmann::json WriteRecordPictures(const RecordPictures& pictures)
+{
+    nlohmann::json json = nlohmann::json::object();
+    if (pictures.icon) {
+        json[kIconPictureKey] = pictures.icon->path;
+    }
+    nlohmann::json shots = nlohmann::json::array();
+    for (const PictureRef& shot : pictures.screenshots) {
+        shots.push_back(shot.path);
+    }
+    json[kScreenshotPicturesKey] = std::move(shots);
+    return json;
+}
+
 std::string ReadRecordsShard(std::string_view bytes, std::string_view label, CatalogueContent& into,
                              const CatalogueLimits& limits)
 {
@@ -321,7 +362,7 @@ std::string ReadRecordsShard(std::string_view bytes, std::string_view label, Cat
         return fmt::format("{}: more than {} records in the catalogue", label, limits.records);
     }
     engine::JsonReadOptions options;
-    options.ignoredKeys = {"IconPicture", "ScreenshotPictures"};
+    options.ignoredKeys = {kIconPictureKey, kScreenshotPicturesKey};
     for (std::size_t i = 0; i < records->size(); ++i) {
         const nlohmann::json& item = (*records)[i];
         if (!item.is_object()) {
@@ -341,27 +382,13 @@ std::string ReadRecordsShard(std::string_view bytes, std::string_view label, Cat
         if (id == item.end() || !id->is_string() || id->get<std::string>().empty()) {
             return fmt::format("{}: records/{}: a published record needs an \"Id\"", label, i);
         }
-        RecordPictures pictures;
-        if (const auto icon = item.find("IconPicture"); icon != item.end() && !icon->is_null()) {
-            pictures.icon = ReadPicture(*icon);
-            if (!pictures.icon) {
-                return fmt::format("{}: records/{}: \"IconPicture\" must be \"pictures/<sha256>.png\"", label, i);
-            }
-        }
-        if (const auto shots = item.find("ScreenshotPictures"); shots != item.end()) {
-            if (!shots->is_array()) {
-                return fmt::format("{}: records/{}: \"ScreenshotPictures\" must be a list", label, i);
-            }
-            for (const auto& shot : *shots) {
-                auto picture = ReadPicture(shot);
-                if (!picture) {
-                    return fmt::format("{}: records/{}: a screenshot must be \"pictures/<sha256>.png\"", label, i);
-                }
-                pictures.screenshots.push_back(std::move(*picture));
-            }
+        std::string error;
+        auto pictures = ReadRecordPictures(item, error);
+        if (!pictures) {
+            return fmt::format("{}: records/{}: {}", label, i, error);
         }
         into.records.push_back(std::move(record));
-        into.pictures.push_back(std::move(pictures));
+        into.pictures.push_back(std::move(*pictures));
     }
     return {};
 }

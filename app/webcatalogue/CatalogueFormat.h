@@ -78,6 +78,16 @@ struct RecordPictures {
     std::vector<PictureRef> screenshots;
 };
 
+// The keys under which a published record names its pictures.
+inline constexpr const char* kIconPictureKey = "IconPicture";
+inline constexpr const char* kScreenshotPicturesKey = "ScreenshotPictures";
+
+// A published record's pictures, from its JSON; nothing (with `error`
+// saying which key is wrong) when they are not addresses of pictures.
+std::optional<RecordPictures> ReadRecordPictures(const nlohmann::json& record, std::string& error);
+// The same pictures as JSON members to go beside a record's fields.
+nlohmann::json WriteRecordPictures(const RecordPictures& pictures);
+
 // A whole catalogue, read and checked, ready to replace the shown one.
 struct CatalogueContent {
     std::int64_t version = 0;

@@ -164,7 +164,7 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
         if (!picture) {
             return std::nullopt;
         }
-        published.json["IconPicture"] = *picture;
+        published.json[kIconPictureKey] = *picture;
     }
     nlohmann::json shots = nlohmann::json::array();
     if (const auto list = json->find("Screenshots"); list != json->end() && list->is_array()) {
@@ -181,7 +181,7 @@ std::optional<Record> ReadRecord(const PublishOptions& options, const std::strin
             shots.push_back(*picture);
         }
     }
-    published.json["ScreenshotPictures"] = std::move(shots);
+    published.json[kScreenshotPicturesKey] = std::move(shots);
     published.entries = {record.ModName().entry, record.Description().entry};
     return published;
 }

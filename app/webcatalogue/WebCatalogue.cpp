@@ -7,6 +7,7 @@
 #include "engine/data/Resources.h"
 #include "engine/localization/Localization.h"
 #include "engine/platform/Ed25519.h"
+#include "engine/platform/FreedMemory.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
@@ -20,8 +21,6 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace app::webcatalogue {
 namespace {
@@ -109,7 +108,7 @@ WebCatalogue::WebCatalogue(WebCatalogueOptions options)
     pictures.pictureBytes = _options.limits.pictureBytes;
     pictures.stallTimeoutSeconds = _options.stallTimeoutSeconds;
     pictures.trustedCertificates = _options.trustedCertificates;
-    _pictures = std::make_unique<CataloguePictures>(std::move(pictures));
+    _pictures = std::make_shared<CataloguePictures>(std::move(pictures));
     gCurrent = this;
 }
 
@@ -152,18 +151,19 @@ void WebCatalogue::LoadCached()
     const CatalogueLimits limits = _options.limits;
     const std::filesystem::path resources = _options.resourcesFolder;
     const std::set<std::string> locales = WantedLocales();
+    const std::weak_ptr<CataloguePictures> pictures = _pictures;
     PostToWorker([=, this] {
         WorkerResult result;
-        auto loaded = _cache.Load(key, limits, result.error, &locales);
-        if (!loaded) {
-            std::error_code ec;
-            if (!std::filesystem::exists(_cache.Folder() / "current.json", ec)) {
-                result.error.clear();
-            }
+        std::error_code ec;
+        if (!std::filesystem::exists(_cache.Folder() / "current.json", ec)) {
             return result;
         }
         result.pictures = IndexShippedPictures(resources);
-        Prepare(loaded->content, loaded->state.url, result);
+        const auto extrasFor = [&](const CurrentState& state) { return Binding(state.url, result.pictures, pictures); };
+        auto loaded = _cache.Load(key, limits, extrasFor, result.error, &locales);
+        if (!loaded) {
+            return result;
+        }
         result.locales = locales;
         result.loaded = std::move(loaded);
         return result;
@@ -327,7 +327,10 @@ void WebCatalogue::PollEntry()
         }
         // The cache keeps exactly the bytes that were signed.
         result.entry = std::move(*entry.value);
-        result.loaded = LoadedCatalogue{CurrentState{url, bytes, signature, {}, {}}, {}, {}};
+        result.loaded.emplace();
+        result.loaded->state.url = url;
+        result.loaded->state.entryBytes = bytes;
+        result.loaded->state.signatureHex = signature;
         return result;
     });
 }
@@ -338,6 +341,10 @@ void WebCatalogue::PostToWorker(std::function<WorkerResult()> job)
     ++_workerJobs;
     _worker->Post([this, check, job = std::move(job)] {
         WorkerResult result = job();
+        // A catalogue read or built leaves hundreds of megabytes freed.
+        if (result.loaded) {
+            engine::ReturnFreedMemory();
+        }
         std::lock_guard lock(_inboxMutex);
         _inbox.emplace_back(check, std::move(result));
         --_workerJobs;
@@ -350,7 +357,10 @@ void WebCatalogue::OnWorker(WorkerResult result)
         _stage = Stage::Idle;
         if (result.loaded) {
             _shippedPictures = std::move(result.pictures);
-            Show(std::move(*result.loaded), std::move(result.records), result.pictureUses, std::move(result.locales));
+            if (!result.loaded->remade.empty()) {
+                engine::Log::InfoFormat("catalogue cache: {}; made again from the shards", result.loaded->remade);
+            }
+            Show(std::move(*result.loaded), std::move(result.locales));
         } else if (!result.error.empty()) {
             engine::Log::ErrorFormat("catalogue cache: {}; showing the shipped catalogue", result.error);
         }
@@ -394,7 +404,9 @@ void WebCatalogue::OnWorker(WorkerResult result)
         if (result.pictures) {
             _shippedPictures = std::move(result.pictures);
         }
-        Show(std::move(*result.loaded), std::move(result.records), result.pictureUses, std::move(result.locales));
+        Show(std::move(*result.loaded), std::move(result.locales));
+        // Once nothing shows the old catalogue, what only it named goes.
+        _worker->Post([this, state = *_shownState, entry = *_shownEntry] { _cache.Prune(state, entry); });
         Finish();
     }
 }
@@ -405,28 +417,32 @@ void WebCatalogue::StartBuilding()
     const EntryFile entry = *_newEntry;
     const CurrentState state = *_newState;
     const CatalogueLimits limits = _options.limits;
-    const bool needsPictures = _shippedPictures == nullptr;
+    const std::shared_ptr<const std::map<std::string, std::string>> shipped = _shippedPictures;
     const std::set<std::string> locales = WantedLocales();
     const std::filesystem::path resources = _options.resourcesFolder;
+    const std::weak_ptr<CataloguePictures> pictures = _pictures;
     PostToWorker([=, this] {
         WorkerResult built;
-        std::string error;
-        auto content = _cache.ReadContent(entry, limits, error, &locales);
-        if (!content) {
-            built.error = error;
+        LoadedCatalogue loaded;
+        loaded.state = state;
+        loaded.entry = entry;
+        built.pictures = shipped != nullptr ? nullptr : IndexShippedPictures(resources);
+        // The compact file is whole and opened before current.json names it.
+        if (!_cache.WriteCompact(loaded.state, entry, limits, built.error)) {
             return built;
         }
-        if (!_cache.WriteCurrent(state, error)) {
-            built.error = error;
+        loaded.records = _cache.OpenCompact(
+            loaded.state, Binding(state.url, shipped != nullptr ? shipped : built.pictures, pictures), built.error);
+        if (loaded.records == nullptr) {
             return built;
         }
-        _cache.Prune(entry);
-        if (needsPictures) {
-            built.pictures = IndexShippedPictures(resources);
+        auto strings = _cache.ReadStrings(entry, limits, &locales, built.error);
+        if (!strings || !_cache.WriteCurrent(loaded.state, built.error)) {
+            return built;
         }
-        Prepare(*content, state.url, built);
+        loaded.strings = std::move(*strings);
         built.locales = locales;
-        built.loaded = LoadedCatalogue{state, entry, std::move(*content)};
+        built.loaded = std::move(loaded);
         return built;
     });
 }
@@ -503,82 +519,62 @@ void WebCatalogue::Finish()
     ++_finishedChecks;
 }
 
-void WebCatalogue::Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into)
+RecordExtras WebCatalogue::Binding(std::string url, std::shared_ptr<const std::map<std::string, std::string>> shipped,
+                                   std::weak_ptr<CataloguePictures> pictures)
 {
-    std::vector<PictureUse>& uses = into.pictureUses;
-    std::unordered_map<std::string, std::size_t> bySha;
-    auto use = [&](const PictureRef& ref, ModData* record, std::int32_t slot) {
-        const auto [found, isNew] = bySha.try_emplace(ref.sha256, uses.size());
-        if (isNew) {
-            uses.push_back({ref, {}});
-        }
-        uses[found->second].slots.emplace_back(record, slot);
-    };
-    for (std::size_t i = 0; i < content.records.size(); ++i) {
+    RecordExtras extras;
+    extras.bind = [url = std::move(url), shipped = std::move(shipped), pictures = std::move(pictures)](
+                      ModData& record, const nlohmann::json& json) {
         // Its file address is relative to where this catalogue was read.
-        content.records[i]->CatalogueUrl = url;
-        const RecordPictures& pictures = content.pictures[i];
-        ModData* record = content.records[i].get();
-        if (pictures.icon) {
-            use(*pictures.icon, record, -1);
+        record.CatalogueUrl = url;
+        std::string error;
+        const auto refs = ReadRecordPictures(json, error);
+        if (!refs) {
+            engine::Log::ErrorFormat("catalogue {}: record \"{}\": {}", url, record.Id(), error);
+            return;
         }
-        content.records[i]->Screenshots.resize(pictures.screenshots.size());
-        for (std::size_t shot = 0; shot < pictures.screenshots.size(); ++shot) {
-            use(pictures.screenshots[shot], record, static_cast<std::int32_t>(shot));
+        const std::shared_ptr<CataloguePictures> loader = pictures.lock();
+        auto sprite = [&](const PictureRef& ref) -> std::shared_ptr<engine::Sprite> {
+            if (shipped != nullptr) {
+                if (auto found = shipped->find(ref.sha256); found != shipped->end()) {
+                    if (auto own = engine::Resources::Load<engine::Sprite>(found->second)) {
+                        return own;
+                    }
+                }
+            }
+            return loader != nullptr ? loader->SpriteFor(ref.sha256, AddressOf(url, ref.path)) : nullptr;
+        };
+        if (refs->icon) {
+            record.Icon = sprite(*refs->icon);
         }
-    }
-    content.pictures.clear();
-    content.pictures.shrink_to_fit();
-    const std::size_t total = content.records.size();
-    into.records = CompactCatalogue::FromRecords(std::move(content.records));
-    // A record that did not fit is gone (logged): its uses go with it.
-    std::unordered_set<const ModData*> kept;
-    if (into.records->Count() < total) {
-        for (std::size_t i = 0; i < into.records->Count(); ++i) {
-            kept.insert(into.records->Record(i).get());
+        record.Screenshots.clear();
+        for (const PictureRef& shot : refs->screenshots) {
+            record.Screenshots.push_back(sprite(shot));
         }
-    }
-    for (PictureUse& pictureUse : uses) {
-        std::erase_if(pictureUse.slots, [&](const auto& slot) { return !kept.empty() && !kept.contains(slot.first); });
-    }
+    };
+    return extras;
 }
 
-void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
-                        const std::vector<PictureUse>& pictureUses, std::set<std::string> locales)
+void WebCatalogue::Show(LoadedCatalogue loaded, std::set<std::string> locales)
 {
-    CatalogueContent& content = loaded.content;
-    engine::Localization::TableTexts oldTexts = std::move(content.strings);
+    engine::Localization::TableTexts oldTexts = std::move(loaded.strings);
     if (engine::Localization* localization = engine::Localization::Current()) {
         oldTexts = localization->ReplaceStringTable(kStringsTable, std::move(oldTexts));
     }
-    // One sprite a picture: the package's own when it ships one with the
-    // same bytes, else one that loads when it is shown.
-    for (const PictureUse& use : pictureUses) {
-        std::shared_ptr<engine::Sprite> sprite;
-        if (_shippedPictures != nullptr) {
-            if (auto shipped = _shippedPictures->find(use.picture.sha256); shipped != _shippedPictures->end()) {
-                sprite = engine::Resources::Load<engine::Sprite>(shipped->second);
-            }
-        }
-        if (sprite == nullptr) {
-            sprite = _pictures->SpriteFor(use.picture.sha256, AddressOf(loaded.state.url, use.picture.path));
-        }
-        for (const auto& [record, slot] : use.slots) {
-            (slot < 0 ? record->Icon : record->Screenshots[static_cast<std::size_t>(slot)]) = sprite;
-        }
-    }
-    const std::size_t count = records->Count();
+    const std::size_t count = loaded.records->Count();
     std::shared_ptr<const CompactCatalogue> replaced;
     if (auto container = engine::Resources::Load<ModsContainer>(ModsContainer::kResourcePath)) {
-        replaced = container->SetRecords(std::move(records));
+        replaced = container->SetRecords(std::move(loaded.records));
     }
-    _pictures->ForgetUnused();
     _shownVersion = loaded.entry.version;
     _shownState = std::move(loaded.state);
     _shownEntry = std::move(loaded.entry);
     _shownLocales = std::move(locales);
     engine::Log::InfoFormat("catalogue {}: showing version {} ({} records)", _shownState->url, _shownVersion, count);
     ModsContainer::OnChanged().Invoke();
+    // The pages show the new records now: the pictures that only the old
+    // ones showed go.
+    _pictures->ForgetUnused();
     // What the new catalogue replaced is freed on the worker, not in the
     // frame: records and texts are plain data, and a picture that goes with
     // them is one that nothing shows any more (the renderer holds textures
@@ -586,6 +582,7 @@ void WebCatalogue::Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCat
     _worker->Post([texts = std::move(oldTexts), records = std::move(replaced)]() mutable {
         texts.clear();
         records.reset();
+        engine::ReturnFreedMemory();
     });
     // The locale may have changed while this catalogue was read.
     LoadSelectedLocale();
@@ -625,7 +622,7 @@ void WebCatalogue::PostLocaleJob(std::set<std::string> locales)
         LocaleTexts texts;
         texts.version = version;
         texts.locales = locales;
-        texts.strings = _cache.ReadStrings(entry, limits, locales, texts.error);
+        texts.strings = _cache.ReadStrings(entry, limits, &locales, texts.error);
         std::lock_guard lock(_inboxMutex);
         _localeTexts = std::move(texts);
     });

@@ -8,10 +8,12 @@
 // an expired entry file (freeze), and names the shards the cache lacks;
 // those are fetched (a few at a time), and the worker checks each one's size
 // and SHA-256 and stores it. Once every piece has checked out the worker
-// reads the whole catalogue and makes it current in the cache, and the main
-// thread swaps it in, in one step: the records, their texts in every locale,
-// and their pictures. Any failure keeps what is shown and logs one line
-// naming the address and the reason.
+// writes the records into the cache's compact file, reads the texts and
+// makes the catalogue current in the cache, and the main thread swaps it
+// in, in one step: the records and their texts. A record is made from the
+// compact file when something asks for it, and its pictures are bound to it
+// then. Any failure keeps what is shown and logs one line naming the
+// address and the reason.
 //
 // Transfers run on the platform's transfer worker, checking and parsing on
 // a worker of this object's; the main thread starts requests, polls them
@@ -106,13 +108,6 @@ public:
 
 private:
     enum class Stage { Idle, Loading, Entry, Checking, Shards, Building };
-    // Records that show one picture (each owned by the records made with
-    // it; a slot of -1 is the icon, others a screenshot), found on the
-    // worker so that the swap only hands out sprites.
-    struct PictureUse {
-        PictureRef picture;
-        std::vector<std::pair<ModData*, std::int32_t>> slots;
-    };
     struct Download {
         std::unique_ptr<engine::WebRequest> request;
         std::filesystem::path file;
@@ -124,9 +119,6 @@ private:
         std::optional<EntryFile> entry;
         std::vector<ShardRef> missing;
         std::optional<LoadedCatalogue> loaded;
-        std::vector<PictureUse> pictureUses;
-        // The records, made into the shown form on the worker.
-        std::shared_ptr<const CompactCatalogue> records;
         bool isUnchanged = false;
         std::shared_ptr<const std::map<std::string, std::string>> pictures;
         // The locales whose texts `loaded` holds.
@@ -143,13 +135,14 @@ private:
     void OnWorker(WorkerResult result);
     void Fail(const std::string& reason);
     void Finish();
-    void Show(LoadedCatalogue loaded, std::shared_ptr<const CompactCatalogue> records,
-              const std::vector<PictureUse>& pictureUses, std::set<std::string> locales);
+    void Show(LoadedCatalogue loaded, std::set<std::string> locales);
     void PostLocaleJob(std::set<std::string> locales);
-    // What the worker prepares for the swap: each record learns the address
-    // of the catalogue it came from (`url`), the records are grouped by the
-    // pictures they show and made into the form the app shows.
-    static void Prepare(CatalogueContent& content, const std::string& url, WorkerResult& into);
+    // What completes a published record as it is made from the compact
+    // file: it learns the address of the catalogue it came from (`url`), and
+    // its pictures get sprites, the package's own for a picture it ships
+    // (`shipped`), else ones that load when shown.
+    static RecordExtras Binding(std::string url, std::shared_ptr<const std::map<std::string, std::string>> shipped,
+                                std::weak_ptr<CataloguePictures> pictures);
     // `relative` resolved against the entry file at `entryUrl`.
     static std::string AddressOf(const std::string& entryUrl, const std::string& relative);
     std::string EntryUrl() const;
@@ -193,7 +186,8 @@ private:
     // Pictures of the package, by SHA-256, found once by the worker.
     std::shared_ptr<const std::map<std::string, std::string>> _shippedPictures;
 
-    std::unique_ptr<CataloguePictures> _pictures;
+    // Shared, so that the records made later hold it weakly.
+    std::shared_ptr<CataloguePictures> _pictures;
 
     // Texts of another locale read on the worker, for the version shown.
     struct LocaleTexts {

@@ -384,11 +384,15 @@ bool JsonFieldReader::ResolvePath(const std::string& fieldPath, std::string_view
                                   const RefTarget& target, ObjectId& id, std::string_view where)
 {
     GameObject* object = objectPath.empty() || objectPath == "." ? base : base->Find(objectPath);
+    Object* picked = object != nullptr ? target.pick(*object) : nullptr;
+    if (picked == nullptr && _options.isTreePartial) {
+        _hasUnresolved = true;
+        return false;
+    }
     if (object == nullptr) {
         Fail(fieldPath, fmt::format("no object at path \"{}\"{}", objectPath, where));
         return false;
     }
-    Object* picked = target.pick(*object);
     if (picked == nullptr) {
         Fail(fieldPath, fmt::format("object \"{}\"{} has no {}", objectPath, where, target.typeName));
         return false;
@@ -447,6 +451,11 @@ void JsonFieldReader::RefField(std::string_view name, ObjectId& id, const RefTar
         return;
     }
     if (v->is_object()) {
+        // A template that is loading now has only part of its tree.
+        if (_options.isTreePartial) {
+            _hasUnresolved = true;
+            return;
+        }
         return ReadTemplateHandle(path, *v, id, target);
     }
     Expected(path, "a path string, {\"template\": ...} or null", *v);

@@ -40,6 +40,11 @@ struct JsonReadOptions {
     ResourceCache* resources = nullptr;
     // Keys of the object that are not fields (a template's "type").
     std::vector<std::string> ignoredKeys;
+    // The tree under `root` is still being built: a handle path that does
+    // not resolve yet, and any template handle, leave their field as it is
+    // and mark the read unresolved (HasUnresolved) instead of failing. The
+    // caller reads the object again once the tree is whole.
+    bool isTreePartial = false;
 };
 
 class JsonFieldReader final : public FieldVisitor {
@@ -63,6 +68,8 @@ public:
     // `field "_items/1/_name": expected string, got number`.
     const std::vector<std::string>& Errors() const { return _errors; }
     bool HasErrors() const { return !_errors.empty(); }
+    // A handle was left for a later read (JsonReadOptions::isTreePartial).
+    bool HasUnresolved() const { return _hasUnresolved; }
 
     bool IsReading() const override { return true; }
 
@@ -120,6 +127,7 @@ private:
     JsonReadOptions _options;
     std::vector<Frame> _frames;
     std::vector<std::string> _errors;
+    bool _hasUnresolved = false;
 };
 
 }  // namespace engine

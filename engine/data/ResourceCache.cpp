@@ -296,7 +296,7 @@ GameObject* ResourceCache::TemplateFile(const std::string& file, const std::stri
     _loadingTemplates[file] = nullptr;
     TemplateLoader loader(Label(file), *this);
     loader.onRootCreated = [this, file](GameObject& root) { _loadingTemplates[file] = &root; };
-    TemplateBuildResult result = loader.Build(*parsed.value, StemOf(file));
+    TemplateBuildResult result = loader.Build(std::move(*parsed.value), StemOf(file));
     _loadingTemplates.erase(file);
     for (const std::string& error : result.errors) {
         Log::Error(error);

@@ -19,15 +19,15 @@ std::vector<GameObject*> LoadScene(const std::filesystem::path& file, const std:
         Log::Error(parsed.error);
         return {};
     }
-    const nlohmann::json& document = *parsed.value;
+    nlohmann::json& document = *parsed.value;
     TemplateLoader loader(label, resources);
     const bool hasRoots = document.is_object() && document.contains("roots");
     if (hasRoots && document.size() != 1) {
         Log::ErrorFormat("{}: /: a scene with \"roots\" has no other keys", label);
         return {};
     }
-    TemplateBuildResult result = hasRoots ? loader.BuildRoots(document["roots"], "/roots", "Scene")
-                                          : loader.Build(document, std::move(defaultName));
+    TemplateBuildResult result = hasRoots ? loader.BuildRoots(std::move(document["roots"]), "/roots", "Scene")
+                                          : loader.Build(std::move(document), std::move(defaultName));
     for (const std::string& message : result.errors) {
         Log::Error(message);
     }

@@ -27,183 +27,198 @@ TemplateLoader::TemplateLoader(std::string label, ResourceCache& resources)
 {
 }
 
-TemplateLoader::Place TemplateLoader::Step(Place parent, std::string segment)
+std::string TemplateLoader::Pointer(std::string_view typeName) const
 {
-    _places.push_back(PlaceStep{parent, std::move(segment)});
-    return _places.size() - 1;
-}
-
-std::string TemplateLoader::Pointer(Place place) const
-{
-    std::vector<const std::string*> segments;
-    for (Place at = place;; at = _places[at].parent) {
-        segments.push_back(&_places[at].segment);
-        if (_places[at].parent == at) {
-            break;
-        }
-    }
     std::string pointer;
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-        if ((*it)->empty()) {
+    for (const std::string& step : _path) {
+        if (step.empty()) {
             continue;
         }
-        // "(Button)" names the component type of the place before it.
-        const char* separator = (*it)->front() == '/' ? "" : (*it)->front() == '(' ? " " : "/";
-        pointer += separator + **it;
+        pointer += step.front() == '/' ? "" : "/";
+        pointer += step;
     }
-    return pointer.empty() ? std::string("/") : pointer;
+    if (pointer.empty()) {
+        pointer.push_back('/');
+    }
+    if (!typeName.empty()) {
+        pointer += fmt::format(" ({})", typeName);
+    }
+    return pointer;
 }
 
-void TemplateLoader::Error(Place place, std::string_view message)
+void TemplateLoader::Error(std::string_view message, std::string_view typeName)
 {
-    _errors.push_back(fmt::format("{}: {}: {}", _label, Pointer(place), message));
+    _errors.push_back(fmt::format("{}: {}: {}", _label, Pointer(typeName), message));
 }
 
 template <class F>
-bool TemplateLoader::Check(const json& node, const char* key, Place pointer, std::string_view what, F&& isOk)
+bool TemplateLoader::Check(const json& node, const char* key, std::string_view what, F&& isOk,
+                           std::string_view typeName)
 {
     auto it = node.find(key);
     if (it == node.end()) {
         return false;
     }
     if (!isOk(*it)) {
-        Error(pointer, fmt::format("key \"{}\": expected {}, got {}", key, what, it->type_name()));
+        Error(fmt::format("key \"{}\": expected {}, got {}", key, what, it->type_name()), typeName);
         return false;
     }
     return true;
 }
 
-TemplateBuildResult TemplateLoader::Build(const json& document, std::string defaultName)
+TemplateBuildResult TemplateLoader::Build(json document, std::string defaultName)
 {
-    _places.assign(1, PlaceStep{0, {}});
-    std::unique_ptr<GameObject> root = CreateNode(document, 0, std::move(defaultName), 1);
-    if (root) {
-        ApplyFields(*root);
-    }
+    _path.assign(1, std::string());
+    std::unique_ptr<GameObject> root = CreateNode(document, std::move(defaultName), 1);
     return Finish(std::move(root));
 }
 
-TemplateBuildResult TemplateLoader::BuildRoots(const json& roots, std::string_view pointer, std::string containerName)
+TemplateBuildResult TemplateLoader::BuildRoots(json roots, std::string_view pointer, std::string containerName)
 {
     auto container = GameObject::CreateDetached(std::move(containerName));
     if (onRootCreated) {
         onRootCreated(*container);
     }
-    _places.assign(1, PlaceStep{0, std::string(pointer)});
-    CreateChildren(roots, 0, *container, 1);
-    ApplyFields(*container);
+    _root = container.get();
+    _path.assign(1, std::string(pointer));
+    CreateChildren(roots, *container, 1, true);
     return Finish(std::move(container));
 }
 
 TemplateBuildResult TemplateLoader::Finish(std::unique_ptr<GameObject> root)
 {
+    for (const Deferred& deferred : _deferred) {
+        ReadEntry(deferred.component, *deferred.entry, deferred.place, deferred.order, false);
+    }
+    std::stable_sort(_fieldErrors.begin(), _fieldErrors.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     TemplateBuildResult result;
     result.errors = std::move(_errors);
+    for (auto& [order, message] : _fieldErrors) {
+        result.errors.push_back(std::move(message));
+    }
     if (result.errors.empty()) {
         result.root = std::move(root);
     }
-    _pending.clear();
-    _places.clear();
+    _root = nullptr;
+    _path.clear();
+    _entries.clear();
+    _deferred.clear();
+    _fieldErrors.clear();
+    _nextOrder = 0;
     return result;
 }
 
-std::unique_ptr<GameObject> TemplateLoader::CreateNode(const json& node, Place pointer, std::string defaultName,
-                                                       int depth)
+std::unique_ptr<GameObject> TemplateLoader::CreateNode(json& node, std::string defaultName, int depth)
 {
+    const json& view = node;
     if (depth > kMaxDepth) {
-        Error(pointer, fmt::format("objects nest more than {} levels deep", kMaxDepth));
+        Error(fmt::format("objects nest more than {} levels deep", kMaxDepth));
         return nullptr;
     }
-    if (!node.is_object()) {
-        Error(pointer, fmt::format("expected an object, got {}", node.type_name()));
+    if (!view.is_object()) {
+        Error(fmt::format("expected an object, got {}", view.type_name()));
         return nullptr;
     }
-    for (const auto& [key, value] : node.items()) {
+    for (const auto& [key, value] : view.items()) {
         if (std::find(kNodeKeys.begin(), kNodeKeys.end(), key) == kNodeKeys.end()) {
-            Error(pointer, fmt::format("unknown key \"{}\"", key));
+            Error(fmt::format("unknown key \"{}\"", key));
         }
     }
     std::unique_ptr<GameObject> object;
-    const bool isInstance = node.contains("template");
+    const bool isInstance = view.contains("template");
     if (isInstance) {
-        if (!Check(node, "template", pointer, "a resource path string", [](const json& v) { return v.is_string(); })) {
+        if (!Check(view, "template", "a resource path string", [](const json& v) { return v.is_string(); })) {
             return nullptr;
         }
         std::string error;
-        GameObject* original =
-            _resources.FindTemplate(node["template"].get<std::string>(), ResourceCache::TemplateUse::Instance, error);
+        GameObject* original = _resources.FindTemplate(view.at("template").get_ref<const std::string&>(),
+                                                       ResourceCache::TemplateUse::Instance, error);
         if (original == nullptr) {
-            Error(pointer, error);
+            Error(error);
             return nullptr;
         }
         object = InstantiateDetached(*original);
     } else {
         object = GameObject::CreateDetached(std::move(defaultName));
     }
-    ReadNodeKeys(node, pointer, *object);
-    if (Check(node, "components", pointer, "array", [](const json& v) { return v.is_array(); })) {
-        AddComponents(node["components"], pointer, *object, isInstance);
+    const bool isTop = _root == nullptr;
+    if (isTop) {
+        _root = object.get();
     }
-    if (pointer == 0 && _places[0].segment.empty() && onRootCreated) {
+    ReadNodeKeys(view, *object);
+    const std::size_t firstEntry = _entries.size();
+    if (Check(view, "components", "array", [](const json& v) { return v.is_array(); })) {
+        AddComponents(view.at("components"), *object, isInstance);
+    }
+    if (isTop && onRootCreated) {
         onRootCreated(*object);
     }
-    if (Check(node, "children", pointer, "array", [](const json& v) { return v.is_array(); })) {
-        CreateChildren(node["children"], pointer, *object, depth + 1);
+    const std::size_t deferredBefore = _deferred.size();
+    ReadEntries(firstEntry);
+    if (Check(view, "children", "array", [](const json& v) { return v.is_array(); })) {
+        CreateChildren(node.at("children"), *object, depth + 1, false);
+    }
+    // Nothing refers to this part of the document any more.
+    if (_deferred.size() == deferredBefore) {
+        node = nullptr;
     }
     return object;
 }
 
-void TemplateLoader::ReadNodeKeys(const json& node, Place pointer, GameObject& object)
+void TemplateLoader::ReadNodeKeys(const json& node, GameObject& object)
 {
-    if (Check(node, "name", pointer, "string", [](const json& v) { return v.is_string(); })) {
-        object.SetName(node["name"].get<std::string>());
+    if (Check(node, "name", "string", [](const json& v) { return v.is_string(); })) {
+        object.SetName(node.at("name").get<std::string>());
     }
-    if (Check(node, "active", pointer, "boolean", [](const json& v) { return v.is_boolean(); })) {
-        object.SetActive(node["active"].get<bool>());
+    if (Check(node, "active", "boolean", [](const json& v) { return v.is_boolean(); })) {
+        object.SetActive(node.at("active").get<bool>());
     }
-    if (Check(node, "layer", pointer, "integer", [](const json& v) { return v.is_number_integer(); })) {
-        object.SetLayer(node["layer"].get<int>());
+    if (Check(node, "layer", "integer", [](const json& v) { return v.is_number_integer(); })) {
+        object.SetLayer(node.at("layer").get<int>());
     }
 }
 
-void TemplateLoader::CreateChildren(const json& list, Place pointer, GameObject& parent, int depth)
+void TemplateLoader::CreateChildren(json& list, GameObject& parent, int depth, bool isRoots)
 {
     if (!list.is_array()) {
-        Error(pointer, fmt::format("expected array, got {}", list.type_name()));
+        Error(fmt::format("expected array, got {}", list.type_name()));
         return;
     }
-    const bool isRoots = pointer == 0 && !_places[0].segment.empty();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Place place = Step(pointer, isRoots ? std::to_string(i) : fmt::format("children/{}", i));
-        if (auto child = CreateNode(list[i], place, "GameObject", depth)) {
+        _path.push_back(isRoots ? std::to_string(i) : fmt::format("children/{}", i));
+        if (auto child = CreateNode(list[i], "GameObject", depth)) {
             GameObject::Adopt(std::move(child), &parent);
         }
+        _path.pop_back();
     }
 }
 
-void TemplateLoader::AddComponents(const json& list, Place pointer, GameObject& object, bool isOverride)
+void TemplateLoader::AddComponents(const json& list, GameObject& object, bool isOverride)
 {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        AddComponent(list[i], Step(pointer, fmt::format("components/{}", i)), object, isOverride);
+        _path.push_back(fmt::format("components/{}", i));
+        AddComponent(list[i], i, object, isOverride);
+        _path.pop_back();
     }
 }
 
-void TemplateLoader::AddComponent(const json& entry, Place pointer, GameObject& object, bool isOverride)
+void TemplateLoader::AddComponent(const json& entry, std::size_t index, GameObject& object, bool isOverride)
 {
     if (!entry.is_object()) {
-        return Error(pointer, fmt::format("expected a component object, got {}", entry.type_name()));
+        return Error(fmt::format("expected a component object, got {}", entry.type_name()));
     }
     auto typeKey = entry.find("type");
     if (typeKey == entry.end() || !typeKey->is_string()) {
-        return Error(pointer, "a component needs a \"type\" string");
+        return Error("a component needs a \"type\" string");
     }
-    const auto typeName = typeKey->get<std::string>();
+    const std::string& typeName = typeKey->get_ref<const std::string&>();
     const ComponentType* type = TypeRegistry::FindComponent(typeName);
     if (type == nullptr) {
-        return Error(pointer, fmt::format("unknown component type \"{}\"", typeName));
+        return Error(fmt::format("unknown component type \"{}\"", typeName));
     }
-    const bool hasEnabled = Check(entry, "enabled", Step(pointer, fmt::format("({})", typeName)), "boolean",
-                                  [](const json& v) { return v.is_boolean(); });
+    const bool hasEnabled = Check(
+        entry, "enabled", "boolean", [](const json& v) { return v.is_boolean(); }, typeName);
 
     Component* target = nullptr;
     if (type->isInstance(object.GetTransform())) {
@@ -221,38 +236,59 @@ void TemplateLoader::AddComponent(const json& entry, Place pointer, GameObject& 
     }
     if (target == nullptr) {
         if (!type->create) {
-            return Error(pointer, fmt::format("component type \"{}\" cannot be created", typeName));
+            return Error(fmt::format("component type \"{}\" cannot be created", typeName));
         }
         std::unique_ptr<Component> created = type->create();
         const Transform& current = object.GetTransform();
         if (dynamic_cast<Transform*>(created.get()) != nullptr && typeid(current) != typeid(Transform)) {
-            return Error(pointer, fmt::format("\"{}\" cannot replace the object's transform \"{}\"", typeName,
-                                              TypeRegistry::NameOf(object.GetTransform())));
+            return Error(fmt::format("\"{}\" cannot replace the object's transform \"{}\"", typeName,
+                                     TypeRegistry::NameOf(object.GetTransform())));
         }
         target = &object.AddComponent(std::move(created));
     }
     if (hasEnabled) {
-        target->SetEnabled(entry["enabled"].get<bool>());
+        target->SetEnabled(entry.at("enabled").get<bool>());
     }
-    _pending.push_back(PendingFields{Ref<Component>(target), &entry, pointer, typeName});
+    _entries.push_back(Entry{Ref<Component>(target), &entry, index, typeName});
 }
 
-void TemplateLoader::ApplyFields(GameObject& root)
+void TemplateLoader::ReadEntries(std::size_t first)
 {
-    for (const PendingFields& pending : _pending) {
-        Component* component = pending.component.Get();
-        if (component == nullptr) {
-            Error(Step(pending.place, fmt::format("({})", pending.typeName)),
-                  "this transform entry was replaced by a later transform entry; list one transform per object");
-            continue;
-        }
-        const std::string place = fmt::format("{} ({})", Pointer(pending.place), pending.typeName);
-        JsonFieldReader reader(*pending.entry, JsonReadOptions{&root, nullptr, &_resources, {"type", "enabled"}});
-        reader.Read(*component);
-        for (const std::string& error : reader.Errors()) {
-            _errors.push_back(fmt::format("{}: {}: {}", _label, place, error));
+    for (std::size_t i = first; i < _entries.size(); ++i) {
+        const Entry& entry = _entries[i];
+        const std::size_t order = _nextOrder++;
+        _path.push_back(fmt::format("components/{}", entry.index));
+        std::string place = Pointer(entry.typeName);
+        _path.pop_back();
+        if (!ReadEntry(entry.component, *entry.entry, place, order, true)) {
+            _deferred.push_back(Deferred{entry.component, entry.entry, std::move(place), order});
         }
     }
+    _entries.resize(first);
+}
+
+bool TemplateLoader::ReadEntry(const Ref<Component>& component, const json& entry, const std::string& place,
+                               std::size_t order, bool isTreePartial)
+{
+    Component* target = component.Get();
+    if (target == nullptr) {
+        _fieldErrors.emplace_back(
+            order, fmt::format("{}: {}: this transform entry was replaced by a later transform entry; list one "
+                               "transform per object",
+                               _label, place));
+        return true;
+    }
+    JsonReadOptions options{_root, nullptr, &_resources, {"type", "enabled"}};
+    options.isTreePartial = isTreePartial;
+    JsonFieldReader reader(entry, std::move(options));
+    reader.Read(*target);
+    if (reader.HasUnresolved()) {
+        return false;
+    }
+    for (const std::string& error : reader.Errors()) {
+        _fieldErrors.emplace_back(order, fmt::format("{}: {}: {}", _label, place, error));
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -9,16 +9,22 @@
 // merged into the copy's component of that type, or added], "children":
 // [appended]}.
 //
-// Phases: (1) create every object and component, nested instances
-// included; (2) apply the fields of each component entry, resolving handle
-// paths against the finished tree, so that a handle may point anywhere in
-// it, later siblings included. Activation is the caller's: the tree stays
-// detached. Any error leaves the result empty; every error names the file,
-// the JSON pointer of the place and what was expected.
+// Phases: (1) create each object and its components, nested instances
+// included, and read the fields of its component entries; (2) once the tree
+// is whole, read again the entries whose handles pointed at objects not made
+// yet (later siblings, the object's own children) or at a template, so that a
+// handle may point anywhere in the tree. A handle that resolves in phase one
+// finds what it would find in the whole tree: objects are made in document
+// order, and a path takes the first child of each name. Activation is the
+// caller's: the tree stays detached. Any error leaves the result empty; every
+// error names the file, the JSON pointer of the place and what was expected.
+//
+// The loader owns the document and frees each node as soon as its objects are
+// made and read, so that a large scene does not hold its whole parsed file
+// beside the objects built from it.
 //
 // Objects nest at most kMaxDepth levels deep (a deeper node is an error, so
-// the recursion stays bounded), and the places kept for messages are one
-// short step per node, so memory stays linear in the size of the document.
+// the recursion stays bounded).
 #pragma once
 
 #include "engine/core/Object.h"
@@ -28,6 +34,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -49,51 +57,69 @@ public:
     TemplateLoader(std::string label, ResourceCache& resources);
 
     // Called with the top object once it and its components exist, before
-    // its children and fields, so that templates referring back to this one
+    // its fields and children, so that templates referring back to this one
     // can be given its root while it loads.
     std::function<void(GameObject&)> onRootCreated;
 
     // The tree of one template document; a root without "name" gets
     // `defaultName`.
-    TemplateBuildResult Build(const nlohmann::json& document, std::string defaultName);
+    TemplateBuildResult Build(nlohmann::json document, std::string defaultName);
     // The roots of a scene document ({"roots": [...]}) as children of one
     // detached container named `containerName`: handle paths start from the
     // container, so their first name is a root's.
-    TemplateBuildResult BuildRoots(const nlohmann::json& roots, std::string_view pointer, std::string containerName);
+    TemplateBuildResult BuildRoots(nlohmann::json roots, std::string_view pointer, std::string containerName);
 
 private:
-    // A place in the document: an index into _places, whose steps spell its
-    // JSON pointer from the top ("/children/0/components/1").
-    using Place = std::size_t;
-    struct PlaceStep {
-        Place parent;
-        std::string segment;  // "children/0"; the top's is the pointer it starts at
-    };
-    struct PendingFields {
+    // A component entry of the object being made, read once all of the
+    // object's components exist.
+    struct Entry {
         Ref<Component> component;
         const nlohmann::json* entry;
-        Place place;
-        std::string typeName;
+        std::size_t index;          // in the object's "components"
+        std::string_view typeName;  // the entry's own "type"
+    };
+    // An entry to read again once the tree is whole.
+    struct Deferred {
+        Ref<Component> component;
+        const nlohmann::json* entry;
+        std::string place;  // "/children/0/components/1 (ScrollRect)"
+        std::size_t order;
     };
 
-    std::unique_ptr<GameObject> CreateNode(const nlohmann::json& node, Place place, std::string defaultName, int depth);
-    void ReadNodeKeys(const nlohmann::json& node, Place place, GameObject& object);
-    void CreateChildren(const nlohmann::json& list, Place place, GameObject& parent, int depth);
-    void AddComponents(const nlohmann::json& list, Place place, GameObject& object, bool isOverride);
-    void AddComponent(const nlohmann::json& entry, Place place, GameObject& object, bool isOverride);
-    void ApplyFields(GameObject& root);
+    std::unique_ptr<GameObject> CreateNode(nlohmann::json& node, std::string defaultName, int depth);
+    void ReadNodeKeys(const nlohmann::json& node, GameObject& object);
+    void CreateChildren(nlohmann::json& list, GameObject& parent, int depth, bool isRoots);
+    void AddComponents(const nlohmann::json& list, GameObject& object, bool isOverride);
+    void AddComponent(const nlohmann::json& entry, std::size_t index, GameObject& object, bool isOverride);
+    // Reads the entries from `first` on and drops them from _entries.
+    void ReadEntries(std::size_t first);
+    // False when a handle was left for the whole tree (`isTreePartial`).
+    bool ReadEntry(const Ref<Component>& component, const nlohmann::json& entry, const std::string& place,
+                   std::size_t order, bool isTreePartial);
     TemplateBuildResult Finish(std::unique_ptr<GameObject> root);
-    Place Step(Place parent, std::string segment);
-    std::string Pointer(Place place) const;
-    void Error(Place place, std::string_view message);
+    // The JSON pointer of the current place, with the component type of an
+    // entry after it: "/children/0/components/1 (Button)".
+    std::string Pointer(std::string_view typeName = {}) const;
+    void Error(std::string_view message, std::string_view typeName = {});
     template <class F>
-    bool Check(const nlohmann::json& node, const char* key, Place place, std::string_view what, F&& isOk);
+    bool Check(const nlohmann::json& node, const char* key, std::string_view what, F&& isOk,
+               std::string_view typeName = {});
 
     std::string _label;
     ResourceCache& _resources;
-    std::vector<PlaceStep> _places;
-    std::vector<PendingFields> _pending;
+    // Handle paths resolve from here: the template's root, or the container
+    // of a scene's roots.
+    GameObject* _root = nullptr;
+    // The steps of the current place from the top ("children/0",
+    // "components/1"); the top's is the pointer it starts at.
+    std::vector<std::string> _path;
+    std::vector<Entry> _entries;
+    std::vector<Deferred> _deferred;
+    std::size_t _nextOrder = 0;
     std::vector<std::string> _errors;
+    // Field errors by the order of their entries in the document, which is
+    // the order they are reported in after the structure's errors.
+    std::vector<std::pair<std::size_t, std::string>> _fieldErrors;
 };
 
 }  // namespace engine

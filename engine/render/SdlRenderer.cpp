@@ -246,10 +246,17 @@ int SdlRenderer::Draw(const Scene& scene)
 
     int drawn = 0;
     _lastRedrawArea = 0;
+    _changed.clear();
+    if (!isSamePicture) {
+        _changed.push_back({0, 0, outputWidth, outputHeight});
+    }
     for (const PixelRect& r : _damage.Rects()) {
         const SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
         drawn += DrawArea(area, background, height);
         _lastRedrawArea += r.Area();
+        if (isSamePicture) {
+            _changed.push_back({r.x0 + x, r.y0 + y, r.x1 + x, r.y1 + y});
+        }
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
     FlushQueued();

@@ -69,6 +69,10 @@ public:
     void Invalidate() { _hasPicture = false; }
     // Pixels the last Draw cleared and drew again.
     long long LastRedrawArea() const { return _lastRedrawArea; }
+    // Where the last Draw changed the output, in output pixels from the top
+    // left (the border included when it was drawn): what a window that
+    // shows the target must update. Empty when nothing changed.
+    const std::vector<PixelRect>& LastChanged() const { return _changed; }
 
     // Reads back the screen's current picture (not the border) and writes
     // it as PNG, creating the folder when needed.
@@ -150,6 +154,7 @@ private:
     std::vector<Shown> _lastShown;
     std::unordered_map<ObjectId, int> _lastIndex;
     DamageRegion _damage;
+    std::vector<PixelRect> _changed;
     // Reused from batch to batch, so drawing allocates only while it grows.
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;

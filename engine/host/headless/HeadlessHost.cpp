@@ -7,13 +7,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareScreen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
-
-#include <fmt/format.h>
 
 namespace engine {
 namespace {
@@ -23,20 +21,11 @@ public:
     bool Open(const PlatformOptions& options, std::string& error)
     {
         IMG_Init(IMG_INIT_PNG);
-        _surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (_surface == nullptr) {
-            error = fmt::format("cannot create a {}x{} surface: {}", options.width, options.height, SDL_GetError());
+        _screen = SoftwareScreen::Create(options.width, options.height, error);
+        if (_screen == nullptr) {
             return false;
         }
-        _sdlRenderer = SDL_CreateSoftwareRenderer(_surface);
-        if (_sdlRenderer == nullptr) {
-            error = fmt::format("cannot create the software renderer: {}", SDL_GetError());
-            return false;
-        }
-        _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
-        // The surface keeps its pixels between frames.
-        _renderer->SetPartialRedraws(true);
-        _renderer->SetSoftwareTarget(_surface);
+        _renderer = &_screen->Renderer();
         // The same portrait screen a window of this size would show.
         const ScreenFit fit = ScreenFit::For(options.width, options.height);
         if (fit.width != options.width || fit.height != options.height) {
@@ -53,13 +42,8 @@ public:
 
     ~HeadlessHost() override
     {
-        _renderer.reset();
-        if (_sdlRenderer != nullptr) {
-            SDL_DestroyRenderer(_sdlRenderer);
-        }
-        if (_surface != nullptr) {
-            SDL_FreeSurface(_surface);
-        }
+        _renderer = nullptr;
+        _screen.reset();
         IMG_Quit();
     }
 
@@ -95,7 +79,6 @@ public:
             return 0;
         }
         const int count = _renderer->Draw(Runtime::Current().GetScene());
-        SDL_RenderFlush(_sdlRenderer);
         _hasDrawn = true;
         return count;
     }
@@ -115,9 +98,8 @@ private:
         return true;
     }
 
-    SDL_Surface* _surface = nullptr;
-    SDL_Renderer* _sdlRenderer = nullptr;
-    std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<SoftwareScreen> _screen;
+    SdlRenderer* _renderer = nullptr;  // _screen's
     bool _hasDrawn = false;
 };
 

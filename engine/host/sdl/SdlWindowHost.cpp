@@ -1,4 +1,7 @@
 // The window platform: an SDL window with the hardware renderer and vsync.
+// Where the graphics driver rasterises on the CPU (or there is none), the
+// window draws in software instead, into a picture of its own that keeps
+// its pixels, and shows only the parts of it that changed.
 // The mouse stands in for the first touch, Escape and Backspace for the
 // back key; Tab, Shift+Tab, the arrows, Enter and Space move and submit the
 // keyboard focus, and a game controller's d-pad, A and B buttons do the
@@ -14,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareScreen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Screen.h"
 
@@ -33,6 +37,31 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kFrameMilliseconds = 16;
+
+// Whether the renderer's pictures are made on the CPU: SDL's own software
+// renderer, or a GL driver that answers that it is not accelerated (the
+// renderer query GLX offers for the current context). A driver that cannot
+// be asked counts as hardware, which keeps the path every GPU takes.
+bool IsDrawnInSoftware(SDL_Renderer* renderer, std::string_view videoDriver)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) {
+        return false;
+    }
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        return true;
+    }
+    if (videoDriver != "x11" || info.name == nullptr || std::string_view(info.name) != "opengl" ||
+        SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    // Bool glXQueryCurrentRendererIntegerMESA(int attribute, unsigned int* value)
+    using RendererQuery = int (*)(int, unsigned int*);
+    constexpr int kRendererAccelerated = 0x8186;
+    const auto query = reinterpret_cast<RendererQuery>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    unsigned int isAccelerated = 1;
+    return query != nullptr && query(kRendererAccelerated, &isAccelerated) != 0 && isAccelerated == 0;
+}
 
 class SdlWindowHost final : public HostPlatform {
 public:
@@ -81,20 +110,32 @@ public:
             return false;
         }
         _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        std::string rendererName = "software";
         if (_sdlRenderer == nullptr) {
             Log::InfoFormat("no hardware renderer ({}); drawing in software", SDL_GetError());
-            _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        } else if (IsDrawnInSoftware(_sdlRenderer, driver)) {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(_sdlRenderer, &info);
+            Log::InfoFormat("the '{}' renderer draws on the CPU; drawing in software, showing only what changes",
+                            info.name != nullptr ? info.name : "?");
+            SDL_DestroyRenderer(_sdlRenderer);
+            _sdlRenderer = nullptr;
+        } else {
+            SDL_RendererInfo info{};
+            SDL_GetRendererInfo(_sdlRenderer, &info);
+            rendererName = info.name != nullptr ? info.name : "?";
+            _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
         }
         if (_sdlRenderer == nullptr) {
-            error.message = fmt::format("cannot create a renderer for the window: {}", SDL_GetError());
+            // The window's own surface, not a texture drawn through the
+            // same driver, shows the picture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        if (!UpdateScreenSize(error.message)) {
             return false;
         }
-        _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
-        UpdateScreenSize();
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(_sdlRenderer, &info);
         Log::InfoFormat("window {}x{} on '{}' with the '{}' renderer", Screen::Width(), Screen::Height(), driver,
-                        info.name != nullptr ? info.name : "?");
+                        rendererName);
         // SDL starts with text input on; the engine asks for it when a
         // field takes the focus.
         SDL_StopTextInput();
@@ -105,6 +146,7 @@ public:
     ~SdlWindowHost() override
     {
         _renderer.reset();
+        _software.reset();
         if (_sdlRenderer != nullptr) {
             SDL_DestroyRenderer(_sdlRenderer);
         }
@@ -147,18 +189,24 @@ public:
 
     void Present() override
     {
-        if (_renderer->NeedsRedraw() || _isExposed) {
-            _isExposed = false;
-            _renderer->Draw(Runtime::Current().GetScene());
+        if (Drawing().NeedsRedraw() || _isExposed) {
+            Drawing().Draw(Runtime::Current().GetScene());
             if (_pendingScreenshot) {
                 _pendingScreenshot = false;
                 SaveKeyScreenshot();
             }
-            // Vsync paces the loop while something changes.
-            SDL_RenderPresent(_sdlRenderer);
+            Show();
             if (!_isFirstFrameShown) {
                 _isFirstFrameShown = true;
                 Log::InfoFormat("first frame shown {} ms after the video started", SDL_GetTicks());
+            }
+            // Vsync paces the loop while something changes; drawn in
+            // software, the loop waits for the next frame itself.
+            if (_software != nullptr) {
+                const Uint32 spent = SDL_GetTicks() - _lastFrame;
+                if (spent < kFrameMilliseconds) {
+                    SDL_Delay(kFrameMilliseconds - spent);
+                }
             }
         } else {
             // Idle: sleep until an event arrives or the next frame is due.
@@ -172,25 +220,26 @@ public:
 
     bool SaveScreenshot(const std::filesystem::path& file, std::string& error) override
     {
-        // The back buffer is undefined after a present: draw the frame again.
-        _renderer->Draw(Runtime::Current().GetScene());
-        const bool isSaved = _renderer->SavePng(file, error);
-        SDL_RenderPresent(_sdlRenderer);
+        // A back buffer is undefined after a present: draw the frame again.
+        Drawing().Draw(Runtime::Current().GetScene());
+        const bool isSaved = Drawing().SavePng(file, error);
+        Show();
         return isSaved;
     }
 
     bool ReadScreen(ScreenPixels& pixels, std::string& error) override
     {
-        _renderer->Draw(Runtime::Current().GetScene());
-        const bool isRead = _renderer->ReadPixels(pixels, error);
-        SDL_RenderPresent(_sdlRenderer);
+        Drawing().Draw(Runtime::Current().GetScene());
+        const bool isRead = Drawing().ReadPixels(pixels, error);
+        Show();
         return isRead;
     }
 
     int DrawNow() override
     {
-        const int count = _renderer->Draw(Runtime::Current().GetScene());
-        SDL_RenderPresent(_sdlRenderer);
+        Drawing().Invalidate();
+        const int count = Drawing().Draw(Runtime::Current().GetScene());
+        Show();
         return count;
     }
 
@@ -228,11 +277,55 @@ private:
         height = std::max(1, static_cast<int>(std::lround(ScreenFit::kDesignHeight * scale)));
     }
 
-    void UpdateScreenSize()
+    SdlRenderer& Drawing() { return _software != nullptr ? _software->Renderer() : *_renderer; }
+
+    // Shows what the last draw made: a hardware renderer presents its back
+    // buffer; a software picture copies what changed to the window's
+    // surface and updates only those parts of the window.
+    void Show()
+    {
+        const bool isWhole = _isExposed;
+        _isExposed = false;
+        if (_software == nullptr) {
+            SDL_RenderPresent(_sdlRenderer);
+            return;
+        }
+        SDL_Surface* shown = SDL_GetWindowSurface(_window);
+        std::string error;
+        if (shown == nullptr) {
+            error = fmt::format("the window has no surface: {}", SDL_GetError());
+        } else if (_software->CopyChanged(*shown, isWhole, _copied, error) && !_copied.empty() &&
+                   SDL_UpdateWindowSurfaceRects(_window, _copied.data(), static_cast<int>(_copied.size())) != 0) {
+            error = fmt::format("cannot update the window: {}", SDL_GetError());
+        }
+        if (!error.empty() && !_hasShowFailed) {
+            // Once: the next frames would say the same.
+            _hasShowFailed = true;
+            Log::Error(error);
+        }
+    }
+
+    // The window's drawing size in pixels; a software picture is made again
+    // at a new size. False with `error` set when it cannot be.
+    bool UpdateScreenSize(std::string& error)
     {
         int width = 0;
         int height = 0;
-        SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+        if (_sdlRenderer != nullptr) {
+            SDL_GetRendererOutputSize(_sdlRenderer, &width, &height);
+        } else {
+            SDL_GetWindowSizeInPixels(_window, &width, &height);
+            width = std::max(1, width);
+            height = std::max(1, height);
+            if (_software == nullptr || _software->Width() != width || _software->Height() != height) {
+                // Its textures belong to the old picture's renderer.
+                _software.reset();
+                _software = SoftwareScreen::Create(width, height, error);
+                if (_software == nullptr) {
+                    return false;
+                }
+            }
+        }
         int windowWidth = 0;
         int windowHeight = 0;
         SDL_GetWindowSize(_window, &windowWidth, &windowHeight);
@@ -240,11 +333,12 @@ private:
         _pixelScaleY = windowHeight > 0 ? static_cast<float>(height) / static_cast<float>(windowHeight) : 1.0f;
         // Any window shape shows the whole portrait page.
         _fit = ScreenFit::For(width, height);
-        _renderer->SetScreenArea(_fit.x, _fit.y, _fit.width, _fit.height);
+        Drawing().SetScreenArea(_fit.x, _fit.y, _fit.width, _fit.height);
         if (_fit.width != Screen::Width() || _fit.height != Screen::Height()) {
             Screen::SetSize(_fit.width, _fit.height);
         }
         _isExposed = true;
+        return true;
     }
 
     // Window coordinates (top-left origin) to screen pixels (bottom-left).
@@ -263,9 +357,14 @@ private:
             return false;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                UpdateScreenSize();
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                std::string error;
+                if (!UpdateScreenSize(error)) {
+                    Log::ErrorFormat("cannot draw the window at its new size: {}", error);
+                    return false;
+                }
                 break;
+            }
             case SDL_WINDOWEVENT_EXPOSED:
                 _isExposed = true;
                 break;
@@ -593,7 +692,7 @@ private:
     {
         ScreenshotKey::Press(
             _screenshotDir, std::chrono::system_clock::now(),
-            [this](const std::filesystem::path& file, std::string& error) { return _renderer->SavePng(file, error); });
+            [this](const std::filesystem::path& file, std::string& error) { return Drawing().SavePng(file, error); });
     }
 
     std::filesystem::path _screenshotDir;
@@ -601,7 +700,11 @@ private:
     SDL_Renderer* _sdlRenderer = nullptr;
     bool _isTextInputOn = false;
     Rect _textInputCaret;
+    // One of the two draws: a hardware renderer's, or a software picture.
     std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<SoftwareScreen> _software;
+    std::vector<SDL_Rect> _copied;
+    bool _hasShowFailed = false;
     bool _isVideoUp = false;
     bool _isControllerUp = false;
     std::vector<SDL_GameController*> _controllers;

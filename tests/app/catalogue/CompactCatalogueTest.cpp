@@ -17,6 +17,7 @@
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 
@@ -207,6 +208,43 @@ TEST_F(CompactCatalogueTest, ABrokenRecordIsNamedOnceWithItsFileAndPlaceAndTheOt
     const auto errors = log->Messages(engine::LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
     EXPECT_NE(errors[0].find("Catalogue.shelfcat: record 11"), std::string::npos) << errors[0];
+}
+
+TEST_F(CompactCatalogueTest, ExtrasBesideARecordsFieldsAreBoundOnlyWhenTheRecordIsMade)
+{
+    // Each record names a word of its own beside its fields.
+    app::CompactCatalogue::Writer writer;
+    for (std::size_t i = 0; i < shipped->Count(); ++i) {
+        const nlohmann::json extras = {{"Word", "word " + std::to_string(i)}};
+        ASSERT_TRUE(writer.Add(*shipped->Record(i), &extras));
+    }
+    std::string error;
+    ASSERT_TRUE(writer.Write(file, error)) << error;
+    std::vector<std::pair<std::string, std::string>> bound;
+    app::RecordExtras extras;
+    extras.keys = {"Word"};
+    extras.bind = [&bound](app::ModData& record, const nlohmann::json& json) {
+        bound.emplace_back(record.Id(), json.at("Word").get<std::string>());
+        record.Version = "bound";
+    };
+    const auto opened = app::CompactCatalogue::Open(file, "Catalogue.shelfcat", error, extras);
+    ASSERT_NE(opened, nullptr) << error;
+    EXPECT_TRUE(bound.empty());
+    const auto third = opened->Record(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Version, "bound");
+    EXPECT_EQ(third->Id(), shipped->Record(2)->Id());
+    // The same record again is the one already made: bound once.
+    EXPECT_EQ(opened->Record(2), third);
+    EXPECT_EQ(bound, (std::vector<std::pair<std::string, std::string>>{{third->Id(), "word 2"}}));
+    // Without the extras the reader takes the word for a field it lacks.
+    const auto plain = app::CompactCatalogue::Open(file, "Catalogue.shelfcat", error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_EQ(plain->Record(2), nullptr);
+    const auto errors = log->Messages(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("Word"), std::string::npos) << errors[0];
+    log->Clear();
 }
 
 }  // namespace

@@ -159,6 +159,22 @@ TEST_F(RemoteFileLoaderTest, TooLittleFreeSpaceForTheRecordsSizeIsADiskFullBefor
     EXPECT_TRUE(Leftovers().empty());
 }
 
+// A record that names no size: the answer's Content-Length is checked
+// against the free space before the first byte is written.
+TEST_F(RemoteFileLoaderTest, WithoutARecordedSizeTheContentLengthMustFitBeforeAByteIsWritten)
+{
+    server.Add("/catalogue/files/castle.shelfmod", {200, content});
+    RemoteFile remote = Record(content);
+    remote.FileSize = 0;
+    engine::TargetFile::SetFreeSpaceLimit(content.size() - 1);
+    EXPECT_EQ(Name(Load(remote)), Name(LoadStatus::DiskIsFull));
+    EXPECT_EQ(server.RequestCount(), 1);
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
+    EXPECT_TRUE(
+        LogHas(LogLevel::Error, fmt::format("needs {} bytes, {} bytes are free", content.size(), content.size() - 1)));
+}
+
 TEST_F(RemoteFileLoaderTest, ACutDownloadResumesWithTheRestOnlyAndIsWholeAfterwards)
 {
     const std::size_t cut = content.size() / 2;

@@ -38,13 +38,15 @@ protected:
         return std::chrono::steady_clock::now() - start;
     }
 
-    // What the next start reads from `data`: the version and the records.
+    // What the next start reads from `data`: the version and the records of
+    // its compact file, which must open as it was left (not be made again).
     std::pair<std::int64_t, std::size_t> Cached(const fs::path& data) const
     {
         app::webcatalogue::CatalogueCache cache(data / "catalogue");
         std::string error;
-        const auto loaded = cache.Load(apptest::kTestCataloguePublicKeyHex, {}, error);
-        return loaded ? std::make_pair(loaded->entry.version, loaded->content.records.size())
+        const auto loaded = cache.Load(apptest::kTestCataloguePublicKeyHex, {}, {}, error);
+        EXPECT_TRUE(!loaded || loaded->remade.empty()) << loaded->remade;
+        return loaded ? std::make_pair(loaded->entry.version, loaded->records->Count())
                       : std::make_pair(std::int64_t{0}, std::size_t{0});
     }
 };

@@ -194,6 +194,39 @@ TEST_F(JsonFieldsTest, WrongValuesAreReportedAndLeaveTheFieldAsItWas)
     }
 }
 
+TEST_F(JsonFieldsTest, InATreeStillBeingBuiltHandlesThatDoNotResolveYetWait)
+{
+    struct Case {
+        const char* source;
+        bool isUnresolved;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {R"({"marker": "Nope"})", true, {}},
+        {R"({"marker": "."})", true, {}},
+        {R"({"markers": ["Child", "Child/Deeper"]})", true, {}},
+        // Not even looked up: the template may be the one loading now.
+        {R"({"object": {"template": "Prefabs/Anything"}})", true, {}},
+        {R"({"marker": "Child", "object": "."})", false, {}},
+        // The other fields are read as ever.
+        {R"({"marker": "Nope", "count": "x"})", true, {R"(field "count": expected integer, got string)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        auto holder = GameObject::CreateDetached("Holder");
+        Sample& target = holder->AddComponent<Sample>();
+        JsonReadOptions options{root.get(), nullptr, nullptr, {}};
+        options.isTreePartial = true;
+        const json source = json::parse(c.source);
+        JsonFieldReader reader(source, options);
+        reader.Read(target);
+        EXPECT_EQ(reader.HasUnresolved(), c.isUnresolved);
+        EXPECT_EQ(reader.Errors(), c.errors);
+        EXPECT_EQ(target.marker.Get(), c.isUnresolved ? nullptr : childMarker);
+        EXPECT_EQ(target.object.Get(), c.isUnresolved ? nullptr : root.get());
+    }
+}
+
 // Fields with the ranges their users accept.
 class Bounded : public engine::Component {
 public:

@@ -104,6 +104,33 @@ TEST_F(TemplateTest, HandlesResolveAnywhereInTheTreeAndIntoOtherTemplates)
     EXPECT_EQ(sample.slot.target.Get(), target->Find("Inner"));
 }
 
+TEST_F(TemplateTest, HandlesFindWhatTheWholeTreeHolds)
+{
+    // Objects are made in document order and a path takes the first child
+    // of each name: "A/B" from User is the first A's B, made after User, not
+    // the second A's, made before the first A's is.
+    Write("Prefabs/Twins.json", R"({"children": [
+        {"name": "A", "children": [
+            {"name": "User", "components": [{"type": "Sample", "marker": "A/B", "object": "A"}]},
+            {"name": "B", "components": [{"type": "Marker", "tag": "first"}]}]},
+        {"name": "A", "children": [{"name": "B", "components": [{"type": "Marker", "tag": "second"}]}]},
+        {"name": "Late", "components": [{"type": "Sample", "marker": "A/B", "markers": ["Self", "A/B"]}]},
+        {"name": "Self", "components": [{"type": "Sample", "marker": "Self"}, {"type": "Marker", "tag": "self"}]}
+    ]})");
+    GameObject* root = Resources::Load<GameObject>("Prefabs/Twins");
+    ASSERT_NE(root, nullptr) << testing::PrintToString(Errors());
+    const Sample& user = *root->Find("A/User")->GetComponent<Sample>();
+    EXPECT_EQ(user.marker->tag, "first");
+    EXPECT_EQ(user.object.Get(), root->Child(0));
+    const Sample& late = *root->Find("Late")->GetComponent<Sample>();
+    EXPECT_EQ(late.marker->tag, "first");
+    ASSERT_EQ(late.markers.size(), 2u);
+    EXPECT_EQ(late.markers[0]->tag, "self");
+    EXPECT_EQ(late.markers[1]->tag, "first");
+    // A handle to a component listed after its own.
+    EXPECT_EQ(root->Find("Self")->GetComponent<Sample>()->marker->tag, "self");
+}
+
 TEST_F(TemplateTest, TemplatesMayReferToEachOther)
 {
     Write("Loop/A.json",
@@ -236,6 +263,19 @@ TEST_F(TemplateTest, BadTemplatesLoadAsNoneAndLogEachErrorWithItsPlace)
         {"Bad/ChildNotObject.json",
          R"({"components": [{"type": "PanelTransform"}, {"type": "Sample"}], "children": [3]})",
          {R"(/children/0: expected an object, got number)"}},
+        {"Bad/FirstOfName.json",
+         R"({"children": [{"name": "M"}, {"name": "M", "components": [{"type": "Marker"}]},
+                          {"components": [{"type": "Sample", "marker": "M"}]}]})",
+         {R"(/children/2/components/0 (Sample): field "marker": object "M" has no Marker)"}},
+        // The structure's errors first, then each entry's in document order,
+        // also when an entry's handle had to wait for a later object.
+        {"Bad/Order.json",
+         R"({"components": [{"type": "Sample", "marker": "Later", "count": "x"}],
+             "children": [{"name": "Later", "components": [{"type": "Marker"}, {"type": "Sample", "count": "y"}]},
+                          {"template": "Prefabs/Nope"}]})",
+         {R"(/children/1: template "Prefabs/Nope" not found)",
+          R"(/components/0 (Sample): field "count": expected integer, got string)",
+          R"(/children/0/components/1 (Sample): field "count": expected integer, got string)"}},
         {"Bad/Several.json",
          R"({"components": [{"type": "Sample", "count": "x", "_bar": 2, "enabled": 1}]})",
          {R"(/components/0 (Sample): key "enabled": expected boolean, got number)",

@@ -2,12 +2,16 @@
 // would. Two renderers draw the same scene onto two off-screen surfaces, one
 // redrawing everything each time and one only the damaged parts; after each
 // change of a table of scene changes, applied one after another, their
-// pictures are compared byte for byte.
+// pictures are compared byte for byte. The second is shown as a window
+// shows a software picture: only what changed is copied to a surface of
+// the window's pixel format, which must then hold the full redraw's pixels
+// too, border and all.
 #include "support/UiSceneFixture.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/host/sdl/SdlFontBackend.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/SoftwareScreen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontBackend.h"
@@ -70,6 +74,68 @@ struct Screenful {
     }
 };
 
+// The whole of a surface, border and all, as ScreenPixels.
+ScreenPixels SurfacePixels(SDL_Surface* surface)
+{
+    ScreenPixels pixels;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (rgba == nullptr) {
+        ADD_FAILURE() << SDL_GetError();
+        return pixels;
+    }
+    pixels.width = rgba->w;
+    pixels.height = rgba->h;
+    pixels.rgba.resize(static_cast<std::size_t>(rgba->w) * static_cast<std::size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        std::copy_n(row, rgba->w * 4, pixels.rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+    }
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
+// A software screen shown as a window shows it: after each draw, what
+// changed is copied to a surface in the window system's 24-bit format,
+// which starts out in a colour the scene never draws.
+struct Shown {
+    std::unique_ptr<SoftwareScreen> screen;
+    SDL_Surface* window = nullptr;
+
+    Shown()
+    {
+        std::string error;
+        screen = SoftwareScreen::Create(kWidth, kHeight, error);
+        EXPECT_NE(screen, nullptr) << error;
+        window = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGB888);
+        EXPECT_NE(window, nullptr) << SDL_GetError();
+        if (window != nullptr) {
+            SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0x12, 0xFE, 0x34));
+        }
+    }
+    ~Shown()
+    {
+        screen.reset();
+        if (window != nullptr) {
+            SDL_FreeSurface(window);
+        }
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+    SdlRenderer& Renderer() { return screen->Renderer(); }
+
+    ScreenPixels Draw(const Scene& scene)
+    {
+        screen->Renderer().Draw(scene);
+        std::vector<SDL_Rect> copied;
+        std::string error;
+        EXPECT_TRUE(screen->CopyChanged(*window, false, copied, error)) << error;
+        ScreenPixels pixels;
+        EXPECT_TRUE(screen->Renderer().ReadPixels(pixels, error)) << error;
+        return pixels;
+    }
+};
+
 std::shared_ptr<Texture2D> Checkers(int size, Color32 a, Color32 b)
 {
     auto texture = std::make_shared<Texture2D>(size, size);
@@ -111,7 +177,7 @@ protected:
     ~PartialRedrawTest() override
     {
         full.renderer.reset();
-        partial.renderer.reset();
+        partial.screen.reset();
         Font::SetDefault(nullptr);
         FontBackend::Install(nullptr);
         Screen::SetSize(1080, 1920);
@@ -163,7 +229,7 @@ protected:
     void ExpectEveryChangeToMatch();
 
     Screenful full{false};
-    Screenful partial{true};
+    Shown partial;
     Camera* camera = nullptr;
     Image* backdrop = nullptr;
     Image* button = nullptr;
@@ -186,7 +252,7 @@ TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsAsAFullRedraw)
 TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsInsideAScreenArea)
 {
     full.renderer->SetScreenArea(30, 0, kWidth - 60, kHeight);
-    partial.renderer->SetScreenArea(30, 0, kWidth - 60, kHeight);
+    partial.Renderer().SetScreenArea(30, 0, kWidth - 60, kHeight);
     Screen::SetSize(kWidth - 60, kHeight);
     ExpectEveryChangeToMatch();
 }
@@ -194,7 +260,8 @@ TEST_F(PartialRedrawTest, EveryChangeGivesTheSamePixelsInsideAScreenArea)
 void PartialRedrawTest::ExpectEveryChangeToMatch()
 {
     ASSERT_NE(full.renderer, nullptr);
-    ASSERT_NE(partial.renderer, nullptr);
+    ASSERT_NE(partial.screen, nullptr);
+    ASSERT_NE(partial.window, nullptr);
     struct Change {
         const char* name;
         std::function<void()> apply;
@@ -249,6 +316,7 @@ void PartialRedrawTest::ExpectEveryChangeToMatch()
     };
     Rt().Frame();
     EXPECT_EQ(FirstDifference(full.Draw(Rt().GetScene()), partial.Draw(Rt().GetScene())), "");
+    EXPECT_EQ(FirstDifference(SurfacePixels(full.surface), SurfacePixels(partial.window)), "");
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         change.apply();
@@ -256,8 +324,9 @@ void PartialRedrawTest::ExpectEveryChangeToMatch()
         const ScreenPixels expected = full.Draw(Rt().GetScene());
         const ScreenPixels actual = partial.Draw(Rt().GetScene());
         EXPECT_EQ(FirstDifference(expected, actual), "");
+        EXPECT_EQ(FirstDifference(SurfacePixels(full.surface), SurfacePixels(partial.window)), "") << "in the window";
         if (change.isLocal) {
-            EXPECT_LT(partial.renderer->LastRedrawArea(), Screen::Width() * Screen::Height() / 10);
+            EXPECT_LT(partial.Renderer().LastRedrawArea(), Screen::Width() * Screen::Height() / 10);
         }
     }
 }
@@ -267,11 +336,33 @@ TEST_F(PartialRedrawTest, AnUnchangedSceneRedrawsNothing)
     Rt().Frame();
     partial.Draw(Rt().GetScene());
     Rt().Frame();
-    EXPECT_EQ(partial.renderer->Draw(Rt().GetScene()), 0);
-    EXPECT_EQ(partial.renderer->LastRedrawArea(), 0);
-    partial.renderer->Invalidate();
-    EXPECT_GT(partial.renderer->Draw(Rt().GetScene()), 0);
-    EXPECT_EQ(partial.renderer->LastRedrawArea(), kWidth * kHeight);
+    EXPECT_EQ(partial.Renderer().Draw(Rt().GetScene()), 0);
+    EXPECT_EQ(partial.Renderer().LastRedrawArea(), 0);
+    // Nor does a window that shows it copy anything.
+    EXPECT_TRUE(partial.Renderer().LastChanged().empty());
+    partial.Renderer().Invalidate();
+    EXPECT_GT(partial.Renderer().Draw(Rt().GetScene()), 0);
+    EXPECT_EQ(partial.Renderer().LastRedrawArea(), kWidth * kHeight);
+}
+
+// A window whose surface is new or was uncovered is shown whole, although
+// nothing changed in the scene.
+TEST_F(PartialRedrawTest, AWindowShownWholeGetsTheWholePicture)
+{
+    ASSERT_NE(partial.screen, nullptr);
+    ASSERT_NE(partial.window, nullptr);
+    Rt().Frame();
+    full.Draw(Rt().GetScene());
+    partial.Draw(Rt().GetScene());
+    SDL_FillRect(partial.window, nullptr, SDL_MapRGB(partial.window->format, 0x12, 0xFE, 0x34));
+    Rt().Frame();
+    partial.Renderer().Draw(Rt().GetScene());
+    std::vector<SDL_Rect> copied;
+    std::string error;
+    ASSERT_TRUE(partial.screen->CopyChanged(*partial.window, true, copied, error)) << error;
+    ASSERT_EQ(copied.size(), 1U);
+    EXPECT_EQ(copied[0].w * copied[0].h, kWidth * kHeight);
+    EXPECT_EQ(FirstDifference(SurfacePixels(full.surface), SurfacePixels(partial.window)), "");
 }
 
 }  // namespace
