@@ -113,6 +113,35 @@ ScriptCommand ExpectCatalogueVersion()
             }};
 }
 
+ScriptCommand WaitCataloguePictures()
+{
+    return {"wait-catalogue-pictures", "wait-catalogue-pictures",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                if (!words.Count(0, 0, "wait-catalogue-pictures takes no words")) {
+                    return std::nullopt;
+                }
+                return [](ScriptContext& context) {
+                    // Pictures are read, fetched and decoded on real threads,
+                    // and a picture that arrived takes its sprite in a frame.
+                    for (int i = 0; i < kMaxCheckFrames; ++i) {
+                        const WebCatalogue* catalogue = WebCatalogue::Current();
+                        if (catalogue == nullptr) {
+                            return ScriptOutcome::Fail("the app has no published catalogue service");
+                        }
+                        if (catalogue->Pictures().IsIdle()) {
+                            return ScriptOutcome::Ok();
+                        }
+                        if (!context.Frame()) {
+                            return ScriptOutcome{engine::ScriptStatus::Closed, {}};
+                        }
+                        std::this_thread::sleep_for(kFramePause);
+                    }
+                    return ScriptOutcome::Fail("the catalogue's pictures did not arrive within their bound");
+                };
+            }};
+}
+
 }  // namespace
 
 void RegisterCatalogueScriptCommands(engine::ScriptCommandTable& table)
@@ -120,6 +149,7 @@ void RegisterCatalogueScriptCommands(engine::ScriptCommandTable& table)
     table.Register(SetCatalogue());
     table.Register(RefreshCatalogue());
     table.Register(ExpectCatalogueVersion());
+    table.Register(WaitCataloguePictures());
 }
 
 }  // namespace app::webcatalogue

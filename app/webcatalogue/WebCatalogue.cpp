@@ -433,8 +433,11 @@ void WebCatalogue::StartBuilding()
         }
         loaded.records = _cache.OpenCompact(
             loaded.state, Binding(state.url, shipped != nullptr ? shipped : built.pictures, pictures), built.error);
+        if (loaded.records == nullptr) {
+            return built;
+        }
         auto strings = _cache.ReadStrings(entry, limits, &locales, built.error);
-        if (loaded.records == nullptr || !strings || !_cache.WriteCurrent(loaded.state, built.error)) {
+        if (!strings || !_cache.WriteCurrent(loaded.state, built.error)) {
             return built;
         }
         loaded.strings = std::move(*strings);

@@ -4,7 +4,9 @@
 // (tests/e2e/web/*.script). The program runs headless, and once in a
 // window on a virtual display of its own when Xvfb is installed.
 #include "app/webcatalogue/CataloguePublisher.h"
+#include "engine/host/sdl/SdlImageDecoder.h"
 #include "engine/platform/Sha256.h"
+#include "engine/ui/ImageDecoder.h"
 #include "support/AppFixture.h"
 #include "support/CatalogueTestKey.h"
 #include "support/ChildProcess.h"
@@ -360,6 +362,61 @@ TEST_F(PublishedDownloadTest, InAWindowADownloadCutByAKillResumesWithTheRestWhen
     EXPECT_FALSE(ranged[0].ifRange.empty());
     EXPECT_EQ(ranged[0].status, 206);
     EXPECT_EQ(ranged[0].bodyBytes, file.size() - cut);
+}
+
+// A record's icon that the package does not ship: the window's row shows
+// it once it has been fetched from the server (once) and checked, and it is
+// kept in the picture cache.
+TEST_F(PublishedDownloadTest, InAWindowAPublishedRecordShowsTheIconFetchedForIt)
+{
+    ADDONSHELF_REQUIRE_NGINX();
+    VirtualDisplay display(temporary / "display.txt");
+    if (display.Display().empty()) {
+        GTEST_SKIP() << "no virtual display (Xvfb, package xvfb in scripts/packages.txt)";
+    }
+    // Cloud Castle gets a plain purple icon of its own, published as version 8.
+    engine::ImageDecoder::Install(std::make_unique<engine::SdlImageDecoder>());
+    engine::Texture2D icon(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            icon.SetPixel(x, y, {0xA0, 0x30, 0xD0, 0xFF});
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(engine::ImageDecoder::Current().EncodePng(
+        icon, content / "Resources" / "Catalogue" / "Icons" / "CloudCastle.png", error))
+        << error;
+    const fs::path recordFile = content / "Resources" / "ModsData" / "CloudCastle.json";
+    nlohmann::json record = ReadJson(recordFile);
+    record["Icon"] = "Catalogue/Icons/CloudCastle";
+    WriteJson(recordFile, record);
+    app::webcatalogue::PublishOptions options;
+    options.contentFolder = content;
+    options.outFolder = site;
+    options.privateKeyPem = apptest::kTestCataloguePrivateKeyPem;
+    options.version = 8;
+    ASSERT_EQ(app::webcatalogue::Publish(options).error, "");
+    const std::string sha =
+        engine::Sha256::OfFile((content / "Resources" / "Catalogue" / "Icons" / "CloudCastle.png").string());
+    ASSERT_TRUE(fs::exists(site / "pictures" / (sha + ".png")));
+
+    NginxServer server(site);
+    ASSERT_TRUE(server.IsRunning()) << server.Error();
+    EXPECT_EQ(Run(ScriptOf("PublishedPicture.script"),
+                  {"--size", "540x960", "--catalogue", server.Url("/catalogue.json")}, InWindow(display)),
+              0)
+        << Output();
+    // Fetched once, whole, and kept in the picture cache.
+    std::vector<NginxServer::Request> fetched;
+    for (const auto& request : server.Requests(1)) {
+        if (request.uri == "/pictures/" + sha + ".png") {
+            fetched.push_back(request);
+        }
+    }
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].status, 200);
+    EXPECT_TRUE(fs::exists(data / "catalogue" / "pictures" / (sha + ".png")));
+    EXPECT_EQ(Log().find("catalogue picture"), std::string::npos) << Log();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/delivery/RemoteFile.h"
 #include "engine/platform/Ed25519.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/Sha256.h"
 #include "support/FileHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "support/NginxServer.h"
@@ -229,6 +230,11 @@ TEST_P(WebCatalogueFailure, KeepsTheLastGoodCatalogueAndLogsOneLine)
     } else if (name == "EntryPastItsBound") {
         Resign(entry + std::string(2048, ' '));
         options.limits.entryBytes = 2048;
+    } else if (name == "CompactCannotBeWritten") {
+        // A folder where the new catalogue's compact file goes: every shard
+        // checks out, and the update still fails as a whole.
+        fs::create_directories(temporary / "data" / "catalogue" / "compact" /
+                               (engine::Sha256::OfBytes(entry) + ".shelfcat"));
     } else if (name == "ServerDown") {
         server.reset();
     } else if (name == "NameDoesNotResolve") {
@@ -278,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"LyingShardLength", "Response larger than"}, Failure{"MalformedJson", "invalid JSON"},
                     Failure{"GarbageEntry", "the signature is not 128 hex digits"},
                     Failure{"EntryPastItsBound", "Response larger than 2048 bytes"},
+                    Failure{"CompactCannotBeWritten", ".shelfcat: cannot write"},
                     Failure{"ServerDown", "Cannot connect to destination host"},
                     Failure{"NameDoesNotResolve", "Cannot resolve destination host"},
                     Failure{"Stalls", "Request timeout"}),
