@@ -60,21 +60,44 @@ std::unique_ptr<GameObject> CopyStructure(const GameObject& original, CopyTable&
     return copy;
 }
 
-TreeCopy CopyTree(const GameObject& original)
+void ReadCopy(const CopyJob& job, const nlohmann::json& fields, const CopyTable& table)
+{
+    JsonFieldReader reader(fields, JsonReadOptions{nullptr, &table, nullptr, {}});
+    reader.Read(*job.copy);
+    for (const std::string& error : reader.Errors()) {
+        Log::ErrorFormat("Instantiate: \"{}\" ({}): {}", job.original->GetGameObject().Path(),
+                         TypeRegistry::NameOf(*job.original), error);
+    }
+}
+
+// With `written`, the fields are kept there for later copies of the same
+// original, or read from there when it holds them already.
+TreeCopy CopyTree(const GameObject& original, CopySource::Written* written = nullptr)
 {
     TreeCopy result;
     std::vector<CopyJob> jobs;
     result.root = CopyStructure(original, result.table, jobs);
+    const bool isWritten = written != nullptr && !written->fields.empty() && written->fields.size() == jobs.size();
+    if (isWritten) {
+        result.table.assets = written->assets;
+    } else if (written != nullptr) {
+        written->fields.clear();
+    }
     // Phase two: field values, through the fields' own declarations.
-    for (const CopyJob& job : jobs) {
-        JsonFieldWriter writer(JsonWriteOptions{nullptr, &result.table, nullptr});
-        const nlohmann::json fields = writer.Write(*job.original);
-        JsonFieldReader reader(fields, JsonReadOptions{nullptr, &result.table, nullptr, {}});
-        reader.Read(*job.copy);
-        for (const std::string& error : reader.Errors()) {
-            Log::ErrorFormat("Instantiate: \"{}\" ({}): {}", job.original->GetGameObject().Path(),
-                             TypeRegistry::NameOf(*job.original), error);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (isWritten) {
+            ReadCopy(jobs[i], written->fields[i], result.table);
+            continue;
         }
+        JsonFieldWriter writer(JsonWriteOptions{nullptr, &result.table, nullptr});
+        nlohmann::json fields = writer.Write(*jobs[i].original);
+        ReadCopy(jobs[i], fields, result.table);
+        if (written != nullptr) {
+            written->fields.push_back(std::move(fields));
+        }
+    }
+    if (written != nullptr && !isWritten) {
+        written->assets = result.table.assets;
     }
     return result;
 }
@@ -104,6 +127,11 @@ GameObject& Instantiate(const GameObject& original, GameObject* parent)
 GameObject& Instantiate(const GameObject& original, GameObject* parent, Vector3 worldPosition)
 {
     return Place(CopyTree(original).root, parent, &worldPosition);
+}
+
+std::unique_ptr<GameObject> CopySource::InstantiateDetached(const GameObject& original)
+{
+    return CopyTree(original, &_written[CopyTable::Pack(original.Id())]).root;
 }
 
 namespace detail {

@@ -4,17 +4,40 @@
 // copies, handles to anything else are kept, and assets are shared.
 #pragma once
 
+#include "engine/core/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
 // A detached copy (no scene, no hooks). Templates use it for nested
 // template instances.
 std::unique_ptr<GameObject> InstantiateDetached(const GameObject& original);
+
+// Detached copies of originals that do not change while it is in use (the
+// templates a scene file places many times over): each original's fields
+// are written once and every copy reads them from there.
+class CopySource {
+public:
+    // What the copies of one original read: the fields of each component,
+    // in the order they are copied, and the assets those name by index.
+    struct Written {
+        std::vector<nlohmann::json> fields;
+        std::vector<std::shared_ptr<Asset>> assets;
+    };
+
+    std::unique_ptr<GameObject> InstantiateDetached(const GameObject& original);
+
+private:
+    std::unordered_map<std::uint64_t, Written> _written;  // by the original's packed id
+};
 
 // Copies `original` and places the copy as the last child of `parent` (a
 // root of the runtime's scene when null), keeping the original's local

@@ -106,6 +106,7 @@ TemplateBuildResult TemplateLoader::Finish(std::unique_ptr<GameObject> root)
     _deferred.clear();
     _fieldErrors.clear();
     _nextOrder = 0;
+    _copies = {};
     return result;
 }
 
@@ -138,7 +139,7 @@ std::unique_ptr<GameObject> TemplateLoader::CreateNode(json& node, std::string d
             Error(error);
             return nullptr;
         }
-        object = InstantiateDetached(*original);
+        object = _copies.InstantiateDetached(*original);
     } else {
         object = GameObject::CreateDetached(std::move(defaultName));
     }

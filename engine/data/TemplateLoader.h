@@ -28,6 +28,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "engine/data/Instantiate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -120,6 +121,9 @@ private:
     // Field errors by the order of their entries in the document, which is
     // the order they are reported in after the structure's errors.
     std::vector<std::pair<std::size_t, std::string>> _fieldErrors;
+    // The templates placed here, each written once however often it is
+    // placed: nothing changes them while the tree is built.
+    CopySource _copies;
 };
 
 }  // namespace engine

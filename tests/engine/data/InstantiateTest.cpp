@@ -86,6 +86,36 @@ TEST_F(InstantiateTest, HandlesIntoTheCopiedTreePointAtTheCopiesAndOthersAreKept
     EXPECT_EQ(original.GetComponent<Sample>()->marker.Get(), aMarker);
 }
 
+TEST_F(InstantiateTest, CopiesFromOneSourceEachPointIntoThemselves)
+{
+    // A source writes the original once; the copies after the first read
+    // what it wrote, and still map their handles to their own objects.
+    GameObject& original = BuildLiveTree();
+    engine::CopySource source;
+    std::vector<std::unique_ptr<GameObject>> copies;
+    for (int i = 0; i < 3; ++i) {
+        copies.push_back(source.InstantiateDetached(original));
+    }
+    copies.push_back(engine::InstantiateDetached(original));
+    const auto fieldsOf = [](GameObject& root) {
+        return engine::JsonFieldWriter(engine::JsonWriteOptions{&root}).Write(*root.GetComponent<Sample>());
+    };
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(&copy - copies.data());
+        const Sample& sample = *copy->GetComponent<Sample>();
+        Marker* copiedMarker = copy->Find("A")->GetComponent<Marker>();
+        EXPECT_EQ(sample.object.Get(), copy->Find("A"));
+        EXPECT_EQ(sample.marker.Get(), copiedMarker);
+        ASSERT_EQ(sample.markers.size(), 2u);
+        EXPECT_EQ(sample.markers[0].Get(), copiedMarker);
+        EXPECT_EQ(sample.markers[1].Get(), externalMarker);
+        ASSERT_EQ(sample.slots.size(), 2u);
+        EXPECT_EQ(sample.slots[0].target.Get(), copy.get());
+        EXPECT_EQ(sample.palette, original.GetComponent<Sample>()->palette);
+        EXPECT_EQ(fieldsOf(*copy), fieldsOf(original));
+    }
+}
+
 TEST_F(InstantiateTest, TheCopyKeepsEveryFieldSwitchAndComponent)
 {
     Write("Prefabs/Full.json", R"({
