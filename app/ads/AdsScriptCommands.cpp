@@ -7,6 +7,7 @@
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
 #include "app/ads/network_a/RewardAd.h"
+#include "app/ads/network_b/VideoAdsController.h"
 #include "engine/core/Enum.h"
 #include "engine/host/ScriptArgReader.h"
 #include "engine/host/ScriptCommands.h"
@@ -14,11 +15,14 @@
 #include "sdk/network_a/AdNetwork.h"
 #include "sdk/network_a/ConsentService.h"
 #include "sdk/network_a/NetworkALaunch.h"
+#include "sdk/network_b/NetworkB.h"
 
 #include <fmt/format.h>
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -422,6 +426,132 @@ ScriptCommand ResetConsent()
     });
 }
 
+// What network B's full-screen units reported for the shows a script asked
+// for; shared by the commands of one table.
+struct NetworkBShows {
+    std::map<FullScreenFormat, std::optional<AdsResult>> results;
+};
+
+// Network B has an interstitial and a rewarded unit, no app-open ad.
+std::optional<FullScreenFormat> ReadNetworkBFormat(engine::ScriptArgReader& words, std::size_t index)
+{
+    const auto format = ReadFormat(words, index);
+    if (format == FullScreenFormat::AppOpen) {
+        words.Fail("network B has no app-open ad (inter, reward)");
+        return std::nullopt;
+    }
+    return format;
+}
+
+// The app's unit of network B for that format, or null with `failure` set.
+IAds* NetworkBUnit(FullScreenFormat format, std::string& failure)
+{
+    const AdsController* controller = AdsController::Instance();
+    network_b::VideoAdsController* units = controller != nullptr ? controller->VideoAdsController() : nullptr;
+    if (units == nullptr) {
+        failure = "network B's units are not running (the scene has no ads controller with usable settings)";
+        return nullptr;
+    }
+    if (format == FullScreenFormat::Inter) {
+        return &units->InterAd();
+    }
+    return &units->RewardAd();
+}
+
+ScriptCommand ShowAdB(const std::shared_ptr<NetworkBShows>& shows)
+{
+    return {"show-ad-b", "show-ad-b inter|reward",
+            [shows](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto format =
+                    words.Count(1, 1, "show-ad-b takes one format") ? ReadNetworkBFormat(words, 0) : std::nullopt;
+                if (!format) {
+                    return std::nullopt;
+                }
+                return [shows, format = *format](ScriptContext& context) {
+                    return Eventually(context, [&]() -> ScriptOutcome {
+                        std::string failure;
+                        IAds* unit = NetworkBUnit(format, failure);
+                        if (unit == nullptr) {
+                            return ScriptOutcome::Fail(failure);
+                        }
+                        if (!unit->IsLoaded()) {
+                            return ScriptOutcome::Fail("network B's unit has no ad to show");
+                        }
+                        shows->results[format].reset();
+                        std::weak_ptr<NetworkBShows> record = shows;
+                        unit->ShowAd([record, format](AdsResult result) {
+                            if (auto held = record.lock()) {
+                                held->results[format] = result;
+                            }
+                        });
+                        return ScriptOutcome::Ok();
+                    });
+                };
+            }};
+}
+
+ScriptCommand ExpectAdBShowing()
+{
+    return {"expect-ad-b-showing", "expect-ad-b-showing inter|reward|none",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                std::optional<FullScreenFormat> wanted;
+                if (words.Count(1, 1, "expect-ad-b-showing takes one format, or none") && !words.Is(0, "none")) {
+                    wanted = ReadNetworkBFormat(words, 0);
+                }
+                if (words.HasFailed()) {
+                    return std::nullopt;
+                }
+                return [wanted](ScriptContext& context) {
+                    return Eventually(context, [&]() -> ScriptOutcome {
+                        const sdk::network_b::NetworkB* service = sdk::network_b::NetworkB::Current();
+                        if (service == nullptr) {
+                            return ScriptOutcome::Fail("network B's service is not running");
+                        }
+                        std::optional<FullScreenFormat> showing;
+                        if (service->IsShowingAd()) {
+                            showing = service->ShowingPlacement() == network_b::InterAd::PlacementId
+                                          ? FullScreenFormat::Inter
+                                          : FullScreenFormat::Reward;
+                        }
+                        if (showing == wanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(fmt::format(
+                            "network B shows {}", showing ? kFormatWords[static_cast<int>(*showing)] : "no ad"));
+                    });
+                };
+            }};
+}
+
+ScriptCommand ExpectAdBResult(const std::shared_ptr<NetworkBShows>& shows)
+{
+    return {"expect-ad-b-result", "expect-ad-b-result inter|reward Watched|NotReady|Error|none",
+            [shows](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto format = words.Count(2, 2, "expect-ad-b-result takes a format and a result")
+                                        ? ReadNetworkBFormat(words, 0)
+                                        : std::nullopt;
+                const auto wanted = words.Is(1, "none")
+                                        ? std::nullopt
+                                        : words.Enum<AdsResult>(1, "a result (Watched, NotReady, Error, none)");
+                if (words.HasFailed()) {
+                    return std::nullopt;
+                }
+                return [shows, format = *format, wanted](ScriptContext& context) {
+                    return Eventually(context, [&]() -> ScriptOutcome {
+                        const std::optional<AdsResult> result = shows->results[format];
+                        if (result == wanted) {
+                            return ScriptOutcome::Ok();
+                        }
+                        return ScriptOutcome::Fail(
+                            fmt::format("the last show reported {}", result ? engine::EnumName(*result) : "nothing"));
+                    });
+                };
+            }};
+}
+
 }  // namespace
 
 void RegisterAdsScriptCommands(engine::ScriptCommandTable& table)
@@ -441,6 +571,10 @@ void RegisterAdsScriptCommands(engine::ScriptCommandTable& table)
     table.Register(ExpectConsentForm());
     table.Register(AnswerConsent());
     table.Register(ResetConsent());
+    const auto shows = std::make_shared<NetworkBShows>();
+    table.Register(ShowAdB(shows));
+    table.Register(ExpectAdBShowing());
+    table.Register(ExpectAdBResult(shows));
 }
 
 }  // namespace app::ads

@@ -17,6 +17,11 @@
 //   expect-consent-form SHOWING|HIDDEN the consent form
 //   answer-consent agree|decline       the user answers the consent form
 //   reset-consent                      forget the stored consent choice
+//   show-ad-b inter|reward             asks that unit of network B (the app's
+//                                      ads controller's) to show
+//   expect-ad-b-showing FORMAT|none    network B's full-screen ad on screen
+//   expect-ad-b-result FORMAT RESULT   what network B's last show-ad-b
+//                                      reported (as expect-ad-result)
 // The expectations give the network a few frames to answer, since it answers
 // from its own threads.
 #pragma once

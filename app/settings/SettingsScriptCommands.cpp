@@ -5,6 +5,7 @@
 #include "app/settings/UserSettings.h"
 #include "app/ui/LayoutAudit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/host/ScriptCommands.h"
 #include "engine/ui/FocusScope.h"
 #include "sdk/network_a/AdNetwork.h"
@@ -29,10 +30,18 @@ using engine::ScriptOutcome;
 // Problems listed in one failure before the rest are only counted.
 constexpr std::size_t kShownProblems = 8;
 
+// Whether an audit takes in the width of the screen as well.
+enum class AuditScope { ScreenAndLayout, LayoutOnly };
+
 // The audit's findings about `root`, as one failure.
-ScriptOutcome AuditOutcome(const engine::GameObject& root)
+ScriptOutcome AuditOutcome(const engine::GameObject& root, AuditScope scope)
 {
-    const std::vector<std::string> problems = LayoutAudit::Check(root);
+    std::vector<std::string> problems;
+    if (std::string note = LayoutAudit::NarrowScreenNote(); scope == AuditScope::ScreenAndLayout && !note.empty()) {
+        problems.push_back(std::move(note));
+    }
+    std::vector<std::string> layout = LayoutAudit::Check(root);
+    problems.insert(problems.end(), layout.begin(), layout.end());
     if (problems.empty()) {
         return ScriptOutcome::Ok();
     }
@@ -44,43 +53,81 @@ ScriptOutcome AuditOutcome(const engine::GameObject& root)
     return ScriptOutcome::Fail(message);
 }
 
+// What `expect-fits` audits: the top page, what holds the focus, or a
+// target's subtree.
+std::optional<ScriptAction> AuditAction(engine::ScriptArgReader& words, std::size_t at, AuditScope scope)
+{
+    if (words.Size() == at) {
+        return [scope](ScriptContext&) {
+            StackPages* stack = StackPages::Instance();
+            BasePage* page = stack != nullptr && stack->Count() > 0 ? stack->GetCurrentPage() : nullptr;
+            if (page == nullptr) {
+                return ScriptOutcome::Fail("expect-fits: no page is shown");
+            }
+            return AuditOutcome(page->GetGameObject(), scope);
+        };
+    }
+    if (words.Is(at, "top")) {
+        return [scope](ScriptContext&) {
+            const engine::FocusScope* top = engine::FocusScope::Top();
+            if (top == nullptr) {
+                return ScriptOutcome::Fail("expect-fits top: nothing holds the focus");
+            }
+            return AuditOutcome(top->GetGameObject(), scope);
+        };
+    }
+    auto target = words.Target(at);
+    if (!target) {
+        return std::nullopt;
+    }
+    return [target = *target, scope](ScriptContext& context) {
+        const engine::GameObject* root = context.Find(target);
+        if (root == nullptr || !root->ActiveInHierarchy()) {
+            return ScriptOutcome::Fail("expect-fits: " + engine::DescribeTarget(context, target));
+        }
+        return AuditOutcome(*root, scope);
+    };
+}
+
 ScriptCommand ExpectFits()
 {
-    return {"expect-fits", "expect-fits [TARGET]",
+    return {"expect-fits", "expect-fits [layout] [top|TARGET]",
             [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 engine::ScriptArgReader words(args, error);
-                if (!words.Count(0, 1)) {
+                if (!words.Count(0, 2)) {
                     return std::nullopt;
                 }
-                if (args.empty()) {
-                    return [](ScriptContext&) {
-                        StackPages* stack = StackPages::Instance();
-                        BasePage* page = stack != nullptr && stack->Count() > 0 ? stack->GetCurrentPage() : nullptr;
-                        if (page == nullptr) {
-                            return ScriptOutcome::Fail("expect-fits: no page is shown");
-                        }
-                        return AuditOutcome(page->GetGameObject());
-                    };
-                }
-                if (words.Is(0, "top")) {
-                    return [](ScriptContext&) {
-                        const engine::FocusScope* top = engine::FocusScope::Top();
-                        if (top == nullptr) {
-                            return ScriptOutcome::Fail("expect-fits top: nothing holds the focus");
-                        }
-                        return AuditOutcome(top->GetGameObject());
-                    };
-                }
-                auto target = words.Target(0);
-                if (!target) {
+                const bool isLayoutOnly = !args.empty() && words.Is(0, "layout");
+                if (args.size() == 2 && !isLayoutOnly) {
+                    error = "expect-fits takes [layout] [top|TARGET]";
                     return std::nullopt;
                 }
-                return [target = *target](ScriptContext& context) {
-                    const engine::GameObject* root = context.Find(target);
-                    if (root == nullptr || !root->ActiveInHierarchy()) {
-                        return ScriptOutcome::Fail("expect-fits: " + engine::DescribeTarget(context, target));
+                return AuditAction(words, isLayoutOnly ? 1 : 0,
+                                   isLayoutOnly ? AuditScope::LayoutOnly : AuditScope::ScreenAndLayout);
+            }};
+}
+
+// Whether the screen is wide enough for the layout's body text to be read.
+ScriptCommand ExpectScreen()
+{
+    return {"expect-screen", "expect-screen legible|narrow",
+            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+                engine::ScriptArgReader words(args, error);
+                const auto choice = words.Count(1, 1, "expect-screen takes legible or narrow")
+                                        ? words.Choice(0, "expect-screen", {"legible", "narrow"})
+                                        : std::nullopt;
+                if (!choice) {
+                    return std::nullopt;
+                }
+                return [isLegibleWanted = *choice == 0](ScriptContext&) {
+                    const std::string note = LayoutAudit::NarrowScreenNote();
+                    if (note.empty() == isLegibleWanted) {
+                        if (!note.empty()) {
+                            engine::Log::Info(note);
+                        }
+                        return ScriptOutcome::Ok();
                     }
-                    return AuditOutcome(*root);
+                    return ScriptOutcome::Fail(isLegibleWanted ? note : "the screen is wide enough for legible text");
                 };
             }};
 }
@@ -204,6 +251,7 @@ ScriptCommand ExpectRequests()
 void RegisterSettingsScriptCommands(engine::ScriptCommandTable& table)
 {
     table.Register(ExpectFits());
+    table.Register(ExpectScreen());
     table.Register(TextSize());
     table.Register(ExpectRequests());
 }

@@ -1,9 +1,14 @@
 // Script commands for the user's settings and the layout they change:
-//   expect-fits [top|TARGET]     the top page passes the layout audit; or what
+//   expect-fits [layout] [top|TARGET]
+//                                the top page passes the layout audit; or what
 //                                holds the focus (a dialog, an ad, a form), or
 //                                what TARGET names
 //                                (app/ui/LayoutAudit.h): nothing cut, nothing
-//                                overlapping
+//                                overlapping, and the screen not too narrow for
+//                                legible text (with `layout`: the layout alone)
+//   expect-screen legible|narrow the screen is wide enough for legible body
+//                                text, or narrower than the layout is made for
+//                                (what the audit says then is logged)
 //   text-size PERCENT            stores a text size, as the settings page does
 //   expect-requests MARK...      every ad request since the last
 //                                expect-requests (both networks made some)

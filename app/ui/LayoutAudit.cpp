@@ -172,6 +172,19 @@ engine::Rect LayoutAudit::TextBounds(const engine::GameObject& labelObject)
             (top - bottom) * sy};
 }
 
+std::string LayoutAudit::NarrowScreenNote()
+{
+    if (engine::Screen::Width() >= kSmallestScreenWidth) {
+        return {};
+    }
+    return fmt::format(
+        "the screen is {} x {} pixels, narrower than the {} the layout is made for: body text is {:.1f} "
+        "pixels tall, and legible text needs 8",
+        engine::Screen::Width(), engine::Screen::Height(), kSmallestScreenWidth,
+        engine::TextScale::kBodySize * static_cast<float>(engine::Screen::Width()) /
+            static_cast<float>(engine::ScreenFit::kDesignWidth));
+}
+
 std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
 {
     std::vector<const engine::GameObject*> objects;
@@ -179,14 +192,6 @@ std::vector<std::string> LayoutAudit::Check(const engine::GameObject& root)
     const engine::Rect screen{0.0f, 0.0f, static_cast<float>(engine::Screen::Width()),
                               static_cast<float>(engine::Screen::Height())};
     std::vector<std::string> problems;
-    if (engine::Screen::Width() < kSmallestScreenWidth) {
-        problems.push_back(fmt::format(
-            "the screen is {} x {} pixels, narrower than the {} the layout is made for: body text is {:.1f} "
-            "pixels tall, and legible text needs 8",
-            engine::Screen::Width(), engine::Screen::Height(), kSmallestScreenWidth,
-            engine::TextScale::kBodySize * static_cast<float>(engine::Screen::Width()) /
-                static_cast<float>(engine::ScreenFit::kDesignWidth)));
-    }
     std::vector<PlacedText> texts;
     std::vector<PlacedBox> controls;
     std::vector<PlacedBox> pictures;

@@ -187,6 +187,38 @@ int FittingCodePoints(std::span<const Segment> segments, float available, float 
     return low;
 }
 
+// The marks that join the parts of a link, a path or a compound word. A
+// word wider than a whole line is broken after one of them before it is
+// broken between letters.
+bool IsJoinMark(std::string_view codePoint)
+{
+    return codePoint.size() == 1 && std::string_view("/.?&=-").find(codePoint[0]) != std::string_view::npos;
+}
+
+// The most code points, at most `limit`, of `segments` that end just after
+// a join mark, or 0 when none does. A run of marks stays together ("//",
+// "..."), and the word's last code point is no break. Only the first
+// `limit` + 1 code points are read, so that the cost follows the line.
+int LastJoinBreak(std::span<const Segment> segments, int limit)
+{
+    int best = 0;
+    int index = 0;
+    bool isAfterMark = false;
+    for (const Segment& segment : segments) {
+        for (std::size_t at = 0; at < segment.text.size() && index <= limit;) {
+            const std::size_t length = utf8::CodePointLength(segment.text, at);
+            const bool isMark = IsJoinMark(std::string_view(segment.text).substr(at, length));
+            if (isAfterMark && !isMark) {
+                best = index;
+            }
+            isAfterMark = isMark;
+            at += length;
+            ++index;
+        }
+    }
+    return best;
+}
+
 void TrimTrailingSpaces(std::vector<Segment>& segments)
 {
     while (!segments.empty() && segments.back().isSpace) {
@@ -229,8 +261,9 @@ private:
             _hasWord = true;
             return;
         }
-        // A word wider than a whole line is broken between characters. What
-        // is left of it is word[first...]; the front of a cut segment is
+        // A word wider than a whole line is broken after a join mark where
+        // one fits (a link after '/'), else between characters. What is
+        // left of it is word[first...]; the front of a cut segment is
         // dropped without measuring the rest again, so that each line costs
         // what it holds, not what is left of the word.
         std::vector<Segment> word = token.segments;
@@ -250,6 +283,12 @@ private:
             if (fitting >= restPoints) {
                 break;
             }
+            const int atMark = LastJoinBreak(rest, fitting);
+            if (atMark > 0) {
+                fitting = atMark;
+            } else {
+                _hasBrokenWord = true;
+            }
             Append(TakeCodePoints(rest, fitting, _measure));
             restPoints -= fitting;
             for (int count = fitting; count > 0;) {
@@ -268,7 +307,6 @@ private:
                 segment.width = kUnmeasured;
                 count = 0;
             }
-            _hasBrokenWord = true;
             Finish(false);
         }
         Append(

@@ -142,8 +142,10 @@ void NetworkBOverlay::Build()
 
     _skip = TapArea(ad, "Skip", {1, 1}, {-170, -110}, {260, 110}, kDeepViolet, "Skip", kAmber, OnSkipClick);
     _close = TapArea(ad, "Close", {1, 1}, {-110, -110}, {130, 130}, kAmber, "X", kDeepViolet, OnCloseClick);
-    // The cross is named for screen readers in the app's language.
+    // The cross and the network's own "Skip" are named for screen readers
+    // in the app's language.
     _close.Get()->AddComponent<engine::AccessibleName>().SetString({{"Dialogs", "CloseAd"}});
+    _skip.Get()->AddComponent<engine::AccessibleName>().SetString({{"Dialogs", "SkipAd"}});
     ad.SetActive(false);
     _ad = ad;
 

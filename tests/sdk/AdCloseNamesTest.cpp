@@ -1,6 +1,7 @@
-// The close buttons of both networks' full-screen ads show a cross; a
-// screen reader reads them by the name the localization tables give them
-// in the app's language, in every locale.
+// The close buttons of both networks' full-screen ads show a cross, and
+// network B's skip button its own word; a screen reader reads them by the
+// name the localization tables give them in the app's language, in every
+// locale.
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizationTypes.h"
 #include "engine/ui/AccessibilityTree.h"
@@ -39,18 +40,18 @@ protected:
         ASSERT_EQ(localization->SelectedLocale().Code(), GetParam());
     }
 
-    // The node of the close button at `path` below `root`, its ad shown.
-    static std::optional<engine::AccessibleNode> CloseNode(engine::GameObject& root, const char* adPath,
-                                                           const char* closePath)
+    // The node of the button at `buttonPath` below `root`, its ad shown.
+    static std::optional<engine::AccessibleNode> ButtonNode(engine::GameObject& root, const char* adPath,
+                                                            const char* buttonPath)
     {
         engine::GameObject* ad = root.Find(adPath);
-        engine::GameObject* close = root.Find(closePath);
-        if (ad == nullptr || close == nullptr) {
+        engine::GameObject* button = root.Find(buttonPath);
+        if (ad == nullptr || button == nullptr) {
             return std::nullopt;
         }
         ad->SetActive(true);
-        close->SetActive(true);
-        return engine::AccessibilityTree::NodeOf(*close);
+        button->SetActive(true);
+        return engine::AccessibilityTree::NodeOf(*button);
     }
 
     // The root of the overlay canvas of that name.
@@ -75,16 +76,27 @@ TEST_P(AdCloseNamesTest, EachNetworksCloseButtonIsNamedInTheAppsLanguage)
     const sdk::network_a::OverlayView networkA;
     engine::GameObject* rootA = OverlayRoot(sdk::network_a::OverlayView::RootName);
     ASSERT_NE(rootA, nullptr);
-    const auto a = CloseNode(*rootA, "FullScreenAd", "FullScreenAd/CloseButton");
+    const auto a = ButtonNode(*rootA, "FullScreenAd", "FullScreenAd/CloseButton");
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->role, engine::AccessibleRole::Button);
     EXPECT_EQ(a->name, expected);
 
     sdk::network_b::NetworkBOverlay& networkB = sdk::network_b::NetworkBOverlay::Create();
-    const auto b = CloseNode(networkB.GetGameObject(), "Ad", "Ad/Close");
+    const auto b = ButtonNode(networkB.GetGameObject(), "Ad", "Ad/Close");
     ASSERT_TRUE(b.has_value());
     EXPECT_EQ(b->role, engine::AccessibleRole::Button);
     EXPECT_EQ(b->name, expected);
+}
+
+TEST_P(AdCloseNamesTest, NetworkBsSkipButtonIsNamedInTheAppsLanguage)
+{
+    const std::string expected = TableEntry("Dialogs", GetParam(), "SkipAd");
+    ASSERT_FALSE(expected.empty()) << "the Dialogs table of " << GetParam() << " names the skip button";
+    sdk::network_b::NetworkBOverlay& networkB = sdk::network_b::NetworkBOverlay::Create();
+    const auto skip = ButtonNode(networkB.GetGameObject(), "Ad", "Ad/Skip");
+    ASSERT_TRUE(skip.has_value());
+    EXPECT_EQ(skip->role, engine::AccessibleRole::Button);
+    EXPECT_EQ(skip->name, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AdCloseNamesTest, testing::Values("en", "de", "fr", "es", "pl", "uk"));

@@ -230,6 +230,38 @@ TEST_F(NullFontLabelTest, AWordWiderThanTheRectBreaksBetweenCharacters)
     EXPECT_TRUE(layout.hasBrokenWord);
 }
 
+// A word wider than the rect (a link) breaks after the last mark that joins
+// its parts and fits ('/', '.', '?', '&', '='), and between characters only
+// where no mark fits; such a break is no broken word. A run of marks ("//")
+// stays together.
+TEST_F(NullFontLabelTest, AWordWiderThanTheRectBreaksAfterAJoinMarkWhereOneFits)
+{
+    struct Case {
+        const char* text;
+        float width;  // 10 per character
+        std::vector<std::string> lines;
+        bool hasBrokenWord;
+    };
+    const Case cases[] = {
+        {"ab/cdefg/hi", 75, {"ab/", "cdefg/", "hi"}, false},
+        {"https://a.org/x?id=1&b=2", 105, {"https://a.", "org/x?id=", "1&b=2"}, false},
+        {"aaaa&bbbbbbbb", 75, {"aaaa&", "bbbbbbb", "b"}, true},
+        {"a//bcdefghij", 45, {"a//", "bcde", "fghi", "j"}, true},
+        {"name-of-a-mod x", 75, {"name-", "of-a-", "mod x"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TextLabel& label = Label({c.width, 400}, c.text);
+        const TextLayout& layout = label.Layout();
+        std::vector<std::string> lines;
+        for (const TextLine& line : layout.lines) {
+            lines.push_back(LineText(line));
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(layout.hasBrokenWord, c.hasBrokenWord);
+    }
+}
+
 TEST_F(NullFontLabelTest, AlignmentPlacesLinesInTheRect)
 {
     struct Case {
