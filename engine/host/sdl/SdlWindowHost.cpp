@@ -86,9 +86,10 @@ public:
             return false;
         }
         // A GL driver that rasterises on the CPU is asked first, so that no
-        // context is made (and no shader compiled) only to be dropped.
+        // context is made (and no shader compiled) only to be dropped. A
+        // renderer named in SDL_RENDER_DRIVER is made as asked.
         std::string rendererName = "software";
-        if (IsGlDriverOnCpu(_window)) {
+        if (IsUnset("SDL_RENDER_DRIVER") && IsGlDriverOnCpu(_window)) {
             Log::Info("the display's GL driver draws on the CPU; drawing in software, showing only what changes");
         } else {
             _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
