@@ -91,6 +91,25 @@ void CatalogueCache::RemoveLeftovers() const
         }
         ec.clear();
     }
+    // Only a state that reads names the compact file to keep; with none
+    // stored, no compact file is anybody's. A state that does not read is
+    // left for the start to report, with the files it may name.
+    std::string error;
+    const auto state = ReadCurrent(error);
+    std::error_code exists;
+    if (!state && std::filesystem::exists(_folder / "current.json", exists)) {
+        return;
+    }
+    const auto kept = state ? CompactFile(*state) : std::filesystem::path{};
+    const std::string extension = std::string(".") + app::CompactCatalogue::kFileExtension;
+    for (std::filesystem::directory_iterator it(_folder / "compact", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code status;
+        if (it->path() != kept && it->path().extension() == extension && it->is_regular_file(status) &&
+            !it->is_symlink(status)) {
+            std::error_code ignored;
+            std::filesystem::remove(it->path(), ignored);
+        }
+    }
 }
 
 std::optional<CurrentState> CatalogueCache::ReadCurrent(std::string& error) const

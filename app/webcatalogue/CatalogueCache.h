@@ -65,7 +65,9 @@ public:
     // The compact file of the catalogue whose entry file `state` holds.
     std::filesystem::path CompactFile(const CurrentState& state) const;
 
-    // Removes what an interrupted run left: downloads and temporary files.
+    // Removes what an interrupted run left: downloads, temporary files, and
+    // a compact file written whole for an update that was killed before the
+    // cache's state named it.
     void RemoveLeftovers() const;
 
     std::optional<CurrentState> ReadCurrent(std::string& error) const;

@@ -132,4 +132,37 @@ TEST_F(CatalogueCacheTest, AStartOpensTheCompactFileAndMakesItAgainWhenItDoesNot
     EXPECT_NE(error.find("shards"), std::string::npos) << error;
 }
 
+// An update killed after it wrote its compact file whole but before the
+// state named it leaves a file that nothing will open; the next start
+// removes it and keeps the named one. With no state stored, none is kept;
+// a state that does not read keeps them all for the start to report.
+TEST_F(CatalogueCacheTest, AStartRemovesTheCompactFilesThatTheStateDoesNotName)
+{
+    const auto published = Publish(5);
+    Fill(published);
+    std::string error;
+    auto loaded = Load(error);
+    ASSERT_TRUE(loaded) << error;
+    const fs::path named = cache.CompactFile(loaded->state);
+    loaded.reset();
+    const fs::path unnamed = named.parent_path() / (std::string(64, 'a') + named.extension().string());
+    fs::copy_file(named, unnamed);
+
+    cache.RemoveLeftovers();
+    EXPECT_TRUE(fs::is_regular_file(named));
+    EXPECT_FALSE(fs::exists(unnamed));
+    ASSERT_TRUE(Load(error)) << error;
+
+    fs::copy_file(named, unnamed);
+    enginetest::WriteFile(cache.Folder() / "current.json", "{ not json");
+    cache.RemoveLeftovers();
+    EXPECT_TRUE(fs::exists(named));
+    EXPECT_TRUE(fs::exists(unnamed));
+
+    fs::remove(cache.Folder() / "current.json");
+    cache.RemoveLeftovers();
+    EXPECT_FALSE(fs::exists(named));
+    EXPECT_FALSE(fs::exists(unnamed));
+}
+
 }  // namespace

@@ -95,6 +95,13 @@ TEST_F(CatalogueKillTest, AKilledUpdateLeavesTheOldOrTheNewCatalogueWholeAndNoTe
             EXPECT_NE(entry.path().extension(), ".temp") << entry.path();
             EXPECT_NE(entry.path().extension(), ".download") << entry.path();
         }
+        // Only the compact file of the catalogue shown stays: one the
+        // killed update wrote whole but never named goes too.
+        std::vector<fs::path> compact;
+        for (const auto& entry : fs::directory_iterator(data / "catalogue" / "compact")) {
+            compact.push_back(entry.path());
+        }
+        EXPECT_EQ(compact.size(), 1u) << ::testing::PrintToString(compact);
     }
     // Not asserted (it depends on the machine's speed), but shown.
     std::printf("kills that left version 5: %d, version 6: %d\n", sawOld, sawNew);
