@@ -16,8 +16,10 @@
 // sends at most 512 MB/s, a link slower than the hash.
 //
 // Frames: one more download (the first of all) under a frame loop on the
-// real clock paced at 60 frames a second: the longest frame, the longest time without a
-// progress event, and how much the peak resident memory grew.
+// real clock paced at 60 frames a second: the longest frame, the longest
+// time without a progress event while the file arrives, the time from the
+// last one to the end of the load, and how much the peak resident memory
+// grew.
 //
 // Usage: download_bench [--mib N] [--runs N]
 // Files go to a fresh folder under TMPDIR (or /tmp), removed at the end.
@@ -176,6 +178,9 @@ struct LoaderRun {
     int frames = 0;
     double longestFrame = 0.0;
     double longestProgressGap = 0.0;
+    // From the last progress event (100 %) to the end of the load: the
+    // flush, the last of the hash and the rename.
+    double afterLastProgress = 0.0;
     int progressEvents = 0;
     long peakGrowthKiB = 0;
 };
@@ -221,7 +226,7 @@ LoaderRun RunLoader(const Download& file, const fs::path& target, bool flush, bo
         run.longestProgressGap = std::max(run.longestProgressGap, Seconds(time - previous));
         previous = time;
     }
-    run.longestProgressGap = std::max(run.longestProgressGap, Seconds(end - previous));
+    run.afterLastProgress = Seconds(end - previous);
     return run;
 }
 
@@ -352,9 +357,9 @@ int main(int argc, char** argv)
                         lf / cf);
             std::printf(
                 "paced at 60 fps %s: %.2f s, %d frames, longest frame %.2f ms, %d progress events, longest without "
-                "progress %.1f ms, peak memory growth %.1f MiB\n",
+                "progress %.1f ms, then %.1f ms from 100 %% to the end, peak memory growth %.1f MiB\n",
                 frames.isOk ? "ok" : "FAILED", frames.seconds, frames.frames, frames.longestFrame * 1000.0,
-                frames.progressEvents, frames.longestProgressGap * 1000.0,
+                frames.progressEvents, frames.longestProgressGap * 1000.0, frames.afterLastProgress * 1000.0,
                 static_cast<double>(frames.peakGrowthKiB) / 1024.0);
         }
     }

@@ -37,10 +37,15 @@ awk -v out="$blocks" '
 grep -q 'addonshelf-catalogue publish' "$blocks/block1" || fail "$readme: no publish command"
 grep -q '^scripts/run .*--catalogue' "$blocks/block1" || fail "$readme: no run with --catalogue"
 
-# A port that nothing listens on now.
+# A port that nothing listens on now, below the range the kernel hands out
+# to outgoing connections and to other tests' servers that bind port 0, so
+# that none of those can take it between this check and the server's bind.
+ephemeralLow=32768
+read -r ephemeralLow _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+[ "$ephemeralLow" -gt 21024 ] 2>/dev/null || ephemeralLow=32768
 port=""
 for _ in $(seq 50); do
-    candidate=$((20000 + RANDOM % 30000))
+    candidate=$((20000 + RANDOM % (ephemeralLow - 20000)))
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$candidate") 2>/dev/null; then
         port=$candidate
         break

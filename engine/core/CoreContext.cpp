@@ -8,6 +8,11 @@ namespace {
 CurrentStack<const CoreContext::Binding> g_bindings;
 }  // namespace
 
+bool CoreContext::HasActive()
+{
+    return g_bindings.Current() != nullptr;
+}
+
 Scene* CoreContext::ActiveScene()
 {
     const Binding* binding = g_bindings.Current();

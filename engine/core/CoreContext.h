@@ -23,6 +23,8 @@ public:
         TweenManager* tweens = nullptr;
     };
 
+    // Whether a frame loop exists.
+    static bool HasActive();
     // Null while no frame loop exists.
     static Scene* ActiveScene();
     static TimeState* ActiveTime();

@@ -260,6 +260,9 @@ bool CheckBody(Request& request)
     if (total > request.offset && !request.target.CheckSpace(total - request.offset)) {
         return false;
     }
+    if (!request.state.settings.acceptCompressed && request.expectedTotal > 0) {
+        request.state.bytesTotal.store(request.expectedTotal, std::memory_order_release);
+    }
     WriteRecord(request);
     return true;
 }
@@ -292,6 +295,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user)
     }
     if (!request.target.Write(data, bytes)) {
         return 0;
+    }
+    // curl calls the progress function once per round of reads, which
+    // from a fast server can bring tens of megabytes: the bytes kept are
+    // the progress too.
+    if (!request.state.settings.acceptCompressed) {
+        request.state.bytesDone.store(request.target.Size(), std::memory_order_release);
     }
     if (request.target.FlushedBytes() != request.recordedBytes) {
         WriteRecord(request);

@@ -1,7 +1,8 @@
 #include "engine/ui/AccessibilityTree.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/FocusScope.h"
@@ -239,10 +240,11 @@ std::vector<AccessibleNode> AccessibilityTree::BuildTop()
     if (scope != nullptr) {
         nodes = Build(scope->GetGameObject());
     }
-    if (!Runtime::HasCurrent()) {
+    const Scene* scene = CoreContext::ActiveScene();
+    if (scene == nullptr) {
         return nodes;
     }
-    for (const auto& root : Runtime::Current().GetScene().Roots()) {
+    for (const auto& root : scene->Roots()) {
         auto built = Build(*root);
         if (scope == nullptr) {
             for (AccessibleNode& node : built) {

@@ -1,8 +1,10 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 #include <exception>
@@ -109,7 +111,7 @@ void EventSystem::Update()
         return;
     }
     bool isHoverStale = false;
-    for (const PointerSample& sample : Runtime::Current().GetInput().PointerSamples()) {
+    for (const PointerSample& sample : CoreContext::ActiveInput().PointerSamples()) {
         switch (sample.phase) {
         case PointerPhase::Down:
             Press(sample);
@@ -130,10 +132,10 @@ void EventSystem::Update()
         _pointer.pointerCurrentRaycast = Raycaster::RaycastTop(_pointer.position);
         SetHovered(_pointer.pointerCurrentRaycast.gameObject.Get());
     }
-    if (const Vector2 scroll = Runtime::Current().GetInput().ScrollDelta(); scroll.x != 0.0f || scroll.y != 0.0f) {
+    if (const Vector2 scroll = CoreContext::ActiveInput().ScrollDelta(); scroll.x != 0.0f || scroll.y != 0.0f) {
         Scroll(scroll);
     }
-    _navigator.Update(Runtime::Current().GetInput());
+    _navigator.Update(CoreContext::ActiveInput());
     SetWantsLateUpdate(_navigator.IsKeyboardInUse() || _navigator.IsRingVisible());
 }
 
@@ -164,7 +166,7 @@ void EventSystem::SetPosition(Vector2 position)
 
 int EventSystem::CountClicks(const PointerSample& sample, GameObject* hit)
 {
-    const double now = Runtime::Current().GetTime().RealtimeSinceStartup();
+    const double now = Time::RealtimeSinceStartup();
     const auto near = static_cast<float>(_pixelDragThreshold);
     const bool isRepeat = hit != nullptr && _lastPressHit.Get() == hit && now - _lastPressTime <= kMultiClickSeconds &&
                           (sample.position - _lastPressPosition).SqrMagnitude() <= near * near;

@@ -1,8 +1,9 @@
 #include "engine/ui/FocusNavigator.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
@@ -301,8 +302,8 @@ std::vector<GameObject*> FocusNavigator::FocusOrder() const
     std::vector<GameObject*> controls;
     if (const FocusScope* scope = _scope.Get()) {
         CollectControls(scope->GetGameObject(), &scope->GetGameObject(), controls);
-    } else if (Runtime::HasCurrent()) {
-        for (const auto& root : Runtime::Current().GetScene().Roots()) {
+    } else if (const Scene* scene = CoreContext::ActiveScene()) {
+        for (const auto& root : scene->Roots()) {
             CollectControls(*root, nullptr, controls);
         }
     }

@@ -1,11 +1,12 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Desktop.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/text/TextBoundaries.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
@@ -156,7 +157,7 @@ void InputField::Focus()
     }
     // The host turns this into the platform's text input and, where there
     // is one, its on-screen keyboard.
-    Runtime::Current().GetInput().SetTextInputActive(true, area);
+    CoreContext::ActiveInput().SetTextInputActive(true, area);
     SetWantsLateUpdate(true);
     Refresh();
     OnFocusChanged.Invoke(true);
@@ -187,8 +188,8 @@ void InputField::Blur()
     // An unfinished composition is dropped, as platforms do when the field
     // loses the keyboard.
     _buffer.SetComposition({}, 0);
-    if (Runtime::HasCurrent()) {
-        Runtime::Current().GetInput().SetTextInputActive(false);
+    if (CoreContext::HasActive()) {
+        CoreContext::ActiveInput().SetTextInputActive(false);
     }
     SetWantsLateUpdate(false);
     Refresh();
@@ -269,7 +270,7 @@ void InputField::LateUpdate()
         SetWantsLateUpdate(false);
         return;
     }
-    InputState& input = Runtime::Current().GetInput();
+    InputState& input = CoreContext::ActiveInput();
     if (input.IsPointerDown() && !_wasPressedThisFrame) {
         Blur();
         return;
@@ -302,7 +303,7 @@ void InputField::Blink()
 
 void InputField::ReportCaret() const
 {
-    if (!_isFocused || !Runtime::HasCurrent()) {
+    if (!_isFocused || !CoreContext::HasActive()) {
         return;
     }
     const Graphic* caret = _caret.Get();
@@ -312,7 +313,7 @@ void InputField::ReportCaret() const
         rect = RectTransform::Cast(&GetTransform());
     }
     if (rect != nullptr) {
-        Runtime::Current().GetInput().SetTextInputCaret(rect->ScreenRect());
+        CoreContext::ActiveInput().SetTextInputCaret(rect->ScreenRect());
     }
 }
 
@@ -446,7 +447,7 @@ void InputField::Refresh()
     }
     // Every edit and move lights the caret again, so it stays lit while
     // the user types.
-    _blinkStart = Runtime::HasCurrent() ? Time::RealtimeSinceStartup() : 0.0;
+    _blinkStart = CoreContext::HasActive() ? Time::RealtimeSinceStartup() : 0.0;
     Blink();
     ReportCaret();
     if (selection != nullptr) {

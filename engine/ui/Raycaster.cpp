@@ -1,7 +1,8 @@
 #include "engine/ui/Raycaster.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -100,14 +101,15 @@ void Visit(GameObject& object, Inherited in, Walk& walk)
 
 std::vector<RaycastResult> Raycaster::RaycastAll(Vector2 screenPoint)
 {
-    if (!Runtime::HasCurrent()) {
+    const Scene* scene = CoreContext::ActiveScene();
+    if (scene == nullptr) {
         return {};
     }
     Walk walk;
     walk.point = screenPoint;
     Inherited top;
     top.shapeStamp = Transform::AllBoundsStamp();
-    for (const auto& root : Runtime::Current().GetScene().Roots()) {
+    for (const auto& root : scene->Roots()) {
         Visit(*root, top, walk);
     }
     std::sort(walk.hits.begin(), walk.hits.end(), [](const RaycastResult& a, const RaycastResult& b) {

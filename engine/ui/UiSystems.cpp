@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystems.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/CoreContext.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/effects/ParticleEffect.h"
 #include "engine/input/Input.h"
@@ -37,7 +38,7 @@ void InstallUiSystems(Runtime& runtime)
     // Escape in a text field leaves the field; the next one is the back key.
     runtime.AddSystem(FramePhase::AfterInput, [] {
         if (InputField* field = InputField::Focused();
-            field != nullptr && Runtime::Current().GetInput().ConsumeKeyDown(KeyCode::Back)) {
+            field != nullptr && CoreContext::ActiveInput().ConsumeKeyDown(KeyCode::Back)) {
             field->Blur();
         }
     });
