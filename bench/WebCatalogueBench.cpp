@@ -3,7 +3,9 @@
 // first update (fetch, check, parse, swap), the longest main-thread step
 // during it, a 304 revalidation end to end, a warm start from the cache (to
 // the first frame, and to the swap with the longest main-thread step on the
-// way) and the memory the records take. Run: build/default/bench/web_catalogue_bench [RECORDS]
+// way) and the memory the records take after the first update and after the
+// warm start, above a run with the shipped catalogue read.
+// Run: build/default/bench/web_catalogue_bench [RECORDS]
 #include "app/AppTypes.h"
 #include "app/catalogue/ModsContainer.h"
 #include "app/webcatalogue/WebCatalogue.h"

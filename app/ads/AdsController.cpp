@@ -14,8 +14,8 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "engine/data/ResourceCache.h"
-#include "engine/runtime/Runtime.h"
 #include "sdk/network_a/NetworkALaunch.h"
 #include "sdk/network_a/native/NativeAds.h"
 #include "sdk/network_b/NetworkB.h"
@@ -116,7 +116,7 @@ void AdsController::StartNetworkBService()
         }
     }
     std::unique_ptr<sdk::network_b::NetworkBDispatcher> dispatcher;
-    if (engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated) {
+    if (engine::Time::Mode() == engine::ClockMode::Simulated) {
         dispatcher = std::make_unique<sdk::network_b::InlineDispatcher>();
     } else {
         dispatcher = std::make_unique<sdk::network_b::ThreadedDispatcher>();

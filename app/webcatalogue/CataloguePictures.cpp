@@ -52,6 +52,13 @@ CataloguePictures::~CataloguePictures()
 
 std::shared_ptr<engine::Sprite> CataloguePictures::SpriteFor(const std::string& sha256, const std::string& url)
 {
+    // Records are made as rows show them and dropped as they scroll away:
+    // what they left is swept now and then, so that the pictures known
+    // stay near the ones something shows.
+    if (_pictures.size() >= _forgetAt && !_pictures.contains(sha256)) {
+        ForgetUnused();
+        _forgetAt = _pictures.size() + kPicturesBetweenSweeps;
+    }
     Picture& picture = _pictures[sha256];
     if (picture.sprite == nullptr) {
         picture.sprite = std::make_shared<engine::Sprite>();

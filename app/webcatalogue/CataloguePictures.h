@@ -75,6 +75,10 @@ public:
 
     // Whether nothing is being read, fetched or stored.
     bool IsIdle() const;
+    // How many pictures have a sprite now.
+    std::size_t Count() const { return _pictures.size(); }
+    // Pictures made between two sweeps of those that nothing shows.
+    static constexpr std::size_t kPicturesBetweenSweeps = 512;
 
 private:
     enum class State { Placeholder, Reading, Queued, Fetching, Storing, Shown, Refused };
@@ -116,6 +120,7 @@ private:
     // Pictures with their textures, the last shown first.
     std::list<std::string> _shown;
     std::uint64_t _shownBytes = 0;
+    std::size_t _forgetAt = kPicturesBetweenSweeps;
     double _now = 0.0;
     std::uint64_t _fetchNumber = 0;
     bool _isOfflineLogged = false;

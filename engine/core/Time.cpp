@@ -95,5 +95,9 @@ std::int64_t Time::FrameCount()
 {
     return Current().FrameCount();
 }
+ClockMode Time::Mode()
+{
+    return Current().Mode();
+}
 
 }  // namespace engine

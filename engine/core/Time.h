@@ -66,6 +66,7 @@ public:
     static float TimeScale();
     static void SetTimeScale(float scale);
     static std::int64_t FrameCount();
+    static ClockMode Mode();
 };
 
 }  // namespace engine

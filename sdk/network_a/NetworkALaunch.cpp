@@ -1,9 +1,9 @@
 #include "sdk/network_a/NetworkALaunch.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/data/ResourceCache.h"
 #include "engine/platform/Paths.h"
-#include "engine/runtime/Runtime.h"
 #include "sdk/network_a/OverlayView.h"
 
 #include <fmt/format.h>
@@ -32,7 +32,7 @@ LaunchResult LaunchNetworkA(std::string_view profileName)
     config.view = std::make_unique<OverlayView>();
     // A headless run on the simulated clock keeps the SDK's thread in step
     // with its frames, so that a script sees the same run every time.
-    const bool isSimulated = engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated;
+    const bool isSimulated = engine::Time::Mode() == engine::ClockMode::Simulated;
     config.dispatcher = std::make_unique<ThreadDispatcher>(isSimulated ? ThreadDispatcher::Pace::Lockstep
                                                                        : ThreadDispatcher::Pace::Free);
     result.network = AdNetwork::Start(std::move(config));

@@ -14,6 +14,7 @@
 #include "engine/host/HostPlatform.h"
 #include "engine/host/ScreenFit.h"
 #include "engine/host/ScreenshotKey.h"
+#include "engine/host/sdl/GlDriverProbe.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
@@ -37,31 +38,6 @@ namespace engine {
 namespace {
 
 constexpr Uint32 kFrameMilliseconds = 16;
-
-// Whether the renderer's pictures are made on the CPU: SDL's own software
-// renderer, or a GL driver that answers that it is not accelerated (the
-// renderer query GLX offers for the current context). A driver that cannot
-// be asked counts as hardware, which keeps the path every GPU takes.
-bool IsDrawnInSoftware(SDL_Renderer* renderer, std::string_view videoDriver)
-{
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) != 0) {
-        return false;
-    }
-    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-        return true;
-    }
-    if (videoDriver != "x11" || info.name == nullptr || std::string_view(info.name) != "opengl" ||
-        SDL_GL_GetCurrentContext() == nullptr) {
-        return false;
-    }
-    // Bool glXQueryCurrentRendererIntegerMESA(int attribute, unsigned int* value)
-    using RendererQuery = int (*)(int, unsigned int*);
-    constexpr int kRendererAccelerated = 0x8186;
-    const auto query = reinterpret_cast<RendererQuery>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
-    unsigned int isAccelerated = 1;
-    return query != nullptr && query(kRendererAccelerated, &isAccelerated) != 0 && isAccelerated == 0;
-}
 
 class SdlWindowHost final : public HostPlatform {
 public:
@@ -109,22 +85,25 @@ public:
                 fmt::format("cannot create a {}x{} window on '{}': {}", width, height, driver, SDL_GetError());
             return false;
         }
-        _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        // A GL driver that rasterises on the CPU is asked first, so that no
+        // context is made (and no shader compiled) only to be dropped. A
+        // renderer named in SDL_RENDER_DRIVER is made as asked.
         std::string rendererName = "software";
-        if (_sdlRenderer == nullptr) {
-            Log::InfoFormat("no hardware renderer ({}); drawing in software", SDL_GetError());
-        } else if (IsDrawnInSoftware(_sdlRenderer, driver)) {
-            SDL_RendererInfo info{};
-            SDL_GetRendererInfo(_sdlRenderer, &info);
-            Log::InfoFormat("the '{}' renderer draws on the CPU; drawing in software, showing only what changes",
-                            info.name != nullptr ? info.name : "?");
-            SDL_DestroyRenderer(_sdlRenderer);
-            _sdlRenderer = nullptr;
+        if (IsUnset("SDL_RENDER_DRIVER") && IsGlDriverOnCpu(_window)) {
+            Log::Info("the display's GL driver draws on the CPU; drawing in software, showing only what changes");
         } else {
+            _sdlRenderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             SDL_RendererInfo info{};
-            SDL_GetRendererInfo(_sdlRenderer, &info);
-            rendererName = info.name != nullptr ? info.name : "?";
-            _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+            if (_sdlRenderer == nullptr) {
+                Log::InfoFormat("no hardware renderer ({}); drawing in software", SDL_GetError());
+            } else if (SDL_GetRendererInfo(_sdlRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+                // SDL's own software renderer draws every frame whole.
+                SDL_DestroyRenderer(_sdlRenderer);
+                _sdlRenderer = nullptr;
+            } else {
+                rendererName = info.name != nullptr ? info.name : "?";
+                _renderer = std::make_unique<SdlRenderer>(_sdlRenderer);
+            }
         }
         if (_sdlRenderer == nullptr) {
             // The window's own surface, not a texture drawn through the

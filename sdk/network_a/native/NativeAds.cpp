@@ -5,10 +5,11 @@
 #include "engine/async/Task.h"
 #include "engine/core/Assert.h"
 #include "engine/core/CancellationToken.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/ui/Texture2D.h"
 
 #include <fmt/format.h>
@@ -140,8 +141,7 @@ NativeAdNetwork::NativeAdNetwork(NativeAdOptions options)
     : _options(options), _random(options.seed), _cancel(std::make_unique<engine::CancellationTokenSource>())
 {
     ENGINE_ASSERT_MAIN_THREAD();
-    const bool isSimulated =
-        engine::Runtime::HasCurrent() && engine::Runtime::Current().GetTime().Mode() == engine::ClockMode::Simulated;
+    const bool isSimulated = engine::CoreContext::HasActive() && engine::Time::Mode() == engine::ClockMode::Simulated;
     // Manual answers come from the test's own threads; on the simulated
     // clock answers are raised inline so that runs repeat exactly.
     if (!_options.isManual && !isSimulated) {

@@ -341,22 +341,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileLoaderDecoratorsTest, ALoadOutlivingItsDecoratorsEndsWithoutTouchingThem)
 {
-    inner->progress = {0.0f, 0.5f, 1.0f};
-    int heard = 0;
-    auto restart = std::make_unique<FileLoaderRestartOnError>(inner);
-    auto events = std::make_unique<FileLoaderWithEvents>(inner);
-    restart->OnProgressUpdate().Subscribe([&](float) { ++heard; });
-    events->OnLoadEnd().Subscribe([&](LoadStatus) { ++heard; });
-    auto restartTask = restart->Load();
-    auto eventsTask = events->Load();
-    Rt().Frame();
-    const int heardBefore = heard;
-    restart.reset();
-    events.reset();
-    ASSERT_TRUE(Finish(restartTask));
-    ASSERT_TRUE(Finish(eventsTask));
-    EXPECT_TRUE(restartTask.IsCanceled());
-    EXPECT_EQ(heard, heardBefore);
+    // The decorators go while the restart still waits before its first
+    // request (a full wait of one second), and while the wrapped load runs
+    // (a drawn wait of zero): the first ends as cancelled, the second with
+    // the wrapped load's own status; neither reaches a subscriber.
+    struct Phase {
+        const char* name;
+        FileLoaderRestartOnError::Jitter jitter;
+        bool isCanceled;
+    };
+    const Phase phases[] = {{"in its wait", FileLoaderRestartOnError::NoJitter(), true},
+                            {"in the wrapped load", [] { return 0.0; }, false}};
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        inner->progress = {0.0f, 0.5f, 1.0f};
+        int heard = 0;
+        auto restart = std::make_unique<FileLoaderRestartOnError>(inner, 32, phase.jitter);
+        auto events = std::make_unique<FileLoaderWithEvents>(inner);
+        restart->OnProgressUpdate().Subscribe([&](float) { ++heard; });
+        events->OnLoadEnd().Subscribe([&](LoadStatus) { ++heard; });
+        auto restartTask = restart->Load();
+        auto eventsTask = events->Load();
+        Rt().Frame();
+        const int heardBefore = heard;
+        restart.reset();
+        events.reset();
+        ASSERT_TRUE(Finish(restartTask));
+        ASSERT_TRUE(Finish(eventsTask));
+        EXPECT_EQ(restartTask.IsCanceled(), phase.isCanceled);
+        if (!phase.isCanceled) {
+            EXPECT_EQ(restartTask.Result(), LoadStatus::Success);
+        }
+        EXPECT_EQ(heard, heardBefore);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -254,8 +255,8 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
     ADDONSHELF_REQUIRE_NGINX();
     const RetryAfterCase& row = GetParam();
     std::string value = std::to_string(row.seconds);
+    const std::time_t when = std::time(nullptr) + row.seconds;
     if (row.isDate) {
-        const std::time_t when = std::time(nullptr) + row.seconds;
         std::tm parts{};
         ::gmtime_r(&when, &parts);
         char text[64];
@@ -283,6 +284,9 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
     // each one: the first (1 s) comes before any request.
     std::vector<double> waits;
     std::optional<double> since;
+    // The wall-clock time when the server's answer had come: a date asks
+    // for a wait up to that moment, however long the server took to start.
+    double answeredAt = 0.0;
     for (int i = 0; i < 60000 && !task.IsDone(); ++i) {
         const bool isWaiting = loader.IsWaitingForCooldown();
         const double now = Rt().GetTime().RealtimeSinceStartup();
@@ -292,6 +296,7 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
             // attempt finds the file.
             if (waits.size() == 1) {
                 fs::remove(site / "busy");
+                answeredAt = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
             }
         } else if (!isWaiting && since) {
             waits.push_back(now - *since);
@@ -304,9 +309,10 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
     EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
     ASSERT_EQ(waits.size(), 2u);
-    // A frame either side; a date is read to the second, a moment after it
-    // was written.
-    const double least = row.isDate ? row.seconds - 3.0 : row.seconds - 0.1;
+    // A frame either side; a date is read to the second and counts from the
+    // moment the answer came, which a slow machine may reach long after the
+    // date was written.
+    const double least = row.isDate ? std::max(0.0, static_cast<double>(when) - answeredAt - 1.0) : row.seconds - 0.1;
     EXPECT_GE(waits[1], least);
     EXPECT_LE(waits[1], row.seconds + 0.1);
     const auto requests = server.Requests(2);

@@ -205,6 +205,29 @@ TEST_F(CataloguePicturesTest, TheDiskCacheStaysWithinItsBoundWhileALongListScrol
     EXPECT_EQ(log->Messages(engine::LogLevel::Error).size(), 0u);
 }
 
+TEST_F(CataloguePicturesTest, PicturesOfRecordsScrolledAwayAreForgottenAndTheShownOnesKept)
+{
+    app::webcatalogue::PictureOptions options;
+    options.folder = pictures;
+    options.incomingFolder = incoming;
+    app::webcatalogue::CataloguePictures loader(options);
+    // A long list made record by record: every 100th still shown by a row.
+    std::vector<std::pair<std::string, std::shared_ptr<engine::Sprite>>> shown;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string sha = engine::Sha256::OfBytes(std::to_string(i));
+        auto sprite = loader.SpriteFor(sha, "https://example.invalid/pictures/" + sha + ".png");
+        ASSERT_NE(sprite, nullptr);
+        if (i % 100 == 0) {
+            shown.emplace_back(sha, std::move(sprite));
+        }
+        EXPECT_LE(loader.Count(), shown.size() + app::webcatalogue::CataloguePictures::kPicturesBetweenSweeps);
+    }
+    // A picture still shown keeps its one sprite.
+    for (const auto& [sha, sprite] : shown) {
+        EXPECT_EQ(loader.SpriteFor(sha, "https://example.invalid/pictures/" + sha + ".png"), sprite);
+    }
+}
+
 // What fetching a picture meets, and the reason its one log line gives.
 struct PictureFailure {
     const char* name;

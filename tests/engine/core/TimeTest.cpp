@@ -1,6 +1,7 @@
 #include "support/EngineFixture.h"
 
 #include "engine/core/Time.h"
+#include "engine/runtime/Runtime.h"
 
 #include <cstdint>
 
@@ -74,6 +75,17 @@ TEST_F(TimeTest, TenSimulatedSecondsAreSixHundredFrames)
     EXPECT_EQ(engine::Time::FrameCount(), 600);
     EXPECT_EQ(engine::Time::RealtimeSinceStartup(), 600 * (1.0 / 60.0));
     EXPECT_FLOAT_EQ(engine::Time::DeltaTime(), 1.0f / 60.0f);
+}
+
+// The facade reads the clock of the latest runtime still alive.
+TEST_F(TimeTest, ModeIsThatOfTheLatestLiveRuntime)
+{
+    EXPECT_EQ(engine::Time::Mode(), ClockMode::Simulated);
+    {
+        engine::Runtime real(engine::RuntimeOptions{ClockMode::Real});
+        EXPECT_EQ(engine::Time::Mode(), ClockMode::Real);
+    }
+    EXPECT_EQ(engine::Time::Mode(), ClockMode::Simulated);
 }
 
 }  // namespace
