@@ -15,7 +15,7 @@ set(threadedSuites
   RemoteFileDamaged RemoteFileLoaderTest RemoteFileNginxTest RemoteFileRetryAfter SdkDispatcherTest SerialWorker SettingsPageScrollTest
   TextScaleWalkTest TransferWorker UnitsOnSdkThreadsTest WebCatalogueFailure WebCatalogueTest WebRequestBadSource
   WebRequestRawLoaderFailure WebRequestRawLoaderTest WebRequestRemote WebRequestTest WindowSizeWalkTest
-  ModDescriptionScrollTest)
+  ModDescriptionScrollTest ReducedMotionRunTest)
 foreach(test IN LISTS engine_tests_TESTS app_tests_TESTS)
   # "Prefix/Suite.Case/Parameter" or "Suite.Case": the suite.
   string(REGEX REPLACE "^([A-Za-z0-9_]+/)?([A-Za-z0-9_]+)\\..*$" "\\2" suite "${test}")

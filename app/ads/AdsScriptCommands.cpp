@@ -169,13 +169,19 @@ ScriptCommand ShowAd()
             }};
 }
 
-ScriptCommand ExpectAdResult()
+// What the last show of a format reported: set into `result` (nothing while
+// none has reported), or a failure when the units do not run.
+using ResultLookup = std::function<ScriptOutcome(FullScreenFormat, std::optional<AdsResult>& result)>;
+using FormatReader = std::optional<FullScreenFormat> (*)(engine::ScriptArgReader&, std::size_t);
+
+// `NAME FORMAT RESULT|none`: the last show of FORMAT reported RESULT.
+ScriptCommand ExpectResult(const char* name, const char* formats, FormatReader readFormat, ResultLookup resultOf)
 {
-    return {"expect-ad-result", "expect-ad-result FORMAT Watched|NotReady|Error|none",
-            [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
+    return {name, fmt::format("{} {} Watched|NotReady|Error|none", name, formats),
+            [name, readFormat, resultOf](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 engine::ScriptArgReader words(args, error);
-                const auto format = words.Count(2, 2, "expect-ad-result takes a format and a result")
-                                        ? ReadFormat(words, 0)
+                const auto format = words.Count(2, 2, fmt::format("{} takes a format and a result", name))
+                                        ? readFormat(words, 0)
                                         : std::nullopt;
                 const auto wanted = words.Is(1, "none")
                                         ? std::nullopt
@@ -183,13 +189,13 @@ ScriptCommand ExpectAdResult()
                 if (words.HasFailed()) {
                     return std::nullopt;
                 }
-                return [format = *format, wanted](ScriptContext& context) {
-                    return Eventually(context, [=]() -> ScriptOutcome {
-                        AdmobHarness* harness = AdmobHarness::Instance();
-                        if (harness == nullptr) {
-                            return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+                return [resultOf, format = *format, wanted](ScriptContext& context) {
+                    return Eventually(context, [&]() -> ScriptOutcome {
+                        std::optional<AdsResult> result;
+                        if (ScriptOutcome outcome = resultOf(format, result);
+                            outcome.status == engine::ScriptStatus::Failed) {
+                            return outcome;
                         }
-                        const auto result = harness->ResultOf(format);
                         if (result == wanted) {
                             return ScriptOutcome::Ok();
                         }
@@ -198,6 +204,19 @@ ScriptCommand ExpectAdResult()
                     });
                 };
             }};
+}
+
+ScriptCommand ExpectAdResult()
+{
+    return ExpectResult("expect-ad-result", "FORMAT", ReadFormat,
+                        [](FullScreenFormat format, std::optional<AdsResult>& result) {
+                            AdmobHarness* harness = AdmobHarness::Instance();
+                            if (harness == nullptr) {
+                                return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
+                            }
+                            result = harness->ResultOf(format);
+                            return ScriptOutcome::Ok();
+                        });
 }
 
 ScriptCommand ExpectAdLoaded()
@@ -527,29 +546,11 @@ ScriptCommand ExpectAdBShowing()
 
 ScriptCommand ExpectAdBResult(const std::shared_ptr<NetworkBShows>& shows)
 {
-    return {"expect-ad-b-result", "expect-ad-b-result inter|reward Watched|NotReady|Error|none",
-            [shows](const Args& args, std::string& error) -> std::optional<ScriptAction> {
-                engine::ScriptArgReader words(args, error);
-                const auto format = words.Count(2, 2, "expect-ad-b-result takes a format and a result")
-                                        ? ReadNetworkBFormat(words, 0)
-                                        : std::nullopt;
-                const auto wanted = words.Is(1, "none")
-                                        ? std::nullopt
-                                        : words.Enum<AdsResult>(1, "a result (Watched, NotReady, Error, none)");
-                if (words.HasFailed()) {
-                    return std::nullopt;
-                }
-                return [shows, format = *format, wanted](ScriptContext& context) {
-                    return Eventually(context, [&]() -> ScriptOutcome {
-                        const std::optional<AdsResult> result = shows->results[format];
-                        if (result == wanted) {
+    return ExpectResult("expect-ad-b-result", "inter|reward", ReadNetworkBFormat,
+                        [shows](FullScreenFormat format, std::optional<AdsResult>& result) {
+                            result = shows->results[format];
                             return ScriptOutcome::Ok();
-                        }
-                        return ScriptOutcome::Fail(
-                            fmt::format("the last show reported {}", result ? engine::EnumName(*result) : "nothing"));
-                    });
-                };
-            }};
+                        });
 }
 
 }  // namespace

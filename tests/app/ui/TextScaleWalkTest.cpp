@@ -6,8 +6,8 @@
 // app-open ad) and of the dialogs finds no text cut or running out of its
 // box, and nothing overlapping; "My mods",
 // the mods list and a mod's page also with an update offered. Then the
-// pages and dialogs in a table of window sizes, and the pages that scroll
-// at large text.
+// pages and dialogs in a table of window sizes, the pages that scroll at
+// large text, and the pages changing in a run with reduced motion.
 #include "app/ProgramHooks.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/settings/UserSettings.h"
@@ -581,6 +581,33 @@ TEST(ModDescriptionScrollTest, AtTheLargestTextSizeTheWholeDescriptionScrollsInt
             auto end = ReadDump(folder / "data" / "end.json");
             EXPECT_NEAR(end[textPath].y, view.y, 1.0) << "scrolled to its end, the text's bottom is the view's";
         }
+    }
+}
+
+// The whole app in a run with reduced motion: the mods page opens in place
+// over the main page, which stays where it is, at every frame of the change;
+// without it both pages slide.
+TEST(ReducedMotionRunTest, PagesChangeInPlaceWithReducedMotionAndSlideWithout)
+{
+    for (const bool isReduced : {true, false}) {
+        SCOPED_TRACE(isReduced ? "reduced motion" : "full motion");
+        const RunFolder run("addonshelf-motion");
+        std::vector<std::string> args = {"--ads", "offline"};
+        if (isReduced) {
+            args.emplace_back("--reduce-motion");
+        }
+        ASSERT_EQ(RunApp(run.path,
+                         "wait 1.5\ntap name:Mods\nframes 2\ndump 2.json\nframes 4\ndump 6.json\nframes 6\n"
+                         "dump 12.json\n",
+                         args),
+                  0);
+        bool hasMoved = false;
+        for (const char* file : {"2.json", "6.json", "12.json"}) {
+            auto dump = ReadDump(run.path / "data" / file);
+            ASSERT_TRUE(dump["Canvas/Pages/Mods"].isVisible) << file;
+            hasMoved = hasMoved || dump["Canvas/Pages/Mods"].x != 0.0 || dump["Canvas/Pages/Main"].x != 0.0;
+        }
+        EXPECT_EQ(hasMoved, !isReduced);
     }
 }
 

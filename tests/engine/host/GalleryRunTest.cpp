@@ -298,8 +298,13 @@ TEST_F(GalleryRunTest, EveryLogLineIsStampedAndEachRunStartsWithAHeader)
         }
     }
     EXPECT_EQ(headers, 2);
-    EXPECT_NE(lines.back().find("[error]"), std::string::npos) << "the failed expectation is logged";
-    EXPECT_NE(lines.back().find("name:Nobody"), std::string::npos) << lines.back();
+    // The failed expectation is the run's error; a note may follow it (when
+    // the content is newer than the program, which is the case while the
+    // content is being edited).
+    const auto error = std::find_if(lines.rbegin(), lines.rend(),
+                                    [](const std::string& line) { return line.find("[error]") != std::string::npos; });
+    ASSERT_NE(error, lines.rend()) << "the failed expectation is logged";
+    EXPECT_NE(error->find("name:Nobody"), std::string::npos) << *error;
 }
 
 TEST_F(GalleryRunTest, WhatAScriptWritesLandsInTheDataFolder)
