@@ -1,15 +1,15 @@
 #include "app/AppTypes.h"
 
-#include "app/ads/AdmobParameters.h"
 #include "app/ads/AdsController.h"
-#include "app/ads/ApplovinParameters.h"
 #include "app/ads/GeneralAdSettings.h"
+#include "app/ads/NetworkAParameters.h"
+#include "app/ads/NetworkCParameters.h"
 #include "app/ads/VideoAdsParameters.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/native/BoxColliderSizeFitterToTransformSize.h"
 #include "app/ads/native/NativeAdBoxColliderDisabler.h"
 #include "app/ads/native/NativeComponentsContainer.h"
-#include "app/ads/network_a/AdmobHarness.h"
+#include "app/ads/network_a/NetworkAHarness.h"
 #include "app/catalogue/ArrowPage.h"
 #include "app/catalogue/FavouriteToggle.h"
 #include "app/catalogue/FixedScrollRect.h"
@@ -124,16 +124,16 @@ void RegisterAppTypes()
     TypeRegistry::RegisterComponent<QuitAppButton>("QuitAppButton");
     TypeRegistry::RegisterComponent<EventExecutorOnApplicationFocus>("EventExecutorOnApplicationFocus");
     TypeRegistry::RegisterComponent<ads::consent::ConsentFormRequester>("ConsentFormRequester");
-    TypeRegistry::RegisterComponent<ads::network_a::AdmobHarness>("AdmobHarness");
+    TypeRegistry::RegisterComponent<ads::network_a::NetworkAHarness>("NetworkAHarness");
     TypeRegistry::RegisterAsset<ads::GeneralAdSettings>("GeneralAdSettings");
     TypeRegistry::RegisterComponent<ads::AdsController>("AdsController");
     TypeRegistry::RegisterComponent<ads::native::NativeComponentsContainer>("NativeComponentsContainer");
     TypeRegistry::RegisterComponent<ads::native::NativeAdBoxColliderDisabler>("NativeAdBoxColliderDisabler");
     TypeRegistry::RegisterComponent<ads::native::BoxColliderSizeFitterToTransformSize>(
         "BoxColliderSizeFitterToTransformSize");
-    TypeRegistry::RegisterAsset<ads::AdmobParameters>("AdmobParameters");
+    TypeRegistry::RegisterAsset<ads::NetworkAParameters>("NetworkAParameters");
     TypeRegistry::RegisterAsset<ads::VideoAdsParameters>("VideoAdsParameters");
-    TypeRegistry::RegisterAsset<ads::ApplovinParameters>("ApplovinParameters");
+    TypeRegistry::RegisterAsset<ads::NetworkCParameters>("NetworkCParameters");
     RegisterCatalogueTypes();
     TypeRegistry::RegisterComponent<RateUsButton>("RateUsButton");
     TypeRegistry::RegisterComponent<ShareButton>("ShareButton");

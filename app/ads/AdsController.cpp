@@ -4,10 +4,10 @@
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/consent/ConsentFormRequester.h"
 #include "app/ads/native/NativeAdController.h"
-#include "app/ads/network_a/AdmobController.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "app/settings/UserSettings.h"
@@ -40,7 +40,7 @@ AdsController::~AdsController()
     _interAd.reset();
     _rewardAd.reset();
     // Then the units, before the services they talk to.
-    _admobController.reset();
+    _networkAController.reset();
     _videoAdsController.reset();
     if (_networkAService != nullptr) {
         _networkAService.reset();
@@ -83,7 +83,7 @@ void AdsController::Awake()
     _isUsable = true;
     StartNetworkAService();
     StartNativeAdService();
-    _admobController = std::make_unique<network_a::AdmobController>(*_adSettings->AdmobSettings(), isTest);
+    _networkAController = std::make_unique<network_a::NetworkAController>(*_adSettings->NetworkASettings(), isTest);
     StartNetworkBService();
     _videoAdsController = std::make_unique<network_b::VideoAdsController>(_adSettings->VideoAdsSettings(), isTest);
 }
@@ -161,7 +161,7 @@ void AdsController::StartNativeAdService()
 
 native::NativeAdController* AdsController::NativeAdController() const
 {
-    return _admobController != nullptr ? _admobController->NativeAdController.get() : nullptr;
+    return _networkAController != nullptr ? _networkAController->NativeAdController.get() : nullptr;
 }
 
 void AdsController::Start()
@@ -209,22 +209,22 @@ void AdsController::StartLoadingAds()
     AdPrivacy::Publish();
     _privacyChanged =
         engine::ScopedSubscription(settings::UserSettings::Current().OnChanged, [] { AdPrivacy::Publish(); });
-    AddAdmobToWaterfall();
-    _admobController->Initialize();
+    AddNetworkAToWaterfall();
+    _networkAController->Initialize();
     AddVideoAdsToWaterfall();
     _videoAdsController->StartLoadingAds();
 }
 
-void AdsController::AddAdmobToWaterfall()
+void AdsController::AddNetworkAToWaterfall()
 {
-    _admobController->InterAd->BlockingImage = _blockingImage;
+    _networkAController->InterAd->BlockingImage = _blockingImage;
     // Child-directed apps show no app-open ads: the waterfall stays empty.
     if (!AdPrivacy::IsChildDirected()) {
-        _appOpenAd->AddLastToWaterfall(*_admobController->AppOpenAd);
+        _appOpenAd->AddLastToWaterfall(*_networkAController->AppOpenAd);
     }
-    _bannerAd->AddLastToWaterfall(*_admobController->BannerAd);
-    _interAd->AddLastToWaterfall(*_admobController->InterAd);
-    _rewardAd->AddLastToWaterfall(*_admobController->RewardAd);
+    _bannerAd->AddLastToWaterfall(*_networkAController->BannerAd);
+    _interAd->AddLastToWaterfall(*_networkAController->InterAd);
+    _rewardAd->AddLastToWaterfall(*_networkAController->RewardAd);
 }
 
 void AdsController::AddVideoAdsToWaterfall()

@@ -35,7 +35,7 @@ class NativeAdNetwork;
 namespace app::ads {
 
 namespace network_a {
-class AdmobController;
+class NetworkAController;
 }
 namespace network_b {
 class VideoAdsController;
@@ -80,12 +80,15 @@ public:
 
     // Null until the component is created, and when the settings could not
     // be read (the app then runs without ads).
-    network_a::AdmobController* AdmobController() const { return _admobController.get(); }
+    network_a::NetworkAController* NetworkAController() const { return _networkAController.get(); }
     network_b::VideoAdsController* VideoAdsController() const { return _videoAdsController.get(); }
     // Network A's native ad pool (its controller owns it); null without
     // usable settings.
     native::NativeAdController* NativeAdController() const;
-    const AdmobParameters* AdmobSettings() const { return _isUsable ? _adSettings->AdmobSettings().get() : nullptr; }
+    const NetworkAParameters* NetworkASettings() const
+    {
+        return _isUsable ? _adSettings->NetworkASettings().get() : nullptr;
+    }
 
     // Whether a full-screen request would pass the gate now.
     bool IsGateOpen() const { return !_isAdShowing && (_timer == nullptr || _timer->IsTimerEnd()); }
@@ -110,7 +113,7 @@ protected:
 private:
     void ShowThroughGate(AdWaterfallBaseClass& waterfall, GateCounts& counts, AdsResultAction resultAction);
     void StartLoadingAds();
-    void AddAdmobToWaterfall();
+    void AddNetworkAToWaterfall();
     void AddVideoAdsToWaterfall();
     void StartTimerIfAdsWatched(AdsResult adsResult);
     void SetAdShowing() { _isAdShowing = true; }
@@ -129,7 +132,7 @@ private:
     // Network A's stand-in when this controller started it.
     std::shared_ptr<sdk::network_a::AdNetwork> _networkAService;
     std::unique_ptr<sdk::network_a::NativeAdNetwork> _nativeAdService;
-    std::unique_ptr<network_a::AdmobController> _admobController;
+    std::unique_ptr<network_a::NetworkAController> _networkAController;
     std::unique_ptr<network_b::VideoAdsController> _videoAdsController;
     // The waterfalls refer to the networks' units and go first.
     std::unique_ptr<AppOpenAdWaterfall> _appOpenAd;

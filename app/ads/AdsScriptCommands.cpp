@@ -1,11 +1,11 @@
 #include "app/ads/AdsScriptCommands.h"
 
 #include "app/ads/AdsController.h"
-#include "app/ads/network_a/AdmobController.h"
-#include "app/ads/network_a/AdmobHarness.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/BannerAd.h"
 #include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/NetworkAController.h"
+#include "app/ads/network_a/NetworkAHarness.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "engine/core/Enum.h"
@@ -35,8 +35,8 @@ using engine::ScriptAction;
 using engine::ScriptCommand;
 using engine::ScriptContext;
 using engine::ScriptOutcome;
-using network_a::AdmobHarness;
 using network_a::FullScreenFormat;
+using network_a::NetworkAHarness;
 using sdk::network_a::AdFormat;
 using sdk::network_a::AdNetwork;
 
@@ -130,7 +130,7 @@ ScriptCommand AdsStart()
 {
     return Plain("ads-start", [](ScriptContext&) {
         std::string error;
-        if (AdmobHarness::Launch(error) == nullptr) {
+        if (NetworkAHarness::Launch(error) == nullptr) {
             return ScriptOutcome::Fail(error);
         }
         return ScriptOutcome::Ok();
@@ -159,7 +159,7 @@ ScriptCommand ShowAd()
                     return std::nullopt;
                 }
                 return [format = *format](ScriptContext&) {
-                    AdmobHarness* harness = AdmobHarness::Instance();
+                    NetworkAHarness* harness = NetworkAHarness::Instance();
                     std::string failure = "network A's units are not running (ads-start first)";
                     if (harness == nullptr || !harness->Show(format, failure)) {
                         return ScriptOutcome::Fail(failure);
@@ -210,7 +210,7 @@ ScriptCommand ExpectAdResult()
 {
     return ExpectResult("expect-ad-result", "FORMAT", ReadFormat,
                         [](FullScreenFormat format, std::optional<AdsResult>& result) {
-                            AdmobHarness* harness = AdmobHarness::Instance();
+                            NetworkAHarness* harness = NetworkAHarness::Instance();
                             if (harness == nullptr) {
                                 return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
                             }
@@ -233,7 +233,7 @@ ScriptCommand ExpectAdLoaded()
                 }
                 return [format = *format, isWanted = *choice == 0](ScriptContext& context) {
                     return Eventually(context, [=]() -> ScriptOutcome {
-                        network_a::AdmobController* controller = network_a::AdmobController::Current();
+                        network_a::NetworkAController* controller = network_a::NetworkAController::Current();
                         if (controller == nullptr) {
                             return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
                         }
@@ -345,7 +345,7 @@ ScriptCommand EarnReward()
 ScriptCommand BannerCommand(const char* name, bool isShow)
 {
     return Plain(name, [isShow](ScriptContext&) {
-        network_a::AdmobController* controller = network_a::AdmobController::Current();
+        network_a::NetworkAController* controller = network_a::NetworkAController::Current();
         if (controller == nullptr) {
             return ScriptOutcome::Fail("network A's units are not running (ads-start first)");
         }

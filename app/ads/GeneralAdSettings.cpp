@@ -41,9 +41,9 @@ bool IsIdentifierShape(std::string_view id)
     return allDigits(id.substr(0, slash), 16) && allDigits(id.substr(slash + 1), 10);
 }
 
-std::string CheckKeys(const AdmobParameters& admob)
+std::string CheckKeys(const NetworkAParameters& networkA)
 {
-    const AdmobKeys& keys = admob.Keys();
+    const NetworkAKeys& keys = networkA.Keys();
     const std::pair<std::string_view, const std::string*> fields[] = {
         {"AppOpenAdId", &keys.AppOpenAdId},
         {"BannerAdId", &keys.BannerAdId},
@@ -55,12 +55,12 @@ std::string CheckKeys(const AdmobParameters& admob)
         // Empty switches the format off, which is allowed.
         if (!value->empty() && !IsIdentifierShape(*value)) {
             return fmt::format("{}: Keys.{} \"{}\" is not an ad-unit identifier (ca-app-pub-<16 digits>/<10 digits>)",
-                               admob.ResourcePath(), name, *value);
+                               networkA.ResourcePath(), name, *value);
         }
     }
-    if (admob.NativePoolSize() < 0 || admob.NativePoolSize() > kMaxNativePoolSize) {
-        return fmt::format("{}: NativePoolSize {} is outside 0 to {}", admob.ResourcePath(), admob.NativePoolSize(),
-                           kMaxNativePoolSize);
+    if (networkA.NativePoolSize() < 0 || networkA.NativePoolSize() > kMaxNativePoolSize) {
+        return fmt::format("{}: NativePoolSize {} is outside 0 to {}", networkA.ResourcePath(),
+                           networkA.NativePoolSize(), kMaxNativePoolSize);
     }
     return {};
 }
@@ -72,8 +72,8 @@ void GeneralAdSettings::Fields(engine::FieldVisitor& visitor)
     visitor.Field("IsTestAds", _isTestAds);
     visitor.Field("IsChildDirected", _isChildDirected);
     visitor.Field("AdCoolDown", _adCoolDown);
-    visitor.Field("ApplovinSettings", _applovinSettings);
-    visitor.Field("AdmobSettings", _admobSettings);
+    visitor.Field("NetworkCSettings", _networkCSettings);
+    visitor.Field("NetworkASettings", _networkASettings);
     visitor.Field("VideoAdsSettings", _videoAdsSettings);
 }
 
@@ -84,13 +84,13 @@ std::string GeneralAdSettings::Check() const
         return fmt::format("{}: AdCoolDown {} is not a number of seconds between 0 and {}", file, _adCoolDown,
                            kMaxCoolDown);
     }
-    if (_admobSettings == nullptr) {
-        return fmt::format("{}: AdmobSettings is missing", file);
+    if (_networkASettings == nullptr) {
+        return fmt::format("{}: NetworkASettings is missing", file);
     }
     if (_videoAdsSettings == nullptr) {
         return fmt::format("{}: VideoAdsSettings is missing", file);
     }
-    return CheckKeys(*_admobSettings);
+    return CheckKeys(*_networkASettings);
 }
 
 GeneralAdSettings::LoadResult GeneralAdSettings::Load(std::string_view path)

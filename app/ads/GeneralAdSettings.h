@@ -4,8 +4,8 @@
 // never written at run time.
 #pragma once
 
-#include "app/ads/AdmobParameters.h"
-#include "app/ads/ApplovinParameters.h"
+#include "app/ads/NetworkAParameters.h"
+#include "app/ads/NetworkCParameters.h"
 #include "app/ads/VideoAdsParameters.h"
 #include "engine/core/Asset.h"
 
@@ -28,10 +28,10 @@ public:
     // Seconds.
     float AdCoolDown() const { return _adCoolDown; }
     void SetAdCoolDown(float seconds) { _adCoolDown = seconds; }
-    const std::shared_ptr<ApplovinParameters>& ApplovinSettings() const { return _applovinSettings; }
-    void SetApplovinSettings(std::shared_ptr<ApplovinParameters> value) { _applovinSettings = std::move(value); }
-    const std::shared_ptr<AdmobParameters>& AdmobSettings() const { return _admobSettings; }
-    void SetAdmobSettings(std::shared_ptr<AdmobParameters> value) { _admobSettings = std::move(value); }
+    const std::shared_ptr<NetworkCParameters>& NetworkCSettings() const { return _networkCSettings; }
+    void SetNetworkCSettings(std::shared_ptr<NetworkCParameters> value) { _networkCSettings = std::move(value); }
+    const std::shared_ptr<NetworkAParameters>& NetworkASettings() const { return _networkASettings; }
+    void SetNetworkASettings(std::shared_ptr<NetworkAParameters> value) { _networkASettings = std::move(value); }
     const std::shared_ptr<VideoAdsParameters>& VideoAdsSettings() const { return _videoAdsSettings; }
     void SetVideoAdsSettings(std::shared_ptr<VideoAdsParameters> value) { _videoAdsSettings = std::move(value); }
 
@@ -52,8 +52,8 @@ private:
     bool _isTestAds = false;
     bool _isChildDirected = false;
     float _adCoolDown = 5.0f;
-    std::shared_ptr<ApplovinParameters> _applovinSettings;
-    std::shared_ptr<AdmobParameters> _admobSettings;
+    std::shared_ptr<NetworkCParameters> _networkCSettings;
+    std::shared_ptr<NetworkAParameters> _networkASettings;
     std::shared_ptr<VideoAdsParameters> _videoAdsSettings;
 };
 

@@ -36,7 +36,7 @@ bool IsLayerInMask(std::int32_t mask, int layer)
 std::int32_t NativeAdBoxColliderDisabler::DisablerLayerMask()
 {
     const AdsController* controller = AdsController::Instance();
-    const AdmobParameters* parameters = controller != nullptr ? controller->AdmobSettings() : nullptr;
+    const NetworkAParameters* parameters = controller != nullptr ? controller->NetworkASettings() : nullptr;
     return parameters != nullptr ? parameters->NativeDisablerLayer() : 0;
 }
 

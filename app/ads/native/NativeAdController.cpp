@@ -102,7 +102,7 @@ void NativeAdController::OnLoaded(std::shared_ptr<AdLoader> loader, std::shared_
 void NativeAdController::OnFailed(const LoadAdError& error)
 {
     _isLoading = false;
-    engine::Log::Info("Admob native ad LoadAdError message is " + error.message);
+    engine::Log::Info("Network A native ad LoadAdError message is " + error.message);
     if (error.code == LoadAdError::NoFill) {
         _isRecieveNoFill = true;
         return;

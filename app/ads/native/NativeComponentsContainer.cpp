@@ -3,7 +3,7 @@
 #include "app/ads/AdsController.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ads/native/Texture2DConverterToSprite.h"
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "app/pages/RectTransformExtensions.h"
 #include "engine/async/Awaitables.h"
 #include "engine/core/FieldVisitor.h"
@@ -41,8 +41,8 @@ void NativeComponentsContainer::Fields(engine::FieldVisitor& visitor)
 NativeAdController* NativeComponentsContainer::Pool()
 {
     AdsController* controller = AdsController::Instance();
-    network_a::AdmobController* admob = controller != nullptr ? controller->AdmobController() : nullptr;
-    return admob != nullptr ? admob->NativeAdController.get() : nullptr;
+    network_a::NetworkAController* networkA = controller != nullptr ? controller->NetworkAController() : nullptr;
+    return networkA != nullptr ? networkA->NativeAdController.get() : nullptr;
 }
 
 void NativeComponentsContainer::Awake()

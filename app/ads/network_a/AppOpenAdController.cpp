@@ -1,18 +1,19 @@
 #include "app/ads/network_a/AppOpenAdController.h"
 
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "engine/core/Time.h"
 
 namespace app::ads::network_a {
 
-AppOpenAdController::AppOpenAdController(AdmobController& admobController)
-    : FullScreenAdUnit(admobController, sdk::network_a::AdFormat::AppOpen, "Admob app open ad LoadAdError message is ")
+AppOpenAdController::AppOpenAdController(NetworkAController& networkAController)
+    : FullScreenAdUnit(networkAController, sdk::network_a::AdFormat::AppOpen,
+                       "Network A app open ad LoadAdError message is ")
 {
 }
 
 const std::string& AppOpenAdController::UnitId() const
 {
-    return _admobController.Keys.AppOpenAdId;
+    return _networkAController.Keys.AppOpenAdId;
 }
 
 void AppOpenAdController::BlockScreen()

@@ -8,7 +8,7 @@ namespace app::ads::network_a {
 
 class AppOpenAdController final : public FullScreenAdUnit {
 public:
-    explicit AppOpenAdController(AdmobController& admobController);
+    explicit AppOpenAdController(NetworkAController& networkAController);
 
 private:
     const std::string& UnitId() const override;

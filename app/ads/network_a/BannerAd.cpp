@@ -1,14 +1,14 @@
 #include "app/ads/network_a/BannerAd.h"
 
 #include "app/ads/AdPrivacy.h"
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 
 namespace app::ads::network_a {
 
 using sdk::network_a::BannerStrip;
 
-BannerAd::BannerAd(AdmobController& admobController)
-    : AdmobUnit(admobController, "Admob banner ad LoadAdError message is ")
+BannerAd::BannerAd(NetworkAController& networkAController)
+    : NetworkAUnit(networkAController, "Network A banner ad LoadAdError message is ")
 {
 }
 
@@ -58,7 +58,7 @@ void BannerAd::LoadAd()
 {
     // The held view goes first, even when the checks below stop the load.
     DestroyView();
-    const std::string& unitId = _admobController.Keys.BannerAdId;
+    const std::string& unitId = _networkAController.Keys.BannerAdId;
     if (!MayLoad(unitId)) {
         return;
     }
@@ -81,7 +81,7 @@ void BannerAd::LoadAd()
         if (auto view = weakView.lock()) {
             view->Hide();
         }
-        link.OnMainThread([generation](AdmobUnit& unit) { static_cast<BannerAd&>(unit).OnLoaded(generation); });
+        link.OnMainThread([generation](NetworkAUnit& unit) { static_cast<BannerAd&>(unit).OnLoaded(generation); });
     });
     _bannerAd->OnLoadFailed.Subscribe([link, current, generation](const sdk::network_a::LoadFailure& error) {
         if (*current != generation) {

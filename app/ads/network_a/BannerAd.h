@@ -12,7 +12,7 @@
 #pragma once
 
 #include "app/ads/IBanner.h"
-#include "app/ads/network_a/AdmobUnit.h"
+#include "app/ads/network_a/NetworkAUnit.h"
 #include "engine/core/Event.h"
 #include "sdk/network_a/BannerStrip.h"
 
@@ -22,9 +22,9 @@
 
 namespace app::ads::network_a {
 
-class BannerAd final : public IBanner, public AdmobUnit {
+class BannerAd final : public IBanner, public NetworkAUnit {
 public:
-    explicit BannerAd(AdmobController& admobController);
+    explicit BannerAd(NetworkAController& networkAController);
     ~BannerAd() override;
 
     engine::SubscriptionId SubscribeOnLoadedEvent(LoadedHandler handler) override;

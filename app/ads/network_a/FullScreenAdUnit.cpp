@@ -1,15 +1,15 @@
 #include "app/ads/network_a/FullScreenAdUnit.h"
 
 #include "app/ads/AdPrivacy.h"
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 
 namespace app::ads::network_a {
 
 using sdk::network_a::FullScreenAd;
 
-FullScreenAdUnit::FullScreenAdUnit(AdmobController& admobController, sdk::network_a::AdFormat format,
+FullScreenAdUnit::FullScreenAdUnit(NetworkAController& networkAController, sdk::network_a::AdFormat format,
                                    std::string failurePrefix)
-    : AdmobUnit(admobController, std::move(failurePrefix)), _format(format)
+    : NetworkAUnit(networkAController, std::move(failurePrefix)), _format(format)
 {
 }
 
@@ -57,7 +57,7 @@ void FullScreenAdUnit::AdCallback(const Link& link, std::shared_ptr<FullScreenAd
         link.OnFailedToLoad(error);
         return;
     }
-    link.OnMainThread([ad = std::move(ad)](AdmobUnit& unit) { static_cast<FullScreenAdUnit&>(unit).OnLoaded(ad); });
+    link.OnMainThread([ad = std::move(ad)](NetworkAUnit& unit) { static_cast<FullScreenAdUnit&>(unit).OnLoaded(ad); });
 }
 
 void FullScreenAdUnit::OnLoaded(std::shared_ptr<FullScreenAd> ad)
@@ -88,7 +88,7 @@ void FullScreenAdUnit::SubscribeEvents(const std::shared_ptr<FullScreenAd>& ad)
 
 void FullScreenAdUnit::QueueResultAndReload(const Link& link, const std::shared_ptr<FullScreenAd>& ad, AdsResult result)
 {
-    link.OnMainThread([ad, result](AdmobUnit& unit) {
+    link.OnMainThread([ad, result](NetworkAUnit& unit) {
         auto& self = static_cast<FullScreenAdUnit&>(unit);
         // An ad that was replaced or destroyed meanwhile has nothing to say.
         if (self._ad != ad) {

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "app/ads/IAds.h"
-#include "app/ads/network_a/AdmobUnit.h"
+#include "app/ads/network_a/NetworkAUnit.h"
 #include "sdk/network_a/FullScreenAd.h"
 
 #include <memory>
@@ -15,7 +15,7 @@
 
 namespace app::ads::network_a {
 
-class FullScreenAdUnit : public IAds, public AdmobUnit {
+class FullScreenAdUnit : public IAds, public NetworkAUnit {
 public:
     ~FullScreenAdUnit() override;
 
@@ -24,7 +24,8 @@ public:
     void LoadAd() override;
 
 protected:
-    FullScreenAdUnit(AdmobController& admobController, sdk::network_a::AdFormat format, std::string failurePrefix);
+    FullScreenAdUnit(NetworkAController& networkAController, sdk::network_a::AdFormat format,
+                     std::string failurePrefix);
 
     // The identifier of the unit's format in the controller's keys.
     virtual const std::string& UnitId() const = 0;

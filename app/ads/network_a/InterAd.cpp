@@ -1,20 +1,20 @@
 #include "app/ads/network_a/InterAd.h"
 
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace app::ads::network_a {
 
-InterAd::InterAd(AdmobController& admobController)
-    : FullScreenAdUnit(admobController, sdk::network_a::AdFormat::Interstitial,
-                       "Admob inter ad LoadAdError message is ")
+InterAd::InterAd(NetworkAController& networkAController)
+    : FullScreenAdUnit(networkAController, sdk::network_a::AdFormat::Interstitial,
+                       "Network A inter ad LoadAdError message is ")
 {
 }
 
 const std::string& InterAd::UnitId() const
 {
-    return _admobController.Keys.InterstitialAdId;
+    return _networkAController.Keys.InterstitialAdId;
 }
 
 void InterAd::BlockScreen()

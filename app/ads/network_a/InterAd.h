@@ -13,7 +13,7 @@ namespace app::ads::network_a {
 
 class InterAd final : public FullScreenAdUnit {
 public:
-    explicit InterAd(AdmobController& admobController);
+    explicit InterAd(NetworkAController& networkAController);
 
     // A full-screen group of the scene; set before the first load.
     engine::Ref<engine::CanvasGroup> BlockingImage;

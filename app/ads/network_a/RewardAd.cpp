@@ -1,19 +1,20 @@
 #include "app/ads/network_a/RewardAd.h"
 
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 
 namespace app::ads::network_a {
 
 using sdk::network_a::FullScreenAd;
 
-RewardAd::RewardAd(AdmobController& admobController)
-    : FullScreenAdUnit(admobController, sdk::network_a::AdFormat::Rewarded, "Admob reward ad LoadAdError message is ")
+RewardAd::RewardAd(NetworkAController& networkAController)
+    : FullScreenAdUnit(networkAController, sdk::network_a::AdFormat::Rewarded,
+                       "Network A reward ad LoadAdError message is ")
 {
 }
 
 const std::string& RewardAd::UnitId() const
 {
-    return _admobController.Keys.RewardedAdId;
+    return _networkAController.Keys.RewardedAdId;
 }
 
 void RewardAd::SubscribeEvents(const std::shared_ptr<FullScreenAd>& ad)

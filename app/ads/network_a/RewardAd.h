@@ -10,7 +10,7 @@ namespace app::ads::network_a {
 
 class RewardAd final : public FullScreenAdUnit {
 public:
-    explicit RewardAd(AdmobController& admobController);
+    explicit RewardAd(NetworkAController& networkAController);
 
 private:
     const std::string& UnitId() const override;

@@ -1,7 +1,7 @@
 #include "app/ads/AdPrivacy.h"
 #include "app/ads/AdsController.h"
-#include "app/ads/network_a/AdmobController.h"
 #include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "app/ads/network_b/InterAd.h"
 #include "app/ads/network_b/VideoAdsController.h"
 #include "app/pages/AdRequests.h"
@@ -31,7 +31,7 @@ std::shared_ptr<GeneralAdSettings> Settings(float coolDown = 5.0f)
 {
     auto settings = std::make_shared<GeneralAdSettings>();
     settings->SetAdCoolDown(coolDown);
-    settings->SetAdmobSettings(std::make_shared<app::ads::AdmobParameters>());
+    settings->SetNetworkASettings(std::make_shared<app::ads::NetworkAParameters>());
     auto videoAds = std::make_shared<app::ads::VideoAdsParameters>();
     videoAds->SetGameId("1234567");
     settings->SetVideoAdsSettings(videoAds);
@@ -415,7 +415,7 @@ TEST_F(AdsControllerTest, TurningPersonalisedAdsOffMarksTheNextRequestOfBothNetw
 
     app::settings::UserSettings::Current().SetPersonalisedAds(false);
     // Each network's interstitial unit loads again.
-    controller->AdmobController()->InterAd->LoadAd();
+    controller->NetworkAController()->InterAd->LoadAd();
     controller->VideoAdsController()->InterAd().LoadAd();
     Frames();
     const RecordedRequests afterA = NetworkARequests(*networkA);

@@ -11,12 +11,12 @@
 
 namespace {
 
-using app::ads::AdmobKeys;
 using app::ads::GeneralAdSettings;
+using app::ads::NetworkAKeys;
 
 const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
 
-constexpr const char* kAdmob = R"({"type": "AdmobParameters", "Keys": {
+constexpr const char* kNetworkA = R"({"type": "NetworkAParameters", "Keys": {
     "AppOpenAdId": "ca-app-pub-1111111111111111/1111111111", "BannerAdId": "",
     "InterstitialAdId": "ca-app-pub-1111111111111111/3333333333",
     "RewardedAdId": "ca-app-pub-1111111111111111/4444444444", "NativeAdId": ""},
@@ -25,10 +25,10 @@ constexpr const char* kVideo = R"({"type": "VideoAdsParameters", "GameId": "42"}
 
 class GeneralAdSettingsTest : public apptest::AppFixture {
 protected:
-    void WriteSettings(const std::string& general, const std::string& admob = kAdmob)
+    void WriteSettings(const std::string& general, const std::string& networkA = kNetworkA)
     {
         Write("Ads/GeneralAdSettings.json", general);
-        Write("Ads/AdmobParameters.json", admob);
+        Write("Ads/NetworkAParameters.json", networkA);
         Write("Ads/VideoAdsParameters.json", kVideo);
     }
 };
@@ -38,13 +38,13 @@ TEST_F(GeneralAdSettingsTest, SettingsMadeInCodeHaveTheDefaultCoolDownAndNoTestM
     const GeneralAdSettings settings;
     EXPECT_EQ(settings.AdCoolDown(), 5.0f);
     EXPECT_FALSE(settings.IsTestAds());
-    EXPECT_EQ(settings.AdmobSettings(), nullptr);
+    EXPECT_EQ(settings.NetworkASettings(), nullptr);
 }
 
 TEST_F(GeneralAdSettingsTest, TestKeysAreTheNetworksPublishedIdentifiers)
 {
-    const AdmobKeys& keys = AdmobKeys::TestKeys();
-    EXPECT_EQ(&keys, &AdmobKeys::TestKeys());
+    const NetworkAKeys& keys = NetworkAKeys::TestKeys();
+    EXPECT_EQ(&keys, &NetworkAKeys::TestKeys());
     EXPECT_EQ(keys.AppOpenAdId, "ca-app-pub-3940256099942544/9257395921");
     EXPECT_EQ(keys.BannerAdId, "ca-app-pub-3940256099942544/6300978111");
     EXPECT_EQ(keys.InterstitialAdId, "ca-app-pub-3940256099942544/1033173712");
@@ -55,16 +55,16 @@ TEST_F(GeneralAdSettingsTest, TestKeysAreTheNetworksPublishedIdentifiers)
 TEST_F(GeneralAdSettingsTest, LoadReadsEveryNetworksSettings)
 {
     WriteSettings(R"({"type": "GeneralAdSettings", "IsTestAds": false, "AdCoolDown": 7.5,
-        "AdmobSettings": "Ads/AdmobParameters", "VideoAdsSettings": "Ads/VideoAdsParameters"})");
+        "NetworkASettings": "Ads/NetworkAParameters", "VideoAdsSettings": "Ads/VideoAdsParameters"})");
     const auto loaded = GeneralAdSettings::Load();
     ASSERT_NE(loaded.settings, nullptr) << loaded.error;
     EXPECT_EQ(loaded.settings->AdCoolDown(), 7.5f);
-    EXPECT_EQ(loaded.settings->AdmobSettings()->Keys().InterstitialAdId, "ca-app-pub-1111111111111111/3333333333");
-    EXPECT_EQ(loaded.settings->AdmobSettings()->Keys().BannerAdId, "");
-    EXPECT_EQ(loaded.settings->AdmobSettings()->NativePoolSize(), 2);
-    EXPECT_EQ(loaded.settings->AdmobSettings()->NativeDisablerLayer(), 8);
+    EXPECT_EQ(loaded.settings->NetworkASettings()->Keys().InterstitialAdId, "ca-app-pub-1111111111111111/3333333333");
+    EXPECT_EQ(loaded.settings->NetworkASettings()->Keys().BannerAdId, "");
+    EXPECT_EQ(loaded.settings->NetworkASettings()->NativePoolSize(), 2);
+    EXPECT_EQ(loaded.settings->NetworkASettings()->NativeDisablerLayer(), 8);
     EXPECT_EQ(loaded.settings->VideoAdsSettings()->GameId(), "42");
-    EXPECT_EQ(loaded.settings->ApplovinSettings(), nullptr);
+    EXPECT_EQ(loaded.settings->NetworkCSettings(), nullptr);
 }
 
 TEST_F(GeneralAdSettingsTest, BrokenSettingsAreRefusedWithAnErrorNamingFileAndField)
@@ -72,26 +72,29 @@ TEST_F(GeneralAdSettingsTest, BrokenSettingsAreRefusedWithAnErrorNamingFileAndFi
     struct Case {
         const char* name;
         std::string general;
-        std::string admob;
+        std::string networkA;
         std::string mentioned;
     };
-    const std::string good = R"("AdmobSettings": "Ads/AdmobParameters", "VideoAdsSettings": "Ads/VideoAdsParameters")";
+    const std::string good =
+        R"("NetworkASettings": "Ads/NetworkAParameters", "VideoAdsSettings": "Ads/VideoAdsParameters")";
     const Case cases[] = {
-        {"NegativeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": -1, )" + good + "}", kAdmob, "AdCoolDown"},
-        {"HugeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": 1e9, )" + good + "}", kAdmob, "AdCoolDown"},
-        {"NoNetworkA", R"({"type": "GeneralAdSettings", "VideoAdsSettings": "Ads/VideoAdsParameters"})", kAdmob,
-         "AdmobSettings"},
-        {"MissingFile", R"({"type": "GeneralAdSettings", "AdmobSettings": "Ads/Nowhere"})", kAdmob, "Ads/Nowhere"},
-        {"NotJson", "{ IsTestAds: yes", kAdmob, "invalid JSON"},
+        {"NegativeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": -1, )" + good + "}", kNetworkA,
+         "AdCoolDown"},
+        {"HugeCoolDown", R"({"type": "GeneralAdSettings", "AdCoolDown": 1e9, )" + good + "}", kNetworkA, "AdCoolDown"},
+        {"NoNetworkA", R"({"type": "GeneralAdSettings", "VideoAdsSettings": "Ads/VideoAdsParameters"})", kNetworkA,
+         "NetworkASettings"},
+        {"MissingFile", R"({"type": "GeneralAdSettings", "NetworkASettings": "Ads/Nowhere"})", kNetworkA,
+         "Ads/Nowhere"},
+        {"NotJson", "{ IsTestAds: yes", kNetworkA, "invalid JSON"},
         {"BadIdentifier", R"({"type": "GeneralAdSettings", )" + good + "}",
-         R"({"type": "AdmobParameters", "Keys": {"InterstitialAdId": "ca-app-pub-12/3"}})", "Keys.InterstitialAdId"},
+         R"({"type": "NetworkAParameters", "Keys": {"InterstitialAdId": "ca-app-pub-12/3"}})", "Keys.InterstitialAdId"},
         {"BadPoolSize", R"({"type": "GeneralAdSettings", )" + good + "}",
-         R"({"type": "AdmobParameters", "NativePoolSize": -4})", "NativePoolSize"},
+         R"({"type": "NetworkAParameters", "NativePoolSize": -4})", "NativePoolSize"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resources->Clear();
-        WriteSettings(c.general, c.admob);
+        WriteSettings(c.general, c.networkA);
         const auto loaded = GeneralAdSettings::Load();
         EXPECT_EQ(loaded.settings, nullptr);
         // The resource cache logs a broken file's own errors; the result
@@ -109,10 +112,10 @@ TEST_F(GeneralAdSettingsTest, ShippedSettingsAreInTestModeWithPlaceholderIdentif
     ASSERT_NE(loaded.settings, nullptr) << loaded.error;
     EXPECT_TRUE(loaded.settings->IsTestAds());
     EXPECT_EQ(loaded.settings->AdCoolDown(), 5.0f);
-    const AdmobKeys& keys = loaded.settings->AdmobSettings()->Keys();
+    const NetworkAKeys& keys = loaded.settings->NetworkASettings()->Keys();
     EXPECT_FALSE(keys.InterstitialAdId.empty());
-    EXPECT_NE(keys, AdmobKeys::TestKeys());
-    EXPECT_NE(loaded.settings->ApplovinSettings(), nullptr);
+    EXPECT_NE(keys, NetworkAKeys::TestKeys());
+    EXPECT_NE(loaded.settings->NetworkCSettings(), nullptr);
 }
 
 TEST_F(GeneralAdSettingsTest, CommandLineModeOverridesTheSettings)

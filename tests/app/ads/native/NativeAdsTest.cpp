@@ -1,7 +1,7 @@
 #include "app/ads/AdsController.h"
 #include "app/ads/native/NativeAdController.h"
 #include "app/ads/native/NativeComponentsContainer.h"
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "engine/data/Instantiate.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/BoxCollider.h"
@@ -53,13 +53,13 @@ constexpr const char* kSlot = R"({"name": "Slot", "components": [
 std::shared_ptr<app::ads::GeneralAdSettings> Settings(int poolSize, std::string nativeAdId)
 {
     auto settings = std::make_shared<app::ads::GeneralAdSettings>();
-    auto admob = std::make_shared<app::ads::AdmobParameters>();
-    app::ads::AdmobKeys keys;
+    auto networkA = std::make_shared<app::ads::NetworkAParameters>();
+    app::ads::NetworkAKeys keys;
     keys.NativeAdId = std::move(nativeAdId);
-    admob->SetKeys(keys);
-    admob->SetNativePoolSize(poolSize);
-    admob->SetNativeDisablerLayer(1 << kOverlayLayer);
-    settings->SetAdmobSettings(admob);
+    networkA->SetKeys(keys);
+    networkA->SetNativePoolSize(poolSize);
+    networkA->SetNativeDisablerLayer(1 << kOverlayLayer);
+    settings->SetNetworkASettings(networkA);
     auto videoAds = std::make_shared<app::ads::VideoAdsParameters>();
     videoAds->SetGameId("1234567");
     settings->SetVideoAdsSettings(videoAds);
@@ -90,7 +90,8 @@ protected:
         }
         // The pool's first load follows network A's initialization, on the
         // main thread in the frame after it.
-        ASSERT_TRUE(Rt().RunUntil([] { return AdsController::Instance()->AdmobController()->IsInitialized(); }, 600));
+        ASSERT_TRUE(
+            Rt().RunUntil([] { return AdsController::Instance()->NetworkAController()->IsInitialized(); }, 600));
         Rt().Frame();
     }
     ~NativeAdsTest() override
@@ -139,12 +140,12 @@ TEST_F(NativeAdsTest, ThePoolsFirstLoadWaitsForNetworkAsInitialization)
     networkAInitSeconds = 2.0;
     isWaitingForNetworkA = false;
     Create(2);
-    auto* admob = AdsController::Instance()->AdmobController();
+    auto* controller = AdsController::Instance()->NetworkAController();
     Slot();
     Rt().RunFrames(60);
-    EXPECT_FALSE(admob->IsInitialized());
+    EXPECT_FALSE(controller->IsInitialized());
     EXPECT_EQ(native->LoadCount(), 0) << "neither the consent step's end nor a waiting slot loads before then";
-    ASSERT_TRUE(Rt().RunUntil([admob] { return admob->IsInitialized(); }, 600));
+    ASSERT_TRUE(Rt().RunUntil([controller] { return controller->IsInitialized(); }, 600));
     Rt().Frame();
     EXPECT_EQ(native->LoadCount(), 1);
     EXPECT_TRUE(pool->IsLoading());

@@ -58,7 +58,7 @@ TEST_F(BannerAdTest, AFailedLoadWaitsTwoSecondsThenANewViewLoadsHiddenAndIsAnnou
     EXPECT_EQ(View()->Size().Height, 50);
     EXPECT_EQ(View()->Position(), sdk::network_a::BannerPosition::Bottom);
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(InfoCount("Admob banner ad LoadAdError message is Network error."), 1u);
+    EXPECT_EQ(InfoCount("Network A banner ad LoadAdError message is Network error."), 1u);
 }
 
 TEST_F(BannerAdTest, TheViewsOwnRefreshesNeitherHideNorAnnounceItAgain)
@@ -86,7 +86,7 @@ TEST_F(BannerAdTest, NoFillSwitchesTheUnitOffAndLeavesALoadedViewAlone)
     EXPECT_EQ(View(), loaded);
     EXPECT_FALSE(loaded->IsDestroyed());
     EXPECT_TRUE(loaded->IsVisible());
-    EXPECT_EQ(InfoCount("Admob banner ad LoadAdError message is No fill."), 1u);
+    EXPECT_EQ(InfoCount("Network A banner ad LoadAdError message is No fill."), 1u);
     Banner().LoadAd();
     Rt().RunFor(10.0);
     EXPECT_EQ(Requests(AdFormat::Banner), 2u) << "off for the rest of the run";

@@ -49,18 +49,18 @@ protected:
     struct Unit {
         const char* name;
         AdFormat format;
-        std::function<IAds&(app::ads::network_a::AdmobController&)> get;
+        std::function<IAds&(app::ads::network_a::NetworkAController&)> get;
         const char* logPrefix;
     };
     static std::vector<Unit> Units()
     {
         return {
             {"app-open", AdFormat::AppOpen, [](auto& c) -> IAds& { return *c.AppOpenAd; },
-             "Admob app open ad LoadAdError message is "},
+             "Network A app open ad LoadAdError message is "},
             {"inter", AdFormat::Interstitial, [](auto& c) -> IAds& { return *c.InterAd; },
-             "Admob inter ad LoadAdError message is "},
+             "Network A inter ad LoadAdError message is "},
             {"reward", AdFormat::Rewarded, [](auto& c) -> IAds& { return *c.RewardAd; },
-             "Admob reward ad LoadAdError message is "},
+             "Network A reward ad LoadAdError message is "},
         };
     }
 
@@ -121,9 +121,9 @@ TEST_F(FullScreenUnitsTest, UnitsAskForTheTestKeysInTestModeAndTheSettingsKeysOt
 {
     struct Case {
         bool isTest;
-        app::ads::AdmobKeys expected;
+        app::ads::NetworkAKeys expected;
     };
-    const Case cases[] = {{true, app::ads::AdmobKeys::TestKeys()}, {false, ProductionKeys()}};
+    const Case cases[] = {{true, app::ads::NetworkAKeys::TestKeys()}, {false, ProductionKeys()}};
     for (const Case& c : cases) {
         StartNetwork();
         MakeController(c.isTest);
@@ -141,16 +141,16 @@ TEST_F(FullScreenUnitsTest, AnEmptyIdentifierSwitchesOffOnlyItsFormat)
 {
     struct Case {
         AdFormat format;
-        std::string app::ads::AdmobKeys::*field;
+        std::string app::ads::NetworkAKeys::*field;
     };
     const Case cases[] = {
-        {AdFormat::AppOpen, &app::ads::AdmobKeys::AppOpenAdId},
-        {AdFormat::Banner, &app::ads::AdmobKeys::BannerAdId},
-        {AdFormat::Interstitial, &app::ads::AdmobKeys::InterstitialAdId},
-        {AdFormat::Rewarded, &app::ads::AdmobKeys::RewardedAdId},
+        {AdFormat::AppOpen, &app::ads::NetworkAKeys::AppOpenAdId},
+        {AdFormat::Banner, &app::ads::NetworkAKeys::BannerAdId},
+        {AdFormat::Interstitial, &app::ads::NetworkAKeys::InterstitialAdId},
+        {AdFormat::Rewarded, &app::ads::NetworkAKeys::RewardedAdId},
     };
     for (const Case& c : cases) {
-        app::ads::AdmobKeys keys = ProductionKeys();
+        app::ads::NetworkAKeys keys = ProductionKeys();
         keys.*c.field = "";
         StartNetwork();
         MakeController(false, keys);
@@ -177,7 +177,7 @@ TEST_F(FullScreenUnitsTest, FailedLoadsBackOffTwoFourEightEightEightAndASuccessR
     EXPECT_EQ(RequestGaps(AdFormat::Interstitial, 6), (std::vector<int>{2, 4, 8, 8, 8}));
     Rt().RunFor(0.1);
     ASSERT_TRUE(controller->InterAd->IsLoaded());
-    EXPECT_EQ(InfoCount("Admob inter ad LoadAdError message is Network error."), 5u);
+    EXPECT_EQ(InfoCount("Network A inter ad LoadAdError message is Network error."), 5u);
 
     // Shown and closed, the reload fails once: the wait is 2 s again.
     network->QueueOutcome(AdFormat::Interstitial, Failure(ErrorCode::NetworkError));

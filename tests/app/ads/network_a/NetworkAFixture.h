@@ -3,8 +3,8 @@
 // code. The network stops before the runtime goes.
 #pragma once
 
-#include "app/ads/AdmobParameters.h"
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/NetworkAParameters.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "sdk/network_a/AdNetwork.h"
 #include "support/EngineFixture.h"
 #include "support/TemporaryFolder.h"
@@ -44,17 +44,17 @@ protected:
         network = sdk::network_a::AdNetwork::Start(std::move(config));
     }
 
-    static app::ads::AdmobKeys ProductionKeys()
+    static app::ads::NetworkAKeys ProductionKeys()
     {
         return {"ca-app-pub-1111111111111111/1000000001", "ca-app-pub-1111111111111111/1000000002",
                 "ca-app-pub-1111111111111111/1000000003", "ca-app-pub-1111111111111111/1000000004",
                 "ca-app-pub-1111111111111111/1000000005"};
     }
 
-    void MakeController(bool isTest = false, app::ads::AdmobKeys keys = ProductionKeys())
+    void MakeController(bool isTest = false, app::ads::NetworkAKeys keys = ProductionKeys())
     {
         parameters.SetKeys(std::move(keys));
-        controller = std::make_unique<app::ads::network_a::AdmobController>(parameters, isTest);
+        controller = std::make_unique<app::ads::network_a::NetworkAController>(parameters, isTest);
     }
 
     // Network up, controller made and initialized, first loads answered.
@@ -77,8 +77,8 @@ protected:
 
     enginetest::TemporaryFolder temporary{"addonshelf-network-a"};
     std::shared_ptr<sdk::network_a::AdNetwork> network;
-    app::ads::AdmobParameters parameters;
-    std::unique_ptr<app::ads::network_a::AdmobController> controller;
+    app::ads::NetworkAParameters parameters;
+    std::unique_ptr<app::ads::network_a::NetworkAController> controller;
 };
 
 }  // namespace apptest

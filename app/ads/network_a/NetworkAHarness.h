@@ -24,20 +24,20 @@ class AdNetwork;
 
 namespace app::ads::network_a {
 
-class AdmobController;
+class NetworkAController;
 
 // The full-screen formats, as scripts name them.
 enum class FullScreenFormat { AppOpen, Inter, Reward };
 
-class AdmobHarness : public engine::Component {
+class NetworkAHarness : public engine::Component {
 public:
-    static AdmobHarness* Instance() { return _instance.Get(); }
+    static NetworkAHarness* Instance() { return _instance.Get(); }
     // Creates the harness and starts everything; the error names what is
     // wrong (a missing profile, unusable settings). Main thread.
-    static AdmobHarness* Launch(std::string& error);
+    static NetworkAHarness* Launch(std::string& error);
 
-    AdmobHarness();
-    ~AdmobHarness() override;
+    NetworkAHarness();
+    ~NetworkAHarness() override;
 
     // Shows the unit's ad; what it reports is kept for ResultOf.
     bool Show(FullScreenFormat format, std::string& error);
@@ -51,11 +51,11 @@ protected:
 private:
     bool Begin(std::string& error);
 
-    static inline engine::Ref<AdmobHarness> _instance;
+    static inline engine::Ref<NetworkAHarness> _instance;
 
     std::shared_ptr<sdk::network_a::AdNetwork> _network;
     std::shared_ptr<GeneralAdSettings> _settings;
-    std::unique_ptr<AdmobController> _controller;
+    std::unique_ptr<NetworkAController> _controller;
     std::map<FullScreenFormat, std::optional<AdsResult>> _results;
     std::map<FullScreenFormat, int> _resultCounts;
 };

@@ -1,8 +1,8 @@
-#include "app/ads/AdmobParameters.h"
+#include "app/ads/NetworkAParameters.h"
 
 namespace app::ads {
 
-void AdmobParameters::Fields(engine::FieldVisitor& visitor)
+void NetworkAParameters::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("Keys", _keys);
     visitor.Field("NativePoolSize", _nativePoolSize);

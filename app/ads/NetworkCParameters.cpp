@@ -1,10 +1,10 @@
-#include "app/ads/ApplovinParameters.h"
+#include "app/ads/NetworkCParameters.h"
 
 #include "engine/core/FieldVisitor.h"
 
 namespace app::ads {
 
-void ApplovinParameters::Fields(engine::FieldVisitor& visitor)
+void NetworkCParameters::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("SdkKey", _sdkKey);
     visitor.Field("AppOpenAdUnitId", _appOpenAdUnitId);

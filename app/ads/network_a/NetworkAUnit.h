@@ -21,13 +21,13 @@
 
 namespace app::ads::network_a {
 
-class AdmobController;
+class NetworkAController;
 
-class AdmobUnit {
+class NetworkAUnit {
 public:
-    AdmobUnit(const AdmobUnit&) = delete;
-    AdmobUnit& operator=(const AdmobUnit&) = delete;
-    virtual ~AdmobUnit();
+    NetworkAUnit(const NetworkAUnit&) = delete;
+    NetworkAUnit& operator=(const NetworkAUnit&) = delete;
+    virtual ~NetworkAUnit();
 
     virtual void LoadAd() = 0;
 
@@ -49,7 +49,7 @@ protected:
 
         // Any thread: runs `action` with the unit on the main thread in the
         // next frame, unless the unit is gone by then.
-        void OnMainThread(std::function<void(AdmobUnit&)> action) const;
+        void OnMainThread(std::function<void(NetworkAUnit&)> action) const;
         // The failure path of a load, started on the SDK's thread: the log
         // line, then either no fill (the unit gives up for the run) or a
         // retry after the back-off. A callback with neither an ad nor an
@@ -57,21 +57,21 @@ protected:
         void OnFailedToLoad(const std::optional<sdk::network_a::LoadFailure>& error) const;
 
     private:
-        friend class AdmobUnit;
+        friend class NetworkAUnit;
         std::string _failurePrefix;
         // The unit's destroy token: cancelled when the unit goes.
         engine::CancellationToken _destroyed;
-        AdmobUnit* _unit = nullptr;
+        NetworkAUnit* _unit = nullptr;
     };
 
-    AdmobUnit(AdmobController& admobController, std::string failurePrefix);
+    NetworkAUnit(NetworkAController& networkAController, std::string failurePrefix);
 
     // Whether a load may start now for `unitId`: an identifier, an
     // initialized SDK, no load under way, no no-fill answer.
     bool MayLoad(const std::string& unitId) const;
     Link MakeLink() const;
 
-    AdmobController& _admobController;
+    NetworkAController& _networkAController;
     RequestRetryDelayer _retryDelayer{3};
     std::shared_ptr<Flags> _flags = std::make_shared<Flags>();
 

@@ -1,10 +1,10 @@
-#include "app/ads/network_a/AdmobHarness.h"
+#include "app/ads/network_a/NetworkAHarness.h"
 
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/consent/ConsentFormRequester.h"
-#include "app/ads/network_a/AdmobController.h"
 #include "app/ads/network_a/AppOpenAdController.h"
 #include "app/ads/network_a/InterAd.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "app/ads/network_a/RewardAd.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,19 +13,19 @@
 
 namespace app::ads::network_a {
 
-AdmobHarness::AdmobHarness() = default;
-AdmobHarness::~AdmobHarness() = default;
+NetworkAHarness::NetworkAHarness() = default;
+NetworkAHarness::~NetworkAHarness() = default;
 
-AdmobHarness* AdmobHarness::Launch(std::string& error)
+NetworkAHarness* NetworkAHarness::Launch(std::string& error)
 {
-    if (AdmobHarness* running = Instance()) {
+    if (NetworkAHarness* running = Instance()) {
         return running;
     }
-    engine::GameObject& object = engine::GameObject::Create("AdmobHarness");
+    engine::GameObject& object = engine::GameObject::Create("NetworkAHarness");
     if (engine::Scene* scene = object.GetScene()) {
         scene->KeepAcrossScenes(object);
     }
-    auto& harness = object.AddComponent<AdmobHarness>();
+    auto& harness = object.AddComponent<NetworkAHarness>();
     if (!harness.Begin(error)) {
         engine::Destroy(object);
         return nullptr;
@@ -34,11 +34,11 @@ AdmobHarness* AdmobHarness::Launch(std::string& error)
     return &harness;
 }
 
-bool AdmobHarness::Begin(std::string& error)
+bool NetworkAHarness::Begin(std::string& error)
 {
     // The app's own controller, once it runs network A, is the one the
     // commands drive.
-    if (AdmobController::Current() != nullptr) {
+    if (NetworkAController::Current() != nullptr) {
         return true;
     }
     GeneralAdSettings::LoadResult settings = GeneralAdSettings::Load();
@@ -56,16 +56,16 @@ bool AdmobHarness::Begin(std::string& error)
         _network = std::move(launch.network);
     }
     const bool isTest = AdsLaunchOptions::Current().TestMode(_settings->IsTestAds());
-    _controller = std::make_unique<AdmobController>(*_settings->AdmobSettings(), isTest);
+    _controller = std::make_unique<NetworkAController>(*_settings->NetworkASettings(), isTest);
     engine::Log::InfoFormat("network A: {} ad identifiers", isTest ? "test" : "production");
 
     auto* requester = consent::ConsentFormRequester::Instance();
     if (requester == nullptr) {
         requester = &GetGameObject().AddComponent<consent::ConsentFormRequester>();
     }
-    engine::Ref<AdmobHarness> self(this);
+    engine::Ref<NetworkAHarness> self(this);
     requester->RequestConsent([self] {
-        if (AdmobHarness* harness = self.Get(); harness != nullptr && harness->_controller != nullptr) {
+        if (NetworkAHarness* harness = self.Get(); harness != nullptr && harness->_controller != nullptr) {
             engine::Log::Info("network A: consent step over, initializing");
             harness->_controller->Initialize();
         }
@@ -73,9 +73,9 @@ bool AdmobHarness::Begin(std::string& error)
     return true;
 }
 
-bool AdmobHarness::Show(FullScreenFormat format, std::string& error)
+bool NetworkAHarness::Show(FullScreenFormat format, std::string& error)
 {
-    AdmobController* controller = AdmobController::Current();
+    NetworkAController* controller = NetworkAController::Current();
     if (controller == nullptr) {
         error = "network A's units are not running";
         return false;
@@ -93,9 +93,9 @@ bool AdmobHarness::Show(FullScreenFormat format, std::string& error)
         break;
     }
     _results[format].reset();
-    engine::Ref<AdmobHarness> self(this);
+    engine::Ref<NetworkAHarness> self(this);
     unit->ShowAd([self, format](AdsResult result) {
-        if (AdmobHarness* harness = self.Get()) {
+        if (NetworkAHarness* harness = self.Get()) {
             harness->_results[format] = result;
             ++harness->_resultCounts[format];
         }
@@ -103,19 +103,19 @@ bool AdmobHarness::Show(FullScreenFormat format, std::string& error)
     return true;
 }
 
-std::optional<AdsResult> AdmobHarness::ResultOf(FullScreenFormat format) const
+std::optional<AdsResult> NetworkAHarness::ResultOf(FullScreenFormat format) const
 {
     auto it = _results.find(format);
     return it == _results.end() ? std::nullopt : it->second;
 }
 
-int AdmobHarness::ResultCount(FullScreenFormat format) const
+int NetworkAHarness::ResultCount(FullScreenFormat format) const
 {
     auto it = _resultCounts.find(format);
     return it == _resultCounts.end() ? 0 : it->second;
 }
 
-void AdmobHarness::OnDestroy()
+void NetworkAHarness::OnDestroy()
 {
     _controller.reset();
     if (_network != nullptr) {

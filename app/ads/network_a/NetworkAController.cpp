@@ -1,4 +1,4 @@
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 
 #include "app/ads/AdPrivacy.h"
 #include "app/ads/native/NativeAdController.h"
@@ -14,9 +14,10 @@
 namespace app::ads::network_a {
 namespace {
 
-AdmobController* g_current = nullptr;
+NetworkAController* g_current = nullptr;
 
-std::unique_ptr<native::NativeAdController> MakeNativePool(const AdmobKeys& keys, const AdmobParameters& parameters,
+std::unique_ptr<native::NativeAdController> MakeNativePool(const NetworkAKeys& keys,
+                                                           const NetworkAParameters& parameters,
                                                            std::function<bool()> isInitialized)
 {
     native::NativeAdController::Source source;
@@ -28,14 +29,14 @@ std::unique_ptr<native::NativeAdController> MakeNativePool(const AdmobKeys& keys
 
 }  // namespace
 
-AdmobController* AdmobController::Current()
+NetworkAController* NetworkAController::Current()
 {
     return g_current;
 }
 
-AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
+NetworkAController::NetworkAController(const NetworkAParameters& parameters, bool isTest)
     : Parameters(parameters),
-      Keys(isTest ? AdmobKeys::TestKeys() : parameters.Keys()),
+      Keys(isTest ? NetworkAKeys::TestKeys() : parameters.Keys()),
       AppOpenAd(std::make_unique<AppOpenAdController>(*this)),
       BannerAd(std::make_unique<network_a::BannerAd>(*this)),
       InterAd(std::make_unique<network_a::InterAd>(*this)),
@@ -50,7 +51,7 @@ AdmobController::AdmobController(const AdmobParameters& parameters, bool isTest)
     g_current = this;
 }
 
-AdmobController::~AdmobController()
+NetworkAController::~NetworkAController()
 {
     _state->owner = nullptr;
     if (g_current == this) {
@@ -58,18 +59,18 @@ AdmobController::~AdmobController()
     }
 }
 
-void AdmobController::Initialize()
+void NetworkAController::Initialize()
 {
     std::shared_ptr<State> state = _state;
     sdk::network_a::AdNetwork::Initialize([state](const sdk::network_a::InitializationStatus&) { Complete(state); });
 }
 
-void AdmobController::OnInitializationComplete(const sdk::network_a::InitializationStatus&)
+void NetworkAController::OnInitializationComplete(const sdk::network_a::InitializationStatus&)
 {
     Complete(_state);
 }
 
-void AdmobController::Complete(const std::shared_ptr<State>& state)
+void NetworkAController::Complete(const std::shared_ptr<State>& state)
 {
     state->isInitialized = true;
     sdk::network_a::AdNetwork::RunOnMainThread([state] {
@@ -83,7 +84,7 @@ void AdmobController::Complete(const std::shared_ptr<State>& state)
     });
 }
 
-void AdmobController::LoadAd()
+void NetworkAController::LoadAd()
 {
     if (!AdPrivacy::IsChildDirected()) {
         AppOpenAd->LoadAd();

@@ -8,7 +8,7 @@
 
 namespace app::ads {
 
-struct AdmobKeys {
+struct NetworkAKeys {
     std::string AppOpenAdId;
     std::string BannerAdId;
     std::string InterstitialAdId;
@@ -17,11 +17,11 @@ struct AdmobKeys {
 
     // The network's published test identifiers, built once on first use and
     // never written afterwards.
-    static const AdmobKeys& TestKeys();
+    static const NetworkAKeys& TestKeys();
 
     void Fields(engine::FieldVisitor& visitor);
 
-    bool operator==(const AdmobKeys&) const = default;
+    bool operator==(const NetworkAKeys&) const = default;
 };
 
 }  // namespace app::ads

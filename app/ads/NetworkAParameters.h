@@ -2,17 +2,17 @@
 // size and overlay layer.
 #pragma once
 
-#include "app/ads/AdmobKeys.h"
+#include "app/ads/NetworkAKeys.h"
 #include "engine/core/Asset.h"
 
 #include <cstdint>
 
 namespace app::ads {
 
-class AdmobParameters final : public engine::Asset {
+class NetworkAParameters final : public engine::Asset {
 public:
-    const AdmobKeys& Keys() const { return _keys; }
-    void SetKeys(AdmobKeys keys) { _keys = std::move(keys); }
+    const NetworkAKeys& Keys() const { return _keys; }
+    void SetKeys(NetworkAKeys keys) { _keys = std::move(keys); }
     std::int32_t NativePoolSize() const { return _nativePoolSize; }
     void SetNativePoolSize(std::int32_t size) { _nativePoolSize = size; }
     // A set of physics layers, one bit each.
@@ -22,7 +22,7 @@ public:
     void Fields(engine::FieldVisitor& visitor) override;
 
 private:
-    AdmobKeys _keys;
+    NetworkAKeys _keys;
     std::int32_t _nativePoolSize = 0;
     std::int32_t _nativeDisablerLayer = 0;
 };

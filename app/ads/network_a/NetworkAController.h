@@ -3,8 +3,8 @@
 // the main thread once the SDK reports that it is ready.
 #pragma once
 
-#include "app/ads/AdmobKeys.h"
-#include "app/ads/AdmobParameters.h"
+#include "app/ads/NetworkAKeys.h"
+#include "app/ads/NetworkAParameters.h"
 #include "sdk/network_a/AdErrors.h"
 
 #include <atomic>
@@ -21,16 +21,16 @@ class BannerAd;
 class InterAd;
 class RewardAd;
 
-class AdmobController {
+class NetworkAController {
 public:
-    AdmobController(const AdmobParameters& parameters, bool isTest);
-    ~AdmobController();
-    AdmobController(const AdmobController&) = delete;
-    AdmobController& operator=(const AdmobController&) = delete;
+    NetworkAController(const NetworkAParameters& parameters, bool isTest);
+    ~NetworkAController();
+    NetworkAController(const NetworkAController&) = delete;
+    NetworkAController& operator=(const NetworkAController&) = delete;
 
     // The controller of the run, for script commands and tools; null while
     // none exists. Main thread.
-    static AdmobController* Current();
+    static NetworkAController* Current();
 
     // Starts the SDK's initialization; returns at once.
     void Initialize();
@@ -44,8 +44,8 @@ public:
     bool IsInitialized() const { return _state->isInitialized.load(); }
     void SetIsInitialized(bool value) { _state->isInitialized = value; }
 
-    const AdmobParameters& Parameters;
-    const AdmobKeys& Keys;
+    const NetworkAParameters& Parameters;
+    const NetworkAKeys& Keys;
     std::unique_ptr<AppOpenAdController> AppOpenAd;
     std::unique_ptr<network_a::BannerAd> BannerAd;
     std::unique_ptr<network_a::InterAd> InterAd;
@@ -60,7 +60,7 @@ private:
     // `owner`, which only the main thread sets and reads.
     struct State {
         std::atomic<bool> isInitialized{false};
-        AdmobController* owner = nullptr;
+        NetworkAController* owner = nullptr;
     };
     static void Complete(const std::shared_ptr<State>& state);
 

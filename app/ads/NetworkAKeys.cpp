@@ -1,10 +1,10 @@
-#include "app/ads/AdmobKeys.h"
+#include "app/ads/NetworkAKeys.h"
 
 namespace app::ads {
 
-const AdmobKeys& AdmobKeys::TestKeys()
+const NetworkAKeys& NetworkAKeys::TestKeys()
 {
-    static const AdmobKeys keys{
+    static const NetworkAKeys keys{
         "ca-app-pub-3940256099942544/9257395921", "ca-app-pub-3940256099942544/6300978111",
         "ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940256099942544/5224354917",
         "ca-app-pub-3940256099942544/2247696110",
@@ -12,7 +12,7 @@ const AdmobKeys& AdmobKeys::TestKeys()
     return keys;
 }
 
-void AdmobKeys::Fields(engine::FieldVisitor& visitor)
+void NetworkAKeys::Fields(engine::FieldVisitor& visitor)
 {
     visitor.Field("AppOpenAdId", AppOpenAdId);
     visitor.Field("BannerAdId", BannerAdId);

@@ -1,37 +1,37 @@
-#include "app/ads/network_a/AdmobUnit.h"
+#include "app/ads/network_a/NetworkAUnit.h"
 
-#include "app/ads/network_a/AdmobController.h"
+#include "app/ads/network_a/NetworkAController.h"
 #include "engine/core/Log.h"
 #include "sdk/network_a/AdNetwork.h"
 
 namespace app::ads::network_a {
 
-AdmobUnit::AdmobUnit(AdmobController& admobController, std::string failurePrefix)
-    : _admobController(admobController), _failurePrefix(std::move(failurePrefix))
+NetworkAUnit::NetworkAUnit(NetworkAController& networkAController, std::string failurePrefix)
+    : _networkAController(networkAController), _failurePrefix(std::move(failurePrefix))
 {
 }
 
-AdmobUnit::~AdmobUnit()
+NetworkAUnit::~NetworkAUnit()
 {
     _cancellation.Cancel();
 }
 
-bool AdmobUnit::MayLoad(const std::string& unitId) const
+bool NetworkAUnit::MayLoad(const std::string& unitId) const
 {
-    return !unitId.empty() && _admobController.IsInitialized() && !_flags->isLoading && !_flags->isRecieveNoFill;
+    return !unitId.empty() && _networkAController.IsInitialized() && !_flags->isLoading && !_flags->isRecieveNoFill;
 }
 
-AdmobUnit::Link AdmobUnit::MakeLink() const
+NetworkAUnit::Link NetworkAUnit::MakeLink() const
 {
     Link link;
     link.flags = _flags;
     link._failurePrefix = _failurePrefix;
     link._destroyed = _cancellation.Token();
-    link._unit = const_cast<AdmobUnit*>(this);
+    link._unit = const_cast<NetworkAUnit*>(this);
     return link;
 }
 
-void AdmobUnit::Link::OnMainThread(std::function<void(AdmobUnit&)> action) const
+void NetworkAUnit::Link::OnMainThread(std::function<void(NetworkAUnit&)> action) const
 {
     sdk::network_a::AdNetwork::RunOnMainThread([destroyed = _destroyed, unit = _unit, action = std::move(action)] {
         // The unit is released on the main thread only, so it cannot go
@@ -42,7 +42,7 @@ void AdmobUnit::Link::OnMainThread(std::function<void(AdmobUnit&)> action) const
     });
 }
 
-void AdmobUnit::Link::OnFailedToLoad(const std::optional<sdk::network_a::LoadFailure>& error) const
+void NetworkAUnit::Link::OnFailedToLoad(const std::optional<sdk::network_a::LoadFailure>& error) const
 {
     if (!error) {
         engine::Log::Info(_failurePrefix + "(no ad and no error came back)");
@@ -53,10 +53,10 @@ void AdmobUnit::Link::OnFailedToLoad(const std::optional<sdk::network_a::LoadFai
             return;
         }
     }
-    OnMainThread([](AdmobUnit& unit) { unit.RetryAfterBackOff().Forget(); });
+    OnMainThread([](NetworkAUnit& unit) { unit.RetryAfterBackOff().Forget(); });
 }
 
-engine::Task<> AdmobUnit::RetryAfterBackOff()
+engine::Task<> NetworkAUnit::RetryAfterBackOff()
 {
     // A unit destroyed during the wait cancels it; nothing after the await
     // runs then.

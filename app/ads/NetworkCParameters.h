@@ -7,7 +7,7 @@
 
 namespace app::ads {
 
-class ApplovinParameters final : public engine::Asset {
+class NetworkCParameters final : public engine::Asset {
 public:
     const std::string& SdkKey() const { return _sdkKey; }
     void SetSdkKey(std::string value) { _sdkKey = std::move(value); }
