@@ -15,10 +15,10 @@ namespace {
 constexpr float kMaxCoolDown = 3600.0f;
 constexpr std::int32_t kMaxNativePoolSize = 32;
 
-// "ca-app-pub-<16 digits>/<10 digits>": the shape of an identifier.
+// "neta-pub-<16 digits>/<10 digits>": the shape of an identifier.
 bool IsIdentifierShape(std::string_view id)
 {
-    constexpr std::string_view prefix = "ca-app-pub-";
+    constexpr std::string_view prefix = "neta-pub-";
     if (!id.starts_with(prefix)) {
         return false;
     }
@@ -54,7 +54,7 @@ std::string CheckKeys(const NetworkAParameters& networkA)
     for (const auto& [name, value] : fields) {
         // Empty switches the format off, which is allowed.
         if (!value->empty() && !IsIdentifierShape(*value)) {
-            return fmt::format("{}: Keys.{} \"{}\" is not an ad-unit identifier (ca-app-pub-<16 digits>/<10 digits>)",
+            return fmt::format("{}: Keys.{} \"{}\" is not an ad-unit identifier (neta-pub-<16 digits>/<10 digits>)",
                                networkA.ResourcePath(), name, *value);
         }
     }

@@ -5,9 +5,9 @@ namespace app::ads {
 const NetworkAKeys& NetworkAKeys::TestKeys()
 {
     static const NetworkAKeys keys{
-        "ca-app-pub-3940256099942544/9257395921", "ca-app-pub-3940256099942544/6300978111",
-        "ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940256099942544/5224354917",
-        "ca-app-pub-3940256099942544/2247696110",
+        "neta-pub-7000000000000001/2000000001", "neta-pub-7000000000000001/2000000002",
+        "neta-pub-7000000000000001/2000000003", "neta-pub-7000000000000001/2000000004",
+        "neta-pub-7000000000000001/2000000005",
     };
     return keys;
 }

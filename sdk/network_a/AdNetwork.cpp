@@ -40,7 +40,7 @@ engine::OverlayArbiter& Overlays()
 
 bool HasIdentifierShape(const std::string& unitId)
 {
-    constexpr std::string_view prefix = "ca-app-pub-";
+    constexpr std::string_view prefix = "neta-pub-";
     if (!std::string_view(unitId).starts_with(prefix) || unitId.find('/') == std::string::npos) {
         return false;
     }

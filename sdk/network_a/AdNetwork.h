@@ -55,7 +55,7 @@ struct LoadOutcome {
 class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
 public:
     // Identifiers of this publisher get test ads.
-    static constexpr std::string_view TestPublisher = "ca-app-pub-3940256099942544/";
+    static constexpr std::string_view TestPublisher = "neta-pub-7000000000000001/";
 
     ~AdNetwork();
 

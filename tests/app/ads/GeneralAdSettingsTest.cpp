@@ -17,9 +17,9 @@ using app::ads::NetworkAKeys;
 const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
 
 constexpr const char* kNetworkA = R"({"type": "NetworkAParameters", "Keys": {
-    "AppOpenAdId": "ca-app-pub-1111111111111111/1111111111", "BannerAdId": "",
-    "InterstitialAdId": "ca-app-pub-1111111111111111/3333333333",
-    "RewardedAdId": "ca-app-pub-1111111111111111/4444444444", "NativeAdId": ""},
+    "AppOpenAdId": "neta-pub-1111111111111111/1111111111", "BannerAdId": "",
+    "InterstitialAdId": "neta-pub-1111111111111111/3333333333",
+    "RewardedAdId": "neta-pub-1111111111111111/4444444444", "NativeAdId": ""},
     "NativePoolSize": 2, "NativeDisablerLayer": 8})";
 constexpr const char* kVideo = R"({"type": "VideoAdsParameters", "GameId": "42"})";
 
@@ -45,11 +45,11 @@ TEST_F(GeneralAdSettingsTest, TestKeysAreTheNetworksPublishedIdentifiers)
 {
     const NetworkAKeys& keys = NetworkAKeys::TestKeys();
     EXPECT_EQ(&keys, &NetworkAKeys::TestKeys());
-    EXPECT_EQ(keys.AppOpenAdId, "ca-app-pub-3940256099942544/9257395921");
-    EXPECT_EQ(keys.BannerAdId, "ca-app-pub-3940256099942544/6300978111");
-    EXPECT_EQ(keys.InterstitialAdId, "ca-app-pub-3940256099942544/1033173712");
-    EXPECT_EQ(keys.RewardedAdId, "ca-app-pub-3940256099942544/5224354917");
-    EXPECT_EQ(keys.NativeAdId, "ca-app-pub-3940256099942544/2247696110");
+    EXPECT_EQ(keys.AppOpenAdId, "neta-pub-7000000000000001/2000000001");
+    EXPECT_EQ(keys.BannerAdId, "neta-pub-7000000000000001/2000000002");
+    EXPECT_EQ(keys.InterstitialAdId, "neta-pub-7000000000000001/2000000003");
+    EXPECT_EQ(keys.RewardedAdId, "neta-pub-7000000000000001/2000000004");
+    EXPECT_EQ(keys.NativeAdId, "neta-pub-7000000000000001/2000000005");
 }
 
 TEST_F(GeneralAdSettingsTest, LoadReadsEveryNetworksSettings)
@@ -59,7 +59,7 @@ TEST_F(GeneralAdSettingsTest, LoadReadsEveryNetworksSettings)
     const auto loaded = GeneralAdSettings::Load();
     ASSERT_NE(loaded.settings, nullptr) << loaded.error;
     EXPECT_EQ(loaded.settings->AdCoolDown(), 7.5f);
-    EXPECT_EQ(loaded.settings->NetworkASettings()->Keys().InterstitialAdId, "ca-app-pub-1111111111111111/3333333333");
+    EXPECT_EQ(loaded.settings->NetworkASettings()->Keys().InterstitialAdId, "neta-pub-1111111111111111/3333333333");
     EXPECT_EQ(loaded.settings->NetworkASettings()->Keys().BannerAdId, "");
     EXPECT_EQ(loaded.settings->NetworkASettings()->NativePoolSize(), 2);
     EXPECT_EQ(loaded.settings->NetworkASettings()->NativeDisablerLayer(), 8);
@@ -87,7 +87,7 @@ TEST_F(GeneralAdSettingsTest, BrokenSettingsAreRefusedWithAnErrorNamingFileAndFi
          "Ads/Nowhere"},
         {"NotJson", "{ IsTestAds: yes", kNetworkA, "invalid JSON"},
         {"BadIdentifier", R"({"type": "GeneralAdSettings", )" + good + "}",
-         R"({"type": "NetworkAParameters", "Keys": {"InterstitialAdId": "ca-app-pub-12/3"}})", "Keys.InterstitialAdId"},
+         R"({"type": "NetworkAParameters", "Keys": {"InterstitialAdId": "neta-pub-12/3"}})", "Keys.InterstitialAdId"},
         {"BadPoolSize", R"({"type": "GeneralAdSettings", )" + good + "}",
          R"({"type": "NetworkAParameters", "NativePoolSize": -4})", "NativePoolSize"},
     };

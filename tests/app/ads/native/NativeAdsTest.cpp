@@ -70,7 +70,7 @@ std::shared_ptr<app::ads::GeneralAdSettings> Settings(int poolSize, std::string 
 // answering by hand.
 class NativeAdsTest : public apptest::AppFixture {
 protected:
-    void Create(int poolSize = 2, std::string nativeAdId = "ca-app-pub-0000000000000000/1000000005")
+    void Create(int poolSize = 2, std::string nativeAdId = "neta-pub-0000000000000000/1000000005")
     {
         Write("Prefabs/Slot.json", kSlot);
         sdk::network_b::NetworkBProfile offline = sdktest::InstantProfile();

@@ -46,9 +46,9 @@ protected:
 
     static app::ads::NetworkAKeys ProductionKeys()
     {
-        return {"ca-app-pub-1111111111111111/1000000001", "ca-app-pub-1111111111111111/1000000002",
-                "ca-app-pub-1111111111111111/1000000003", "ca-app-pub-1111111111111111/1000000004",
-                "ca-app-pub-1111111111111111/1000000005"};
+        return {"neta-pub-1111111111111111/1000000001", "neta-pub-1111111111111111/1000000002",
+                "neta-pub-1111111111111111/1000000003", "neta-pub-1111111111111111/1000000004",
+                "neta-pub-1111111111111111/1000000005"};
     }
 
     void MakeController(bool isTest = false, app::ads::NetworkAKeys keys = ProductionKeys())
