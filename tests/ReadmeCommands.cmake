@@ -8,7 +8,9 @@
 #   -DREADME=... -DSOURCE_DIR=... -DPROGRAM=... -DHOME_DIR=...
 # A bare `scripts/run` anywhere in the README (the set-up's "build and run
 # the app") runs too, as a newcomer without a display gets it: the main
-# scene's tour, headless.
+# scene's tour, headless. So does every `scripts/run ARGS` of the later
+# sections, which must succeed but need not save a picture (a command that
+# uses a shell variable belongs to a block that a test of its own runs).
 file(STRINGS ${README} lines)
 set(commands "")
 set(isFirstSection TRUE)
@@ -16,8 +18,12 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^## ")
     set(isFirstSection FALSE)
   endif()
-  if(isFirstSection AND line MATCHES "^    scripts/run( [^#]*)$")
-    list(APPEND commands "${CMAKE_MATCH_1}")
+  if(line MATCHES "^    scripts/run( [^#$]*)$")
+    if(isFirstSection)
+      list(APPEND commands "${CMAKE_MATCH_1}")
+    else()
+      list(APPEND commands "LATER${CMAKE_MATCH_1}")
+    endif()
   elseif(line MATCHES "^    scripts/run *(#.*)?$")
     list(APPEND commands "BARE")
   endif()
@@ -30,14 +36,20 @@ endif()
 
 function(ListSourceTree out)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/content/* ${SOURCE_DIR}/docs/*)
-  set(${out} "${files}" PARENT_SCOPE)
+  # And what the checkout's top holds, so that a folder made beside them shows.
+  file(GLOB top LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
+  set(${out} "${files};${top}" PARENT_SCOPE)
 endfunction()
 
 file(REMOVE_RECURSE ${HOME_DIR})
 ListSourceTree(before)
 foreach(arguments IN LISTS commands)
+  set(wantsPicture TRUE)
   if(arguments STREQUAL "BARE")
     set(arguments "")
+  elseif(arguments MATCHES "^LATER(.*)$")
+    set(arguments "${CMAKE_MATCH_1}")
+    set(wantsPicture FALSE)
   endif()
   separate_arguments(arguments UNIX_COMMAND "${arguments}")
   execute_process(
@@ -52,11 +64,11 @@ foreach(arguments IN LISTS commands)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "exit status ${status}: addonshelf ${arguments}")
   endif()
-  if(NOT output MATCHES "saved screenshot ${HOME_DIR}/data/addonshelf/screenshots/[^\n]+\\.png")
+  if(wantsPicture AND NOT output MATCHES "saved screenshot ${HOME_DIR}/data/addonshelf/screenshots/[^\n]+\\.png")
     message(FATAL_ERROR "no picture saved under ${HOME_DIR}/data/addonshelf/screenshots")
   endif()
 endforeach()
 ListSourceTree(after)
 if(NOT before STREQUAL after)
-  message(FATAL_ERROR "the commands changed the checkout's content or docs folder")
+  message(FATAL_ERROR "the commands changed the checkout (its top, content or docs folder)")
 endif()
