@@ -122,10 +122,15 @@ ScriptCommand RecordCheck(std::string name, const std::string& usage, bool wants
         std::move(name), usage,
         [usage, wantsIt, recorded, matches, what](const Args& args, std::string& error) -> std::optional<ScriptAction> {
             engine::ScriptArgReader words(args, error);
-            std::optional<std::string> wanted;
-            if (!words.Count(wantsIt ? 1 : 0, 1, fmt::format("usage: {}", usage)) ||
-                (!words.IsEmpty() && !(wanted = words.Text(0)))) {
+            if (!words.Count(wantsIt ? 1 : 0, 1, fmt::format("usage: {}", usage))) {
                 return std::nullopt;
+            }
+            std::optional<std::string> wanted;
+            if (!words.IsEmpty()) {
+                wanted = words.Text(0);
+                if (!wanted) {
+                    return std::nullopt;
+                }
             }
             return [wanted, wantsIt, recorded, matches, what](ScriptContext&) {
                 std::string unavailable;

@@ -149,6 +149,7 @@ ModsFilter::~ModsFilter() = default;
 std::vector<std::string> ModsFilter::Versions() const
 {
     std::vector<std::string> versions;
+    versions.reserve(_records.versionNames.Size());
     for (std::size_t i = 0; i < _records.versionNames.Size(); ++i) {
         versions.emplace_back(_records.versionNames.At(i));
     }

@@ -95,21 +95,31 @@ std::filesystem::path RefusingFolder(const std::filesystem::path& path)
     return FolderToSave::FolderPath();
 }
 
+struct FailureCause {
+    std::filesystem::path named;
+    std::error_code code;
+};
+
+// The path and the system error a failure carries; both empty for any other
+// failure.
+FailureCause CauseOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::filesystem::filesystem_error& error) {
+        return {error.path1(), error.code()};
+    } catch (const std::system_error& error) {
+        return {{}, error.code()};
+    } catch (...) {
+        return {};
+    }
+}
+
 // One line for the user's log, the folder and why, without the standard
 // library's wording around them. Only a system error is denied access.
 void LogNoAccess(const std::exception_ptr& failure)
 {
-    std::filesystem::path named;
-    std::error_code code;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::filesystem::filesystem_error& error) {
-        named = error.path1();
-        code = error.code();
-    } catch (const std::system_error& error) {
-        code = error.code();
-    } catch (...) {
-    }
+    const auto [named, code] = CauseOf(failure);
     engine::Log::ErrorFormat("Cannot write into the folder {}: {}", RefusingFolder(named).string(), code.message());
 }
 

@@ -167,34 +167,37 @@ Parsed<nlohmann::json> ParseBoundedJson(std::string_view text, std::string_view 
 
 std::optional<std::int64_t> ParseUtcTime(std::string_view text)
 {
+    // Every 0 of the pattern stands for one digit; the rest must be as written.
+    constexpr std::string_view kDate = "0000-00-00";
+    constexpr std::string_view kDateTime = "0000-00-00T00:00:00Z";
+    if (text.size() != kDate.size() && text.size() != kDateTime.size()) {
+        return std::nullopt;
+    }
+    const bool hasTime = text.size() == kDateTime.size();
+    const std::string_view pattern = hasTime ? kDateTime : kDate;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool isDigit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '0' ? !isDigit : text[i] != pattern[i]) {
+            return std::nullopt;
+        }
+    }
+    const auto number = [&](std::size_t at, std::size_t width) {
+        int value = 0;
+        for (const char digit : text.substr(at, width)) {
+            value = value * 10 + (digit - '0');
+        }
+        return value;
+    };
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    const int hour = hasTime ? number(11, 2) : 0;
+    const int minute = hasTime ? number(14, 2) : 0;
+    const int second = hasTime ? number(17, 2) : 0;
+    if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) {
+        return std::nullopt;
+    }
     std::tm parts{};
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    char tail = 0;
-    const std::string copy(text);
-    int matched = 0;
-    if (copy.size() == 10) {
-        matched = std::sscanf(copy.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail);
-        if (matched != 3) {
-            return std::nullopt;
-        }
-    } else if (copy.size() == 20) {
-        matched =
-            std::sscanf(copy.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second, &tail);
-        if (matched != 7 || tail != 'Z') {
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (year < 1970 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 ||
-        second > 60 || hour < 0 || minute < 0 || second < 0) {
-        return std::nullopt;
-    }
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;

@@ -67,7 +67,7 @@ std::optional<std::string> Store(const fs::path& out, const std::string& folder,
                                  const std::string& extension, std::string& error)
 {
     const std::string sha = engine::Sha256::OfBytes(bytes);
-    const std::string relative = folder + "/" + sha + extension;
+    std::string relative = folder + "/" + sha + extension;
     std::error_code ec;
     if (fs::exists(out / relative, ec)) {
         return relative;  // the same bytes, already there

@@ -117,7 +117,7 @@ AudioBackend& Audio::Start(AudioOutput output)
             if (opening->isAbandoned) {
                 // The app has moved on (or is ending): the device stays
                 // open until the process ends.
-                (void)device.release();
+                (void)device.release();  // NOLINT(bugprone-unused-return-value)
                 return;
             }
             opening->device = std::move(device);

@@ -43,7 +43,7 @@ Component::~Component()
     if (_destroySource && !_destroySource->IsCancellationRequested()) {
         try {
             _destroySource->Cancel();
-        } catch (...) {
+        } catch (...) {  // NOLINT(bugprone-empty-catch)
             // Nothing may escape a destructor; the callbacks log their own.
         }
     }

@@ -45,7 +45,8 @@ const EnumInfo& EnumInfoOf(std::string_view typeName = {})
     static const EnumInfo info = [&] {
         EnumInfo result;
         result.typeName = typeName.empty() ? detail::TypeNameForRef(typeid(E)) : typeName;
-        for (const auto& [value, name] : EnumEntries(E{})) {
+        // E{} only picks the overload; it need not be one of the values.
+        for (const auto& [value, name] : EnumEntries(E{})) {  // NOLINT(bugprone-invalid-enum-default-initialization)
             result.entries.emplace_back(static_cast<std::int64_t>(value), std::string_view(name));
         }
         return result;

@@ -53,7 +53,9 @@ public:
     void Unsubscribe(SubscriptionId id) { _core->Remove(id); }
     void Clear() { _core->Reset(); }
 
-    void Invoke(Args... args) const
+    // The arguments are copied once on purpose: a handler may change or
+    // destroy what the caller passed, and the later handlers still get it.
+    void Invoke(Args... args) const  // NOLINT(performance-unnecessary-value-param)
     {
         const auto list = _core->Snapshot();
         if (!list) {

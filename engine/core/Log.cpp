@@ -127,7 +127,8 @@ void Log::ClearSinks()
 
 void StderrLogSink::Write(const LogLine& line)
 {
-    std::fprintf(stderr, "[%s] %s\n", ToString(line.level).data(), line.message.c_str());
+    const std::string_view level = ToString(line.level);
+    std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(level.size()), level.data(), line.message.c_str());
 }
 
 RotatingFileLogSink::RotatingFileLogSink(std::filesystem::path path, std::uintmax_t maxBytes, Clock clock)

@@ -35,6 +35,10 @@ protected:
     void Awake() override { AwakeSingleton(); }
 
 private:
+    // Only T derives from Singleton<T>.
+    Singleton() = default;
+    friend T;
+
     static inline Ref<T> _instance;
 };
 

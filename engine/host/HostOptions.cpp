@@ -20,8 +20,9 @@ namespace {
 template <class T>
 bool ParseNumber(std::string_view text, T& value)
 {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
     return ec == std::errc{} && ptr == end;
 }
 

@@ -14,8 +14,8 @@ namespace engine {
 std::optional<std::filesystem::path> ScreenshotKey::Press(const std::filesystem::path& folder,
                                                           std::chrono::system_clock::time_point now, const Save& save)
 {
-    const std::filesystem::path file = folder / fmt::format("screenshot-{:%Y%m%d-%H%M%S}.png",
-                                                            fmt::localtime(std::chrono::system_clock::to_time_t(now)));
+    std::filesystem::path file = folder / fmt::format("screenshot-{:%Y%m%d-%H%M%S}.png",
+                                                      fmt::localtime(std::chrono::system_clock::to_time_t(now)));
     std::string error;
     std::error_code made;
     std::filesystem::create_directories(folder, made);

@@ -531,6 +531,7 @@ const ScriptCommand* ScriptCommandTable::Find(std::string_view name) const
 std::vector<std::string> ScriptCommandTable::Names() const
 {
     std::vector<std::string> names;
+    names.reserve(_commands.size());
     for (const auto& [name, command] : _commands) {
         names.push_back(name);
     }

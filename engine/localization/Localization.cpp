@@ -159,12 +159,14 @@ bool Localization::LoadLocaleList()
         return false;
     }
     const auto defaultCode = document.find("default");
-    if (defaultCode == document.end() || !defaultCode->is_string() ||
-        !Available(defaultCode->get_ref<const std::string&>())) {
+    const auto listed = defaultCode != document.end() && defaultCode->is_string()
+                            ? Available(defaultCode->get_ref<const std::string&>())
+                            : std::nullopt;
+    if (listed) {
+        _defaultLocale = *listed;
+    } else {
         Log::ErrorFormat("{}: 'default' must name a listed locale; using '{}'", label, _locales.front().Code());
         _defaultLocale = _locales.front();
-    } else {
-        _defaultLocale = *Available(defaultCode->get_ref<const std::string&>());
     }
     LoadTables(NameList(document, "stringTables", label, false), _strings);
     LoadTables(NameList(document, "assetTables", label, false), _assets);
@@ -427,8 +429,6 @@ std::vector<std::string> Localization::DesktopLanguages()
     return codes;
 }
 
-// The texts move out of byLocale, which clang-tidy 14 does not see through the structured binding.
-// NOLINTNEXTLINE(performance-unnecessary-value-param)
 Localization::TableTexts Localization::ReplaceStringTable(std::string table, TableTexts byLocale)
 {
     auto& replaced = _replacedStrings[table];

@@ -208,6 +208,7 @@ void Physics::Step()
     // the table (disabling or destroying colliders), so each change is
     // checked against the table as it is at that moment.
     std::vector<std::pair<Ref<BoxCollider>, Ref<BoxCollider>>> previous;
+    previous.reserve(world.contacts.size());
     for (const Contact& contact : world.contacts) {
         previous.emplace_back(contact.a, contact.b);
     }

@@ -40,8 +40,7 @@ struct DrawOrderKey {
     int objectIndex = 0;  // hierarchy index of the graphic's object
     int componentIndex = 0;
 
-    // clang-tidy 14 takes the defaulted comparison's own 0 for a null pointer.
-    auto operator<=>(const DrawOrderKey&) const = default;  // NOLINT(modernize-use-nullptr)
+    auto operator<=>(const DrawOrderKey&) const = default;
 };
 
 struct DrawItem {

@@ -28,7 +28,7 @@ constexpr int kRingSortingOrder = 32000;
 // Canvas units: the ring's line, and its gap to the control.
 constexpr float kRingThickness = 8.0f;
 constexpr float kRingGap = 6.0f;
-const Color kRingColor{1.0f, 0.82f, 0.29f, 1.0f};
+constexpr Color kRingColor{1.0f, 0.82f, 0.29f, 1.0f};
 
 Rect ScreenRectOf(const GameObject& object)
 {

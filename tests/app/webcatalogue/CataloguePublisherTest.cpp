@@ -92,4 +92,39 @@ TEST(CatalogueFormatTest, TheEntryFileRefusesWhatWouldLeadOutsideOrPastItsBounds
     }
 }
 
+TEST(CatalogueFormatTest, AUtcTimeReadsOnlyWithEveryDigitAndSeparatorInPlace)
+{
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> seconds;
+    };
+    const Case cases[] = {
+        {"2030-01-01", 1893456000},
+        {"2030-01-01T00:00:00Z", 1893456000},
+        {"2030-01-01T01:02:03Z", 1893456000 + 3723},
+        {"1970-01-01T00:00:00Z", 0},
+        // Out of range.
+        {"1969-12-31T23:59:59Z", std::nullopt},
+        {"2030-13-01", std::nullopt},
+        {"2030-01-00", std::nullopt},
+        {"2030-01-01T24:00:00Z", std::nullopt},
+        {"2030-01-01T00:60:00Z", std::nullopt},
+        // A number where a digit belongs: a space, a sign, a short field.
+        {"2030- 1-01", std::nullopt},
+        {"2030-01-+1", std::nullopt},
+        {"2030-01-01T-0:00:00Z", std::nullopt},
+        {"2030-01-01T00:00:0ZZ", std::nullopt},
+        // Anything but the two forms.
+        {"2030-01-01T00:00:00z", std::nullopt},
+        {"2030-01-01 00:00:00Z", std::nullopt},
+        {"2030-01-01T00:00:00", std::nullopt},
+        {"2030/01/01", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.text);
+        EXPECT_EQ(wc::ParseUtcTime(item.text), item.seconds);
+    }
+}
+
 }  // namespace
