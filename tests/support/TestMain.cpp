@@ -29,7 +29,7 @@ public:
         if (g_threadStarted) {
             std::fprintf(stderr,
                          "%s.%s started a thread but is not labelled `threads`: add its suite to "
-                         "tests/ThreadedTests.cmake, so that TSan runs it\n",
+                         "tests/ThreadedSuites.cmake, so that TSan runs it\n",
                          test.test_suite_name(), test.name());
             _failed = true;
         }
