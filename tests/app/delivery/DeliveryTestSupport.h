@@ -3,7 +3,9 @@
 // folder, and the log captured.
 #pragma once
 
+#include "app/delivery/LoadStatus.h"
 #include "engine/async/Task.h"
+#include "engine/core/Enum.h"
 #include "engine/platform/Paths.h"
 #include "support/EngineFixture.h"
 #include "support/FileHelpers.h"
@@ -15,6 +17,26 @@
 #include <thread>
 
 namespace apptest {
+
+// The thread sanitizer cannot follow a child that starts threads after the
+// fork of a process with threads; the cases that fork are skipped under it.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kIsThreadSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kIsThreadSanitized = true;
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+#else
+constexpr bool kIsThreadSanitized = false;
+#endif
+
+// A status by its name, so that a failed comparison reads as names.
+inline std::string StatusName(app::LoadStatus status)
+{
+    return std::string(engine::EnumName(status));
+}
 
 class DeliveryFixture : public enginetest::EngineFixture {
 protected:
