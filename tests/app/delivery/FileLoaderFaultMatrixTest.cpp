@@ -10,6 +10,7 @@
 #include "app/delivery/WebRequestRawLoader.h"
 #include "engine/core/Enum.h"
 #include "support/LocalHttpServer.h"
+#include "support/Sanitizers.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -40,17 +41,7 @@ constexpr uid_t kNobody = 65534;
 
 // The thread sanitizer cannot follow a child that starts threads after the
 // fork of a process with threads; the rows that fork are skipped under it.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kIsThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kIsThreadSanitized = true;
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
+using enginetest::kIsThreadSanitized;
 
 bool IsRoot()
 {

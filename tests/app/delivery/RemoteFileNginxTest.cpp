@@ -11,6 +11,7 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "support/NginxServer.h"
+#include "support/Sanitizers.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +39,7 @@ using enginetest::PatternBytes;
 using enginetest::ReadFile;
 using enginetest::WriteFile;
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kIsThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kIsThreadSanitized = true;
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
+using enginetest::kIsThreadSanitized;
 
 constexpr const char* kKey = "mods/castle.shelfmod";
 
