@@ -1,13 +1,13 @@
 #include "app/ads/BannerAdWaterfall.h"
 
 #include "engine/async/MainThreadExecutor.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/MainThread.h"
-#include "engine/runtime/Runtime.h"
 
 namespace app::ads {
 
 BannerAdWaterfall::BannerAdWaterfall()
-    : _link(std::make_shared<Link>(Link{this})), _executor(engine::Runtime::Current().GetExecutor().Poster())
+    : _link(std::make_shared<Link>(Link{this})), _executor(engine::CoreContext::ActiveExecutor().Poster())
 {
 }
 

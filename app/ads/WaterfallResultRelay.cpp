@@ -1,8 +1,8 @@
 #include "app/ads/WaterfallResultRelay.h"
 
 #include "engine/async/MainThreadExecutor.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/MainThread.h"
-#include "engine/runtime/Runtime.h"
 
 #include <utility>
 
@@ -14,7 +14,7 @@ AdsResultAction OnMainThread(AdsResultAction action)
         return {};
     }
     ENGINE_ASSERT_MAIN_THREAD();
-    engine::MainThreadPoster executor = engine::Runtime::Current().GetExecutor().Poster();
+    engine::MainThreadPoster executor = engine::CoreContext::ActiveExecutor().Poster();
     return [action = std::move(action), executor](AdsResult result) {
         if (engine::MainThread::IsMainThread()) {
             action(result);

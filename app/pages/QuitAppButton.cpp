@@ -1,14 +1,15 @@
 #include "app/pages/QuitAppButton.h"
 
+#include "engine/core/CoreContext.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/runtime/Runtime.h"
 
 namespace app {
 
 void QuitAppButton::OnClick()
 {
     engine::Log::Info("Quit requested");
-    engine::Runtime::Current().RequestQuit();
+    engine::CoreContext::ActiveLoop().RequestQuit();
 }
 
 }  // namespace app

@@ -49,6 +49,21 @@ TweenManager& CoreContext::ActiveTweens()
     return *ActiveBinding().tweens;
 }
 
+MainThreadExecutor& CoreContext::ActiveExecutor()
+{
+    return *ActiveBinding().executor;
+}
+
+OverlayArbiter& CoreContext::ActiveOverlays()
+{
+    return *ActiveBinding().overlays;
+}
+
+FrameLoop& CoreContext::ActiveLoop()
+{
+    return *ActiveBinding().loop;
+}
+
 void CoreContext::Install(const Binding* binding)
 {
     g_bindings.Push(binding);

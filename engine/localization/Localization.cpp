@@ -1,10 +1,10 @@
 #include "engine/localization/Localization.h"
 
 #include "engine/async/Awaitables.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/JsonFile.h"
-#include "engine/runtime/Runtime.h"
 
 #include <fmt/format.h>
 
@@ -88,7 +88,7 @@ void Localization::Initialize()
         return;
     }
     _isStarted = true;
-    if (!Runtime::HasCurrent()) {
+    if (!CoreContext::HasActive()) {
         LoadNow();
         return;
     }

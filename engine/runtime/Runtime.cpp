@@ -52,7 +52,7 @@ Runtime::Runtime(RuntimeOptions options) : _time(options.clock, options.step), _
     MainThread::Bind();
     g_runtimes.Push(this);
     _scene = std::make_unique<Scene>();
-    _context = CoreContext::Binding{_scene.get(), &_time, &_scheduler, &_input, &_tweens};
+    _context = CoreContext::Binding{_scene.get(), &_time, &_scheduler, &_input, &_tweens, &_executor, &_overlays, this};
     CoreContext::Install(&_context);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/async/MainThreadExecutor.h"
 #include "engine/async/Scheduler.h"
 #include "engine/core/CoreContext.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -22,24 +23,15 @@
 
 namespace engine {
 
-// Points of the frame at which later layers (layout, physics, rendering)
-// plug in their own per-frame work.
-enum class FramePhase {
-    AfterInput,       // after the input snapshot, before focus notifications
-    AfterUpdate,      // after the Update pass and its continuations, before tweens
-    AfterLateUpdate,  // after LateUpdate and its continuations, before destruction
-    EndOfFrame,       // after deferred destruction: layout and rendering
-};
-
 struct RuntimeOptions {
     ClockMode clock = ClockMode::Simulated;
     double step = 1.0 / 60.0;
 };
 
-class Runtime {
+class Runtime final : public FrameLoop {
 public:
     explicit Runtime(RuntimeOptions options = {});
-    ~Runtime();
+    ~Runtime() override;
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -64,15 +56,9 @@ public:
     // Runs frames until `done` holds or `maxFrames` have run; returns done().
     bool RunUntil(const std::function<bool()>& done, int maxFrames = 100000);
 
-    // The application gained or lost focus; components hear of it at the
-    // focus step of the next frame.
-    void QueueFocusChange(bool hasFocus);
-
-    using System = std::function<void()>;
-    void AddSystem(FramePhase phase, System system);
-
-    // Asks the host to end the program after the current frame.
-    void RequestQuit() { _isQuitRequested = true; }
+    void QueueFocusChange(bool hasFocus) override;
+    void AddSystem(FramePhase phase, System system) override;
+    void RequestQuit() override { _isQuitRequested = true; }
     bool IsQuitRequested() const { return _isQuitRequested; }
 
     // Replaces the scene's content: every root not kept across scenes is

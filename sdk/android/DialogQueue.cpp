@@ -1,5 +1,6 @@
 #include "sdk/android/DialogQueue.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -58,7 +59,7 @@ engine::GameObject& Overlay()
 
 engine::OverlayArbiter& Overlays()
 {
-    return engine::Runtime::Current().GetOverlays();
+    return engine::CoreContext::ActiveOverlays();
 }
 
 void Present(engine::OverlayArbiter::Ticket ticket);

@@ -1,8 +1,12 @@
 #include "sdk/network_a/AdNetwork.h"
 
+#include "engine/async/MainThreadExecutor.h"
+#include "engine/core/CoreContext.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/runtime/OverlayArbiter.h"
 #include "sdk/network_a/BannerStrip.h"
 #include "sdk/network_a/ConsentService.h"
 #include "sdk/network_a/FullScreenAd.h"
@@ -35,7 +39,7 @@ constexpr std::array<Advertiser, 6> kAdvertisers{{
 
 engine::OverlayArbiter& Overlays()
 {
-    return engine::Runtime::Current().GetOverlays();
+    return engine::CoreContext::ActiveOverlays();
 }
 
 bool HasIdentifierShape(const std::string& unitId)
@@ -87,13 +91,15 @@ std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
 {
     ENGINE_ASSERT_MAIN_THREAD();
     Stop();
-    engine::Runtime& runtime = engine::Runtime::Current();
+    engine::FrameLoop& loop = engine::CoreContext::ActiveLoop();
+    engine::MainThreadExecutor& executor = engine::CoreContext::ActiveExecutor();
+    engine::TimeState& time = *engine::CoreContext::ActiveTime();
     if (!config.dispatcher) {
         config.dispatcher = std::make_unique<ThreadDispatcher>();
     }
     std::shared_ptr<AdNetwork> network(new AdNetwork(std::move(config)));
-    network->_poster = runtime.GetExecutor().Poster();
-    network->_now = runtime.GetTime().RealtimeSinceStartup();
+    network->_poster = executor.Poster();
+    network->_now = time.RealtimeSinceStartup();
     if (network->_view) {
         std::weak_ptr<AdNetwork> weak = network;
         network->_view->SetActions({
@@ -111,9 +117,9 @@ std::shared_ptr<AdNetwork> AdNetwork::Start(AdNetworkConfig config)
         });
     }
     std::weak_ptr<AdNetwork> weak = network;
-    runtime.AddSystem(engine::FramePhase::AfterInput, [weak, &runtime] {
+    loop.AddSystem(engine::FramePhase::AfterInput, [weak, &time] {
         if (auto n = weak.lock()) {
-            n->OnFrame(runtime.GetTime().RealtimeSinceStartup());
+            n->OnFrame(time.RealtimeSinceStartup());
         }
     });
     {
@@ -342,7 +348,7 @@ void AdNetwork::PresentAd(std::uint64_t turn)
     _shownAt = Now();
     _isRewardGiven = false;
     // As on a phone, the ad's activity takes the focus from the app.
-    engine::Runtime::Current().QueueFocusChange(false);
+    engine::CoreContext::ActiveLoop().QueueFocusChange(false);
     UpdatePresentation();
 }
 
@@ -360,7 +366,7 @@ std::uint64_t AdNetwork::RequestTurn(std::string kind, void (AdNetwork::*present
 
 void AdNetwork::ReleaseTurn(std::uint64_t& turn)
 {
-    if (turn != 0 && engine::Runtime::HasCurrent()) {
+    if (turn != 0 && engine::CoreContext::HasActive()) {
         Overlays().Release(std::exchange(turn, 0));
     }
     turn = 0;
@@ -388,7 +394,7 @@ bool AdNetwork::CloseShowingAd(std::string& reason)
         _view->HideFullScreen();
     }
     ReleaseTurn(_adTurn);
-    engine::Runtime::Current().QueueFocusChange(true);
+    engine::CoreContext::ActiveLoop().QueueFocusChange(true);
     Dispatch(0.0, [ad] { ad->RaiseDismissed(); });
     return true;
 }
@@ -438,7 +444,7 @@ void AdNetwork::PresentConsentForm(std::uint64_t turn)
         return;
     }
     _isConsentFormOnScreen = true;
-    engine::Runtime::Current().QueueFocusChange(false);
+    engine::CoreContext::ActiveLoop().QueueFocusChange(false);
     if (_view) {
         _view->ShowConsentForm();
     }
@@ -457,7 +463,7 @@ bool AdNetwork::AnswerConsentForm(bool isAgreed)
         _view->HideConsentForm();
     }
     ReleaseTurn(_formTurn);
-    engine::Runtime::Current().QueueFocusChange(true);
+    engine::CoreContext::ActiveLoop().QueueFocusChange(true);
     answer(isAgreed);
     return true;
 }

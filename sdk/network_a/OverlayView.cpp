@@ -1,9 +1,9 @@
 #include "sdk/network_a/OverlayView.h"
 
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/localization/AccessibleName.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -113,7 +113,7 @@ OverlayView::OverlayView()
 OverlayView::~OverlayView()
 {
     // The scene may have gone with its runtime already.
-    if (!engine::Runtime::HasCurrent()) {
+    if (!engine::CoreContext::HasActive()) {
         return;
     }
     if (GameObject* root = Root()) {

@@ -5,10 +5,11 @@
 #include "engine/async/Task.h"
 #include "engine/core/Assert.h"
 #include "engine/core/CancellationToken.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/MainThread.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/runtime/OverlayArbiter.h"
 #include "sdk/network_b/NetworkBOverlay.h"
 
 #include <fmt/format.h>
@@ -81,7 +82,7 @@ public:
         : profile(std::move(source)),
           _side(std::make_shared<NetworkSide>(this->profile)),
           _dispatcher(dispatcher),
-          _executor(engine::Runtime::Current().GetExecutor().Poster())
+          _executor(engine::CoreContext::ActiveExecutor().Poster())
     {
     }
 
@@ -110,8 +111,8 @@ public:
 
     void ReleaseTurn()
     {
-        if (turn != 0 && engine::Runtime::HasCurrent()) {
-            engine::Runtime::Current().GetOverlays().Release(turn);
+        if (turn != 0 && engine::CoreContext::HasActive()) {
+            engine::CoreContext::ActiveOverlays().Release(turn);
         }
         turn = 0;
     }
@@ -525,7 +526,7 @@ void NetworkB::Show(const std::string& placementId, const std::weak_ptr<IShowLis
     auto play = [weak, placementId, listener, settings = *settings](std::uint64_t granted) {
         const auto playing = weak.lock();
         if (!playing) {
-            engine::Runtime::Current().GetOverlays().Release(granted);
+            engine::CoreContext::ActiveOverlays().Release(granted);
             return;
         }
         playing->turn = granted;
@@ -548,7 +549,7 @@ void NetworkB::Show(const std::string& placementId, const std::weak_ptr<IShowLis
                          }
                      });
     };
-    const std::uint64_t turn = engine::Runtime::Current().GetOverlays().Request("ad", std::move(play));
+    const std::uint64_t turn = engine::CoreContext::ActiveOverlays().Request("ad", std::move(play));
     if (core.turn == 0 && core.isShowPending) {
         core.turn = turn;
     }

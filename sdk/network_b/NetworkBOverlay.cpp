@@ -4,7 +4,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/localization/AccessibleName.h"
-#include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"

@@ -2,9 +2,10 @@
 
 #include "app/ads/AdPrivacy.h"
 #include "app/ads/native/NativeComponentsContainer.h"
+#include "engine/async/MainThreadExecutor.h"
+#include "engine/core/CoreContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
-#include "engine/runtime/Runtime.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ using sdk::network_a::NativeAd;
 NativeAdController::NativeAdController(Source source)
     : _source(std::move(source)),
       _link(std::make_shared<Link>(Link{this})),
-      _poster(engine::Runtime::Current().GetExecutor().Poster())
+      _poster(engine::CoreContext::ActiveExecutor().Poster())
 {
 }
 
