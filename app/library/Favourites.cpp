@@ -15,7 +15,7 @@ Favourites::Favourites(std::filesystem::path file) : _file(std::move(file))
 }
 
 namespace {
-std::unique_ptr<Favourites>& CurrentStore()
+std::unique_ptr<Favourites>& CurrentFavourites()
 {
     static std::unique_ptr<Favourites> current;
     return current;
@@ -24,12 +24,12 @@ std::unique_ptr<Favourites>& CurrentStore()
 
 void Favourites::ForgetCurrent()
 {
-    CurrentStore().reset();
+    CurrentFavourites().reset();
 }
 
 Favourites& Favourites::Current()
 {
-    std::unique_ptr<Favourites>& current = CurrentStore();
+    std::unique_ptr<Favourites>& current = CurrentFavourites();
     const std::filesystem::path folder = engine::Paths::PersistentDataPath();
     const std::filesystem::path file = folder.empty() ? std::filesystem::path() : folder / kFileName;
     if (current == nullptr || current->File().Path() != file) {

@@ -121,7 +121,7 @@ InstalledMods::InstalledMods(fs::path file, fs::path saveFolder)
 }
 
 namespace {
-std::unique_ptr<InstalledMods>& CurrentStore()
+std::unique_ptr<InstalledMods>& CurrentInstalledMods()
 {
     static std::unique_ptr<InstalledMods> current;
     return current;
@@ -130,12 +130,12 @@ std::unique_ptr<InstalledMods>& CurrentStore()
 
 void InstalledMods::ForgetCurrent()
 {
-    CurrentStore().reset();
+    CurrentInstalledMods().reset();
 }
 
 InstalledMods& InstalledMods::Current()
 {
-    std::unique_ptr<InstalledMods>& current = CurrentStore();
+    std::unique_ptr<InstalledMods>& current = CurrentInstalledMods();
     const fs::path folder = engine::Paths::PersistentDataPath();
     const fs::path file = folder.empty() ? fs::path() : folder / kFileName;
     if (current == nullptr || current->File().Path() != file) {

@@ -88,7 +88,7 @@ ScriptCommand ExpectFocusName()
             }};
 }
 
-ScriptCommand Dump()
+ScriptCommand A11yDump()
 {
     return {"a11y-dump", "a11y-dump FILE", [](const Args& args, std::string& error) -> std::optional<ScriptAction> {
                 auto file = ScriptOutputFile(args, error);
@@ -198,7 +198,7 @@ ScriptCommand ExpectA11y()
 
 void RegisterFocusScriptCommands(ScriptCommandTable& table)
 {
-    for (ScriptCommand command : {ExpectFocus(), ExpectFocusName(), Dump(), ExpectA11y()}) {
+    for (ScriptCommand command : {ExpectFocus(), ExpectFocusName(), A11yDump(), ExpectA11y()}) {
         table.Register(std::move(command));
     }
 }

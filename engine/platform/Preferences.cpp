@@ -16,10 +16,10 @@
 namespace engine {
 namespace {
 
-constexpr const char* kFileName = "preferences.json";
+constexpr const char* kPreferencesFileName = "preferences.json";
 // Bigger or deeper files are not ours; they are not read into memory. What
 // is written is held to the same bounds.
-constexpr JsonLimits kLimits{16, 1024 * 1024};
+constexpr JsonLimits kPreferencesLimits{16, 1024 * 1024};
 
 struct Store {
     std::optional<std::filesystem::path> loadedFrom;
@@ -36,7 +36,7 @@ Store& TheStore()
 // letters or digits); a kill in the middle left those beside the file.
 bool IsOldTemporaryName(const std::string& name)
 {
-    const std::string prefix = std::string(kFileName) + ".";
+    const std::string prefix = std::string(kPreferencesFileName) + ".";
     if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) {
         return false;
     }
@@ -74,7 +74,7 @@ void LoadFrom(Store& store, const std::filesystem::path& file)
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         return;
     }
-    JsonFileResult read = ReadJsonFile(file, file.string(), kLimits);
+    JsonFileResult read = ReadJsonFile(file, file.string(), kPreferencesLimits);
     if (!read.value) {
         Log::ErrorFormat("{}; the preferences start empty and the file will be replaced", read.error);
         return;
@@ -87,7 +87,7 @@ void LoadFrom(Store& store, const std::filesystem::path& file)
     store.values = std::move(*read.value);
 }
 
-Store& Loaded()
+Store& LoadedPreferences()
 {
     Store& store = TheStore();
     const auto file = Preferences::FilePath();
@@ -105,7 +105,7 @@ void Save(const Store& store)
         return;
     }
     std::string why;
-    const std::optional<std::string> text = DumpWithinJsonLimits(store.values, kLimits, why);
+    const std::optional<std::string> text = DumpWithinJsonLimits(store.values, kPreferencesLimits, why);
     if (!text) {
         Log::ErrorFormat("{}: preferences are not saved: the file would be {}, which the next start refuses",
                          file.string(), why);
@@ -119,14 +119,14 @@ void Save(const Store& store)
 template <class T>
 void Set(std::string_view key, T value)
 {
-    Store& store = Loaded();
+    Store& store = LoadedPreferences();
     store.values[std::string(key)] = std::move(value);
     Save(store);
 }
 
 const nlohmann::json* Find(std::string_view key)
 {
-    const Store& store = Loaded();
+    const Store& store = LoadedPreferences();
     const auto found = store.values.find(std::string(key));
     return found != store.values.end() ? &*found : nullptr;
 }
@@ -135,7 +135,7 @@ const nlohmann::json* Find(std::string_view key)
 
 std::filesystem::path Preferences::FilePath()
 {
-    return Paths::PersistentDataPath() / kFileName;
+    return Paths::PersistentDataPath() / kPreferencesFileName;
 }
 
 void Preferences::SetInt(std::string_view key, std::int32_t value)
@@ -186,7 +186,7 @@ bool Preferences::HasKey(std::string_view key)
 
 void Preferences::DeleteKey(std::string_view key)
 {
-    Store& store = Loaded();
+    Store& store = LoadedPreferences();
     if (store.values.erase(std::string(key)) > 0) {
         Save(store);
     }
@@ -194,7 +194,7 @@ void Preferences::DeleteKey(std::string_view key)
 
 void Preferences::DeleteAll()
 {
-    Store& store = Loaded();
+    Store& store = LoadedPreferences();
     store.values = nlohmann::json::object();
     Save(store);
 }

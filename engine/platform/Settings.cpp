@@ -14,23 +14,23 @@
 namespace engine {
 namespace {
 
-constexpr const char* kFileName = "settings.json";
-constexpr JsonLimits kLimits{16, 256 * 1024};
+constexpr const char* kSettingsFileName = "settings.json";
+constexpr JsonLimits kSettingsLimits{16, 256 * 1024};
 
-struct State {
+struct SettingsState {
     std::optional<std::filesystem::path> loadedFrom;
     nlohmann::json file = nlohmann::json::object();
     bool isDamaged = false;
     std::map<std::string, nlohmann::json, std::less<>> overrides;
 };
 
-State& TheState()
+SettingsState& TheSettings()
 {
-    static State state;
+    static SettingsState state;
     return state;
 }
 
-void Load(State& state, const std::filesystem::path& path)
+void Load(SettingsState& state, const std::filesystem::path& path)
 {
     state.loadedFrom = path;
     state.file = nlohmann::json::object();
@@ -39,7 +39,7 @@ void Load(State& state, const std::filesystem::path& path)
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         return;
     }
-    JsonFileResult read = ReadJsonFile(path, path.string(), kLimits);
+    JsonFileResult read = ReadJsonFile(path, path.string(), kSettingsLimits);
     if (!read.value) {
         Log::ErrorFormat("{}; using the default settings", read.error);
         state.isDamaged = true;
@@ -55,10 +55,10 @@ void Load(State& state, const std::filesystem::path& path)
 }
 
 // The file of the current data folder, read when it was not yet.
-State& Loaded()
+SettingsState& LoadedSettings()
 {
-    State& state = TheState();
-    const auto path = Paths::PersistentDataPath() / kFileName;
+    SettingsState& state = TheSettings();
+    const auto path = Paths::PersistentDataPath() / kSettingsFileName;
     if (!state.loadedFrom || *state.loadedFrom != path) {
         Load(state, path);
     }
@@ -68,12 +68,12 @@ State& Loaded()
 // The value for `key` and where it came from, for messages.
 const nlohmann::json* Find(std::string_view key, std::string& origin)
 {
-    State& state = TheState();
+    SettingsState& state = TheSettings();
     if (const auto found = state.overrides.find(key); found != state.overrides.end()) {
         origin = "the run's settings";
         return &found->second;
     }
-    Loaded();
+    LoadedSettings();
     const auto found = state.file.find(std::string(key));
     if (found == state.file.end()) {
         return nullptr;
@@ -184,37 +184,37 @@ std::optional<std::int64_t> Settings::Integer(std::string_view key, std::int64_t
 
 void Settings::OverrideBool(std::string_view key, bool value)
 {
-    TheState().overrides[std::string(key)] = value;
+    TheSettings().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideNumber(std::string_view key, double value)
 {
-    TheState().overrides[std::string(key)] = value;
+    TheSettings().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideInteger(std::string_view key, std::int64_t value)
 {
-    TheState().overrides[std::string(key)] = value;
+    TheSettings().overrides[std::string(key)] = value;
 }
 
 void Settings::OverrideString(std::string_view key, std::string value)
 {
-    TheState().overrides[std::string(key)] = std::move(value);
+    TheSettings().overrides[std::string(key)] = std::move(value);
 }
 
 void Settings::OverrideStringList(std::string_view key, const std::vector<std::string>& value)
 {
-    TheState().overrides[std::string(key)] = value;
+    TheSettings().overrides[std::string(key)] = value;
 }
 
 bool Settings::IsFileDamaged()
 {
-    return Loaded().isDamaged;
+    return LoadedSettings().isDamaged;
 }
 
 void Settings::Reset()
 {
-    TheState() = State{};
+    TheSettings() = SettingsState{};
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace engine {
 namespace {
-std::vector<Ref<Canvas>>& Registry()
+std::vector<Ref<Canvas>>& CanvasRegistry()
 {
     static std::vector<Ref<Canvas>> canvases;
     return canvases;
@@ -92,7 +92,7 @@ Camera* Canvas::CameraFor(const GameObject& object)
 std::vector<Canvas*> Canvas::ActiveCanvases()
 {
     std::vector<Canvas*> result;
-    auto& registry = Registry();
+    auto& registry = CanvasRegistry();
     std::erase_if(registry, [](const Ref<Canvas>& ref) { return !ref; });
     result.reserve(registry.size());
     for (const auto& ref : registry) {
@@ -103,14 +103,14 @@ std::vector<Canvas*> Canvas::ActiveCanvases()
 
 void Canvas::OnEnable()
 {
-    Registry().emplace_back(this);
+    CanvasRegistry().emplace_back(this);
     UpdateRootPlacement();
     SceneRevision::Bump();
 }
 
 void Canvas::OnDisable()
 {
-    std::erase(Registry(), Ref<Canvas>(this));
+    std::erase(CanvasRegistry(), Ref<Canvas>(this));
     SceneRevision::Bump();
 }
 

@@ -16,7 +16,7 @@ namespace {
 // default to.
 constexpr double kMultiClickSeconds = 0.5;
 
-std::vector<Ref<EventSystem>>& Registry()
+std::vector<Ref<EventSystem>>& EventSystemRegistry()
 {
     static std::vector<Ref<EventSystem>> systems;
     return systems;
@@ -47,7 +47,7 @@ const GameObject* CommonAncestor(const GameObject* a, const GameObject* b)
 
 EventSystem* EventSystem::Current()
 {
-    auto& registry = Registry();
+    auto& registry = EventSystemRegistry();
     std::erase_if(registry, [](const Ref<EventSystem>& ref) { return !ref; });
     return registry.empty() ? nullptr : registry.front().Get();
 }
@@ -88,7 +88,7 @@ bool EventSystem::Deliver(GameObject* target, const std::function<bool(Component
 
 void EventSystem::OnEnable()
 {
-    auto& registry = Registry();
+    auto& registry = EventSystemRegistry();
     std::erase_if(registry, [](const Ref<EventSystem>& ref) { return !ref; });
     if (!registry.empty()) {
         Log::ErrorFormat("More than one event system is enabled; \"{}\" stays idle while \"{}\" is enabled",
@@ -102,7 +102,7 @@ void EventSystem::OnDisable()
     CancelPress();
     SetHovered(nullptr);
     _navigator.Clear();
-    std::erase(Registry(), Ref<EventSystem>(this));
+    std::erase(EventSystemRegistry(), Ref<EventSystem>(this));
 }
 
 void EventSystem::Update()

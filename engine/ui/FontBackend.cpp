@@ -12,7 +12,7 @@ struct InstalledBackend {
     std::uint64_t generation = 1;
 };
 
-InstalledBackend& Installed()
+InstalledBackend& InstalledFontBackend()
 {
     static InstalledBackend installed;
     return installed;
@@ -23,13 +23,13 @@ InstalledBackend& Installed()
 FontBackend& FontBackend::Current()
 {
     static NullFontBackend fallback;
-    return Installed().backend != nullptr ? *Installed().backend : fallback;
+    return InstalledFontBackend().backend != nullptr ? *InstalledFontBackend().backend : fallback;
 }
 
 void FontBackend::Install(std::unique_ptr<FontBackend> backend)
 {
-    Installed().backend = std::move(backend);
-    ++Installed().generation;
+    InstalledFontBackend().backend = std::move(backend);
+    ++InstalledFontBackend().generation;
     // Every label measures differently now.
     SceneRevision::Bump();
     Transform::InvalidateAllBounds();
@@ -37,7 +37,7 @@ void FontBackend::Install(std::unique_ptr<FontBackend> backend)
 
 std::uint64_t FontBackend::Generation()
 {
-    return Installed().generation;
+    return InstalledFontBackend().generation;
 }
 
 }  // namespace engine

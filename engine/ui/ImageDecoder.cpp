@@ -5,7 +5,7 @@
 namespace engine {
 namespace {
 
-std::unique_ptr<ImageDecoder>& Installed()
+std::unique_ptr<ImageDecoder>& InstalledDecoder()
 {
     static std::unique_ptr<ImageDecoder> decoder;
     return decoder;
@@ -16,12 +16,12 @@ std::unique_ptr<ImageDecoder>& Installed()
 ImageDecoder& ImageDecoder::Current()
 {
     static NullImageDecoder fallback;
-    return Installed() != nullptr ? *Installed() : fallback;
+    return InstalledDecoder() != nullptr ? *InstalledDecoder() : fallback;
 }
 
 void ImageDecoder::Install(std::unique_ptr<ImageDecoder> decoder)
 {
-    Installed() = std::move(decoder);
+    InstalledDecoder() = std::move(decoder);
 }
 
 }  // namespace engine

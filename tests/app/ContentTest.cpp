@@ -19,6 +19,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiSystems.h"
+#include "support/ContentDir.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,11 @@
 
 namespace {
 
-const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 class ContentTest : public enginetest::EngineFixture {
 protected:
-    ContentTest() : resources(kContent / "Resources")
+    ContentTest() : resources(kContentDir / "Resources")
     {
         engine::RegisterUiTypes();
         engine::RegisterAudioAssetLoaders();
@@ -67,7 +68,7 @@ TEST_F(ContentTest, EveryPageTemplateLoadsWithoutErrors)
 
 TEST_F(ContentTest, TheMainSceneStartsOnTheMainPageAndEveryPageOpens)
 {
-    ASSERT_FALSE(engine::LoadSceneFileAt(kContent / "Scenes" / "Main.json").empty());
+    ASSERT_FALSE(engine::LoadSceneFileAt(kContentDir / "Scenes" / "Main.json").empty());
     Rt().RunFor(1.0);
     app::StackPages* stack = app::StackPages::Instance();
     ASSERT_NE(stack, nullptr);
@@ -87,7 +88,7 @@ TEST_F(ContentTest, TheMainSceneStartsOnTheMainPageAndEveryPageOpens)
 // the catalogue has its texts, its pictures and its file.
 TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
 {
-    engine::Localization localization({kContent / "Localization", {}, "en", {}});
+    engine::Localization localization({kContentDir / "Localization", {}, "en", {}});
     localization.Initialize();
     Rt().Frame();
     ASSERT_TRUE(localization.IsInitialized());
@@ -111,7 +112,7 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
         for (const auto& shot : record->Screenshots) {
             EXPECT_NE(shot, nullptr) << record->ResourcePath();
         }
-        EXPECT_TRUE(std::filesystem::is_regular_file(kContent / "StreamingAssets" / record->ModPath()))
+        EXPECT_TRUE(std::filesystem::is_regular_file(kContentDir / "StreamingAssets" / record->ModPath()))
             << record->ModPath();
         for (const engine::Locale& locale : localization.AvailableLocales()) {
             EXPECT_TRUE(localization.FindString(record->ModName().table, record->ModName().entry, locale));
@@ -122,11 +123,11 @@ TEST_F(ContentTest, TheCatalogueAndItsTablesAreCompleteInEveryLocale)
     }
     EXPECT_GE(rewarded, 2u);
     // Every table the list names holds the same entries in every locale.
-    std::ifstream list(kContent / "Localization" / "Locales.json");
+    std::ifstream list(kContentDir / "Localization" / "Locales.json");
     const nlohmann::json locales = nlohmann::json::parse(list);
     for (const std::string& table : locales.at("stringTables").get<std::vector<std::string>>()) {
         const auto entries = [&](const engine::Locale& locale) {
-            std::ifstream in(kContent / "Localization" / table / (locale.Code() + ".json"));
+            std::ifstream in(kContentDir / "Localization" / table / (locale.Code() + ".json"));
             std::set<std::string> names;
             // Kept in a local: a range-for over a member of a temporary
             // reads the table after it is gone.

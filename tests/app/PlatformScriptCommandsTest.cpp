@@ -21,7 +21,7 @@ using engine::ScriptResult;
 
 constexpr const char* kLink = "https://store.example.org/app";
 
-struct Case {
+struct PlatformCommandCase {
     std::string line;
     ScriptResult result;
     std::string message;  // a part of the failure's message
@@ -35,9 +35,9 @@ protected:
         sdk::android::ContentOpener::ResetRecord();
     }
 
-    void Check(const std::vector<Case>& cases)
+    void Check(const std::vector<PlatformCommandCase>& cases)
     {
-        for (const Case& expected : cases) {
+        for (const PlatformCommandCase& expected : cases) {
             SCOPED_TRACE(expected.line);
             engine::ScriptRunner runner(commands);
             ASSERT_TRUE(runner.LoadText(expected.line + "\n", "app.script")) << runner.Message();

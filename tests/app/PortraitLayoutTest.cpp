@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SizeCase {
+struct PortraitSizeCase {
     const char* name;
     int width;
     int height;
@@ -59,7 +59,7 @@ std::pair<std::uint32_t, std::uint32_t> PngSize(const fs::path& file)
     return {word(16), word(20)};
 }
 
-class PortraitLayoutTest : public testing::TestWithParam<SizeCase> {
+class PortraitLayoutTest : public testing::TestWithParam<PortraitSizeCase> {
 protected:
     enginetest::TemporaryFolder temporary{"addonshelf-layout"};
     fs::path folder = temporary.Path();
@@ -68,7 +68,7 @@ protected:
 
 TEST_P(PortraitLayoutTest, TheMainPageIsWholeAndNothingOverlaps)
 {
-    const SizeCase& size = GetParam();
+    const PortraitSizeCase& size = GetParam();
     engine::HostHooks hooks;
     hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
@@ -111,12 +111,13 @@ TEST_P(PortraitLayoutTest, TheMainPageIsWholeAndNothingOverlaps)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PortraitLayoutTest,
-                         testing::Values(SizeCase{"Smallest", 320, 480}, SizeCase{"HalfDesign", 540, 960},
-                                         SizeCase{"Design", 1080, 1920}, SizeCase{"TallPhone", 1080, 2400},
-                                         SizeCase{"Landscape720", 1280, 720}, SizeCase{"Landscape1080", 1920, 1080},
-                                         SizeCase{"Landscape2160", 3840, 2160}, SizeCase{"OldMonitor", 800, 600},
-                                         SizeCase{"Square", 1000, 1000}),
-                         [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PortraitLayoutTest,
+    testing::Values(PortraitSizeCase{"Smallest", 320, 480}, PortraitSizeCase{"HalfDesign", 540, 960},
+                    PortraitSizeCase{"Design", 1080, 1920}, PortraitSizeCase{"TallPhone", 1080, 2400},
+                    PortraitSizeCase{"Landscape720", 1280, 720}, PortraitSizeCase{"Landscape1080", 1920, 1080},
+                    PortraitSizeCase{"Landscape2160", 3840, 2160}, PortraitSizeCase{"OldMonitor", 800, 600},
+                    PortraitSizeCase{"Square", 1000, 1000}),
+    [](const testing::TestParamInfo<PortraitSizeCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

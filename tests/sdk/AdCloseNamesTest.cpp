@@ -7,6 +7,7 @@
 #include "engine/ui/AccessibilityTree.h"
 #include "sdk/network_a/OverlayView.h"
 #include "sdk/network_b/NetworkBOverlay.h"
+#include "support/ContentDir.h"
 #include "support/UiSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,13 @@
 
 namespace {
 
-const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 // The entry as the table of `locale` writes it.
 std::string TableEntry(const std::string& table, const std::string& locale, const std::string& entry)
 {
     const nlohmann::json document =
-        nlohmann::json::parse(std::ifstream(kContent / "Localization" / table / (locale + ".json")));
+        nlohmann::json::parse(std::ifstream(kContentDir / "Localization" / table / (locale + ".json")));
     return document["entries"].value(entry, "");
 }
 
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         engine::RegisterLocalizationTypes();
-        localization.emplace(engine::LocalizationSettings{kContent / "Localization", {}, GetParam(), {}});
+        localization.emplace(engine::LocalizationSettings{kContentDir / "Localization", {}, GetParam(), {}});
         localization->Initialize();
         Rt().RunFor(0.1);
         ASSERT_EQ(localization->SelectedLocale().Code(), GetParam());

@@ -15,7 +15,7 @@ extern char** environ;
 namespace enginetest {
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(5);
+constexpr auto kExitPoll = std::chrono::milliseconds(5);
 
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& changes)
 {
@@ -124,7 +124,7 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds bound)
             Kill();
             return std::nullopt;
         }
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kExitPoll);
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr auto kStartBound = std::chrono::seconds(10);
 constexpr auto kStopBound = std::chrono::seconds(5);
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kServerPoll = std::chrono::milliseconds(10);
 constexpr int kPortAttempts = 5;
 
 int FreePort()
@@ -247,7 +247,7 @@ bool NginxServer::Launch()
             _error.clear();
             return true;
         }
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kServerPoll);
     }
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -268,7 +268,7 @@ void NginxServer::Stop()
             isReaped = true;
             break;
         }
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kServerPoll);
     }
     if (!isReaped) {
         ::kill(_pid, SIGKILL);
@@ -322,7 +322,7 @@ std::vector<NginxServer::Request> NginxServer::Requests(std::size_t atLeast, std
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto requests = ReadLog();
     while (requests.size() < atLeast && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kPoll);
+        std::this_thread::sleep_for(kServerPoll);
         requests = ReadLog();
     }
     return requests;

@@ -5,6 +5,7 @@
 #include "app/ads/AdsLaunchOptions.h"
 #include "engine/host/Host.h"
 #include "engine/host/HostOptions.h"
+#include "support/ContentDir.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 using app::ads::AdsLaunchOptions;
 
-const fs::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 struct ProfileCase {
     const char* name;
@@ -34,7 +35,7 @@ class AdsProfileCheckTest : public testing::TestWithParam<ProfileCase> {};
 TEST_P(AdsProfileCheckTest, TheShippedProfilesFilesDecide)
 {
     const ProfileCase& c = GetParam();
-    const std::string error = AdsLaunchOptions::CheckProfile(kContent, c.profile);
+    const std::string error = AdsLaunchOptions::CheckProfile(kContentDir, c.profile);
     if (c.errorParts.empty()) {
         EXPECT_EQ(error, "");
         return;
@@ -62,8 +63,8 @@ protected:
     {
         fs::create_directories(content / "Resources" / "Simulation");
         fs::create_directories(content / "Simulation");
-        fs::copy_file(kContent / "Resources" / "Simulation" / "AdNetworks.json", NetworkAFile());
-        fs::copy_file(kContent / "Simulation" / "NetworkB.json", NetworkBFile());
+        fs::copy_file(kContentDir / "Resources" / "Simulation" / "AdNetworks.json", NetworkAFile());
+        fs::copy_file(kContentDir / "Simulation" / "NetworkB.json", NetworkBFile());
     }
     fs::path NetworkAFile() const { return content / "Resources" / "Simulation" / "AdNetworks.json"; }
     fs::path NetworkBFile() const { return content / "Simulation" / "NetworkB.json"; }
@@ -80,7 +81,7 @@ TEST_F(AdsProfileFilesTest, AProfilesFileThatDoesNotReadIsNamed)
     std::string error = AdsLaunchOptions::CheckProfile(content, "normal");
     EXPECT_NE(error.find(NetworkBFile().string()), std::string::npos) << error;
 
-    fs::copy_file(kContent / "Simulation" / "NetworkB.json", NetworkBFile(), fs::copy_options::overwrite_existing);
+    fs::copy_file(kContentDir / "Simulation" / "NetworkB.json", NetworkBFile(), fs::copy_options::overwrite_existing);
     fs::remove(NetworkAFile());
     error = AdsLaunchOptions::CheckProfile(content, "normal");
     EXPECT_NE(error.find(NetworkAFile().string()), std::string::npos) << error;

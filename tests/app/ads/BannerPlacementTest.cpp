@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct SizeCase {
+struct BannerSizeCase {
     const char* name;
     int width;
     int height;
@@ -70,21 +70,21 @@ bool Overlaps(const ScreenBox& a, const ScreenBox& b)
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-const SizeCase kSizes[] = {{"HalfDesign", 540, 960},
-                           {"Design", 1080, 1920},
-                           {"TallPhone", 1080, 2400},
-                           {"WideTablet", 1600, 2560},
-                           {"TwiceDesign", 2160, 3840},
-                           // Landscape outputs: a portrait screen with a border beside it.
-                           {"Landscape", 1920, 1080},
-                           {"LandscapeLarge", 3840, 2160}};
+const BannerSizeCase kSizes[] = {{"HalfDesign", 540, 960},
+                                 {"Design", 1080, 1920},
+                                 {"TallPhone", 1080, 2400},
+                                 {"WideTablet", 1600, 2560},
+                                 {"TwiceDesign", 2160, 3840},
+                                 // Landscape outputs: a portrait screen with a border beside it.
+                                 {"Landscape", 1920, 1080},
+                                 {"LandscapeLarge", 3840, 2160}};
 
-std::string SizeName(const testing::TestParamInfo<SizeCase>& param)
+std::string SizeName(const testing::TestParamInfo<BannerSizeCase>& param)
 {
     return param.param.name;
 }
 
-class BannerOnSelectedModPageTest : public testing::TestWithParam<SizeCase> {
+class BannerOnSelectedModPageTest : public testing::TestWithParam<BannerSizeCase> {
 protected:
     enginetest::TemporaryFolder temporary{"addonshelf-banner"};
     fs::path folder = temporary.Path();
@@ -93,7 +93,7 @@ protected:
 
 TEST_P(BannerOnSelectedModPageTest, TheBannerStaysInTheFreeStripBelowTheGetItButton)
 {
-    const SizeCase& size = GetParam();
+    const BannerSizeCase& size = GetParam();
     engine::HostHooks hooks;
     hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
@@ -199,7 +199,7 @@ class PagesAboveTheBannerTest : public BannerOnSelectedModPageTest {};
 // that is tapped, at every screen size and shape.
 TEST_P(PagesAboveTheBannerTest, NothingOfAnyPageReachesIntoTheStripOrOverlapsAnotherButton)
 {
-    const SizeCase& size = GetParam();
+    const BannerSizeCase& size = GetParam();
     engine::HostHooks hooks;
     hooks.defaultScene = "Main";
     hooks.registerTypes = [] { app::RegisterAppTypes(); };
@@ -267,7 +267,7 @@ engine::GameObject* NetworkABanner()
 }
 
 // Each network's banner straight from its overlay, on a bare scene.
-class BannerSizeTest : public enginetest::UiSceneFixture, public testing::WithParamInterface<SizeCase> {
+class BannerSizeTest : public enginetest::UiSceneFixture, public testing::WithParamInterface<BannerSizeCase> {
 protected:
     BannerSizeTest() { engine::Screen::SetSize(GetParam().width, GetParam().height); }
     ~BannerSizeTest() override { engine::Screen::SetSize(1080, 1920); }

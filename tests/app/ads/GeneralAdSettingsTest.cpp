@@ -3,6 +3,7 @@
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/ads/GeneralAdSettings.h"
 #include "support/AppFixture.h"
+#include "support/ContentDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using app::ads::GeneralAdSettings;
 using app::ads::NetworkAKeys;
 
-const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 constexpr const char* kNetworkA = R"({"type": "NetworkAParameters", "Keys": {
     "AppOpenAdId": "neta-pub-1111111111111111/1111111111", "BannerAdId": "",
@@ -107,7 +108,7 @@ TEST_F(GeneralAdSettingsTest, BrokenSettingsAreRefusedWithAnErrorNamingFileAndFi
 
 TEST_F(GeneralAdSettingsTest, ShippedSettingsAreInTestModeWithPlaceholderIdentifiers)
 {
-    resources->SetRoot(kContent / "Resources");
+    resources->SetRoot(kContentDir / "Resources");
     const auto loaded = GeneralAdSettings::Load();
     ASSERT_NE(loaded.settings, nullptr) << loaded.error;
     EXPECT_TRUE(loaded.settings->IsTestAds());

@@ -12,6 +12,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/UiSystems.h"
+#include "support/ContentDir.h"
 #include "support/EngineFixture.h"
 #include "support/FileHelpers.h"
 #include "support/TemporaryFolder.h"
@@ -29,11 +30,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 class CompactCatalogueTest : public enginetest::EngineFixture {
 protected:
-    CompactCatalogueTest() : resources(kContent / "Resources"), localization({kContent / "Localization", {}, "en", {}})
+    CompactCatalogueTest()
+        : resources(kContentDir / "Resources"), localization({kContentDir / "Localization", {}, "en", {}})
     {
         engine::RegisterUiTypes();
         app::RegisterAppTypes();

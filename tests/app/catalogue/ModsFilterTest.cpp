@@ -9,6 +9,7 @@
 #include "engine/localization/Localization.h"
 #include "engine/ui/ImageDecoder.h"
 #include "engine/ui/UiSystems.h"
+#include "support/ContentDir.h"
 #include "support/EngineFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,11 @@
 
 namespace {
 
-const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 class ModsFilterTest : public enginetest::EngineFixture {
 protected:
-    ModsFilterTest() : resources(kContent / "Resources"), localization({kContent / "Localization", {}, "en", {}})
+    ModsFilterTest() : resources(kContentDir / "Resources"), localization({kContentDir / "Localization", {}, "en", {}})
     {
         engine::RegisterUiTypes();
         app::RegisterAppTypes();

@@ -19,7 +19,7 @@ namespace {
 
 using app::ManualType;
 
-struct Case {
+struct ButtonsCase {
     std::string version;
     ManualType kind;
     bool showsVersions;
@@ -30,14 +30,14 @@ class SelectedModButtonsTest : public apptest::PlatformFixture {};
 
 TEST_F(SelectedModButtonsTest, TheButtonsThatShowAreCentredTogether)
 {
-    const std::vector<Case> cases = {
+    const std::vector<ButtonsCase> cases = {
         {"4.0, 4.1", ManualType::World, true, true},
         {"", ManualType::Skins, false, true},
         {"4.0", static_cast<ManualType>(0), true, false},
     };
     const engine::GameObject* original = resources->LoadTemplate("Prefabs/UI/Pages/SelectedMod");
     ASSERT_NE(original, nullptr);
-    for (const Case& c : cases) {
+    for (const ButtonsCase& c : cases) {
         SCOPED_TRACE("version '" + c.version + "', kind " + std::to_string(static_cast<int>(c.kind)));
         engine::GameObject& page = engine::Instantiate(*original, canvas);
         auto record = std::make_shared<app::ModData>();

@@ -95,7 +95,7 @@ TEST_F(AddonOpenerTest, WithoutTheHostGameTheResultIsNotInstalledAfterTheOpenLin
     EXPECT_EQ(lines[0].level, engine::LogLevel::Information);
 }
 
-struct FailureCase {
+struct OpenerFailureCase {
     const char* name;
     const char* javaClass;
     const char* message;
@@ -103,7 +103,7 @@ struct FailureCase {
     bool isLogged;
 };
 
-class AddonOpenerFailureTest : public AddonOpenerTest, public testing::WithParamInterface<FailureCase> {};
+class AddonOpenerFailureTest : public AddonOpenerTest, public testing::WithParamInterface<OpenerFailureCase> {};
 
 TEST_P(AddonOpenerFailureTest, JavaFailuresAreSortedByTheirText)
 {
@@ -116,14 +116,15 @@ TEST_P(AddonOpenerFailureTest, JavaFailuresAreSortedByTheirText)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, AddonOpenerFailureTest,
-                         testing::Values(FailureCase{"NoHandler", "android.content.ActivityNotFoundException",
-                                                     "No Activity found", OpenAddonResult::NotInstalled, false},
-                                         FailureCase{"Security", "java.lang.SecurityException",
-                                                     "Permission Denial: file://x", OpenAddonResult::Unknown, true},
-                                         FailureCase{"IOFailure", "java.io.IOException", "broken pipe",
-                                                     OpenAddonResult::Unknown, true}),
-                         [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AddonOpenerFailureTest,
+    testing::Values(OpenerFailureCase{"NoHandler", "android.content.ActivityNotFoundException", "No Activity found",
+                                      OpenAddonResult::NotInstalled, false},
+                    OpenerFailureCase{"Security", "java.lang.SecurityException", "Permission Denial: file://x",
+                                      OpenAddonResult::Unknown, true},
+                    OpenerFailureCase{"IOFailure", "java.io.IOException", "broken pipe", OpenAddonResult::Unknown,
+                                      true}),
+    [](const testing::TestParamInfo<OpenerFailureCase>& test) { return std::string(test.param.name); });
 
 TEST_F(AddonOpenerTest, APlatformWithoutAJavaSideIsNotSupported)
 {

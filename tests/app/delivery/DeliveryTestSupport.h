@@ -3,10 +3,13 @@
 // folder, and the log captured.
 #pragma once
 
+#include "app/delivery/LoadStatus.h"
 #include "engine/async/Task.h"
+#include "engine/core/Enum.h"
 #include "engine/platform/Paths.h"
 #include "support/EngineFixture.h"
 #include "support/FileHelpers.h"
+#include "support/Sanitizers.h"
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
@@ -15,6 +18,16 @@
 #include <thread>
 
 namespace apptest {
+
+// The thread sanitizer cannot follow a child that starts threads after the
+// fork of a process with threads; the cases that fork are skipped under it.
+using enginetest::kIsThreadSanitized;
+
+// A status by its name, so that a failed comparison reads as names.
+inline std::string StatusName(app::LoadStatus status)
+{
+    return std::string(engine::EnumName(status));
+}
 
 class DeliveryFixture : public enginetest::EngineFixture {
 protected:

@@ -10,7 +10,6 @@
 #include "app/delivery/WebRequestRawLoader.h"
 #include "engine/core/Enum.h"
 #include "support/LocalHttpServer.h"
-#include "support/Sanitizers.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -39,19 +38,14 @@ using enginetest::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 
-// The thread sanitizer cannot follow a child that starts threads after the
-// fork of a process with threads; the rows that fork are skipped under it.
-using enginetest::kIsThreadSanitized;
+using apptest::kIsThreadSanitized;
 
 bool IsRoot()
 {
     return ::geteuid() == 0;
 }
 
-std::string Name(LoadStatus status)
-{
-    return std::string(engine::EnumName(status));
-}
+using apptest::StatusName;
 
 // What one load ended with: its status and the log lines it wrote.
 struct Outcome {
@@ -196,7 +190,7 @@ TEST_F(FileLoaderFaultMatrix, NoSpaceIsDiskFullWithTheBytesNeededAndFreeAndNoFil
     WriteFile(assets / "big.shelfmod", PatternBytes(2 * 1024 * 1024));
     const auto outside = Outside();
     const Outcome outcome = Load("big.shelfmod");
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::DiskIsFull));
+    EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::DiskIsFull));
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
     EXPECT_TRUE(outcome.Has(LogLevel::Error, "Disk full. "));
     EXPECT_TRUE(outcome.Has(LogLevel::Error, "needs 2097152 bytes"));
@@ -211,7 +205,7 @@ TEST_F(FileLoaderFaultMatrix, AFileThatFitsStillCopiesOntoTheSmallFileSystem)
     }
     WriteFile(assets / "small.shelfmod", PatternBytes(256 * 1024));
     const Outcome outcome = Load("small.shelfmod");
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::Success));
     EXPECT_EQ(fs::file_size(saveFolder / "small.shelfmod"), 256u * 1024u);
     EXPECT_TRUE(TemporaryFiles(data).empty());
 }
@@ -241,7 +235,7 @@ TEST_F(FileLoaderFaultMatrix, AReadOnlyFileSystemIsNoAccessWithOneLineNamingTheF
         WriteFile(assets / c.key, PatternBytes(300000));
         const auto outside = Outside();
         const Outcome outcome = Load(c.key);
-        EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
+        EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::NoAccess));
         EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
         ASSERT_EQ(outcome.lines.size(), 1u);
         EXPECT_EQ(outcome.lines[0].level, LogLevel::Error);
@@ -271,7 +265,7 @@ TEST_F(FileLoaderFaultMatrix, AFolderThatMayNotBeWrittenIsNoAccess)
                                 "Cannot write into the folder " + saveFolder.string() + ": Permission denied"));
         fs::permissions(saveFolder, fs::perms::owner_all);
     }
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::NoAccess));
+    EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::NoAccess));
     EXPECT_EQ(outcome.CountAt(LogLevel::Error), 1);
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
     ExpectNothingLeft("castle.shelfmod", outside);
@@ -281,7 +275,7 @@ TEST_F(FileLoaderFaultMatrix, AMissingSourceIsAnInternalErrorThatIsNotLogged)
 {
     const auto outside = Outside();
     const Outcome outcome = Load("mods/missing.shelfmod");
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::InternalError));
+    EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::InternalError));
     EXPECT_TRUE(outcome.lines.empty());
     ExpectNothingLeft("mods/missing.shelfmod", outside);
 }
@@ -305,7 +299,7 @@ TEST_F(FileLoaderFaultMatrix, AnUnreadableSourceIsAnUnknownErrorWithItsErrorLine
         EXPECT_TRUE(outcome.Has(LogLevel::Error, "403 Source file not readable: "));
     }
     // The source answers 403, which the decision table reports as an error.
-    EXPECT_EQ(Name(outcome.status), Name(LoadStatus::UnknownError));
+    EXPECT_EQ(StatusName(outcome.status), StatusName(LoadStatus::UnknownError));
     EXPECT_EQ(outcome.CountAt(LogLevel::Error), 1);
     EXPECT_EQ(outcome.CountAt(LogLevel::Exception), 0);
     ExpectNothingLeft("locked.shelfmod", outside);

@@ -29,10 +29,7 @@ using enginetest::ReadFile;
 using enginetest::TemporaryFiles;
 using enginetest::WriteFile;
 
-std::string Name(LoadStatus status)
-{
-    return std::string(engine::EnumName(status));
-}
+using apptest::StatusName;
 
 class FileLoaderTest : public apptest::DeliveryFixture {
 protected:
@@ -62,7 +59,7 @@ TEST_F(FileLoaderTest, CopiesTheFileOfItsKeyFromThePackageIntoTheSaveFolder)
     auto task = loader.Load();
     EXPECT_TRUE(loader.IsLoading());
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(loader.PathToFile()) == content);
     EXPECT_TRUE(loader.IsLoaded());
     EXPECT_FALSE(loader.IsLoading());
@@ -102,7 +99,7 @@ TEST_F(FileLoaderTest, CopiesTheGeneratedSixtyFourMebibyteModByteForByte)
     });
     auto task = loader.Load();
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Success));
     EXPECT_EQ(fs::file_size(loader.PathToFile()), 64u * 1024u * 1024u);
     EXPECT_TRUE(HaveSameContent(ADDONSHELF_BIG_MOD_FILE, loader.PathToFile()));
     EXPECT_GE(progressCount, 1);
@@ -120,14 +117,14 @@ TEST_F(FileLoaderTest, AStoredFileIsKeptWithoutOverwriteAndCopiedAgainWithIt)
 
     auto kept = loader.Load();
     ASSERT_TRUE(kept.IsDone());
-    EXPECT_EQ(Name(kept.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(kept.Result()), StatusName(LoadStatus::Success));
     EXPECT_EQ(ReadFile(saveFolder / "castle.shelfmod"), "stored");
     EXPECT_EQ(progressCount, 0);
 
     loader.SetOverwriteFile(true);
     auto copied = loader.Load();
     ASSERT_TRUE(RunUntilDone(copied));
-    EXPECT_EQ(Name(copied.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(copied.Result()), StatusName(LoadStatus::Success));
     EXPECT_EQ(ReadFile(saveFolder / "castle.shelfmod"), "packaged");
 }
 
@@ -137,7 +134,7 @@ TEST_F(FileLoaderTest, AKeyThePackageDoesNotCarryIsAnInternalErrorAndLeavesNothi
     auto task = loader.Load();
     ASSERT_TRUE(RunUntilDone(task));
     // A missing source answers 404, which the decision table does not log.
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::InternalError));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::InternalError));
     EXPECT_TRUE(log->Lines().empty());
     EXPECT_FALSE(fs::exists(loader.PathToFile()));
     EXPECT_TRUE(TemporaryFiles(data).empty());
@@ -154,7 +151,7 @@ TEST_F(FileLoaderTest, ACancelledLoadIsACancelThatIsNotLogged)
     source.Cancel();
     Rt().Frame();
     ASSERT_TRUE(task.IsDone());
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Cancel));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Cancel));
     EXPECT_TRUE(log->Lines().empty());
     EXPECT_FALSE(fs::exists(loader.PathToFile()));
     EXPECT_TRUE(TemporaryFiles(data).empty());
@@ -169,10 +166,10 @@ TEST_F(FileLoaderTest, ABusyLoaderAnswersInProgressAndTheFirstLoadGoesOn)
     auto first = loader.Load();
     auto second = loader.Load();
     ASSERT_TRUE(second.IsDone());
-    EXPECT_EQ(Name(second.Result()), Name(LoadStatus::InProgress));
+    EXPECT_EQ(StatusName(second.Result()), StatusName(LoadStatus::InProgress));
     EXPECT_TRUE(loader.IsLoading());
     ASSERT_TRUE(RunUntilDone(first));
-    EXPECT_EQ(Name(first.Result()), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(first.Result()), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(loader.PathToFile()) == content);
 }
 
@@ -185,7 +182,7 @@ TEST_F(FileLoaderTest, ALoaderDestroyedDuringItsLoadEndsItAsCancelled)
     loader.reset();
     Rt().Frame();
     ASSERT_TRUE(task.IsDone());
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Cancel));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Cancel));
     EXPECT_TRUE(ListTree(saveFolder).empty());
 }
 
@@ -217,7 +214,7 @@ TEST_P(FileLoaderBadKey, IsRefusedAsAnInvalidArgumentBeforeAnythingIsReadOrWritt
     EXPECT_FALSE(loader.IsLoaded());
     auto task = loader.Load();
     ASSERT_TRUE(task.IsDone()) << "a refused key starts no request";
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::InternalError));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::InternalError));
     const auto lines = LinesAt(LogLevel::Exception);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].message.find("invalid file key"), std::string::npos) << lines[0].message;
@@ -296,7 +293,7 @@ protected:
 
 TEST_P(FileLoaderFailureTable, ClassifiesEveryFailureAndLogsOnlyThoseWorthIt)
 {
-    EXPECT_EQ(Name(app::ClassifyLoadFailure(GetParam().failure)), Name(GetParam().status));
+    EXPECT_EQ(StatusName(app::ClassifyLoadFailure(GetParam().failure)), StatusName(GetParam().status));
     const auto lines = log->Lines();
     if (GetParam().logged == Logged::No) {
         EXPECT_TRUE(lines.empty());
@@ -349,7 +346,7 @@ TEST_F(FileLoaderTest, NoAccessIsOneLineNamingTheFolderAndTheReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         log->Clear();
-        EXPECT_EQ(Name(app::ClassifyLoadFailure(c.failure)), Name(LoadStatus::NoAccess));
+        EXPECT_EQ(StatusName(app::ClassifyLoadFailure(c.failure)), StatusName(LoadStatus::NoAccess));
         const auto lines = log->Lines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, LogLevel::Error);

@@ -86,7 +86,7 @@ private:
     bool _isLoading = false;
 };
 
-std::string Page(const std::string& type, const std::string& component)
+std::string PageTemplate(const std::string& type, const std::string& component)
 {
     return R"({"name": ")" + type + R"(", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -116,9 +116,9 @@ protected:
         std::filesystem::remove_all(folder / "Prefabs/UI/Pages");
         Write("Prefabs/UI/Pages/StartLoad.json", R"({"name": "StartLoad", "components": [
             {"type": "RectTransform"}, {"type": "CanvasGroup"}, {"type": "StartLoadPage", "PageType": "StartLoad"}]})");
-        Write("Prefabs/UI/Pages/Main.json", Page("Main", R"({"type": "BasePage", "PageType": "Main"})"));
+        Write("Prefabs/UI/Pages/Main.json", PageTemplate("Main", R"({"type": "BasePage", "PageType": "Main"})"));
         Write("Prefabs/UI/Pages/SelectedMod.json",
-              Page("SelectedMod", R"({"type": "SelectedModPage", "PageType": "SelectedMod"})"));
+              PageTemplate("SelectedMod", R"({"type": "SelectedModPage", "PageType": "SelectedMod"})"));
         std::filesystem::copy_file(
             std::filesystem::path(ADDONSHELF_CONTENT_DIR) / "Resources/Prefabs/UI/Pages/LoadMod.json",
             folder / "Prefabs/UI/Pages/LoadMod.json");
@@ -368,13 +368,13 @@ TEST_F(LoadModPageTest, TheBarAndTheReadOutShowTheSamePercentAtEveryFrame)
     }
 }
 
-struct FailureCase {
+struct LoadFailureCase {
     const char* name;
     LoadStatus status;
     const char* box;  // empty: no box
 };
 
-class LoadModPageFailureTest : public LoadModPageTest, public testing::WithParamInterface<FailureCase> {};
+class LoadModPageFailureTest : public LoadModPageTest, public testing::WithParamInterface<LoadFailureCase> {};
 
 TEST_P(LoadModPageFailureTest, AFailedLoadShowsTheErrorPanelAndItsBox)
 {
@@ -400,15 +400,15 @@ TEST_P(LoadModPageFailureTest, AFailedLoadShowsTheErrorPanelAndItsBox)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, LoadModPageFailureTest,
-                         testing::Values(FailureCase{"ConnectionError", LoadStatus::ConnectionError,
-                                                     "en ConnectionError"},
-                                         FailureCase{"DiskIsFull", LoadStatus::DiskIsFull, "en DiskIsFull"},
-                                         FailureCase{"NoAccess", LoadStatus::NoAccess, "en NoAccess"},
-                                         FailureCase{"InternalError", LoadStatus::InternalError, "en InternalError"},
-                                         FailureCase{"UnknownError", LoadStatus::UnknownError, "en UnknownError"},
-                                         FailureCase{"Cancel", LoadStatus::Cancel, ""}),
-                         [](const testing::TestParamInfo<FailureCase>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, LoadModPageFailureTest,
+    testing::Values(LoadFailureCase{"ConnectionError", LoadStatus::ConnectionError, "en ConnectionError"},
+                    LoadFailureCase{"DiskIsFull", LoadStatus::DiskIsFull, "en DiskIsFull"},
+                    LoadFailureCase{"NoAccess", LoadStatus::NoAccess, "en NoAccess"},
+                    LoadFailureCase{"InternalError", LoadStatus::InternalError, "en InternalError"},
+                    LoadFailureCase{"UnknownError", LoadStatus::UnknownError, "en UnknownError"},
+                    LoadFailureCase{"Cancel", LoadStatus::Cancel, ""}),
+    [](const testing::TestParamInfo<LoadFailureCase>& test) { return std::string(test.param.name); });
 
 TEST_F(LoadModPageTest, AStatusWithoutABoxIsRejectedByNameAndABrokenBridgeOnlyReachesTheLog)
 {

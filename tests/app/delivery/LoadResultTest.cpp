@@ -26,7 +26,7 @@ struct Line {
     bool operator==(const Line&) const = default;
 };
 
-struct Row {
+struct LoadResultRow {
     const char* name;
     std::int64_t code;
     std::optional<std::string> error;
@@ -35,7 +35,7 @@ struct Row {
 };
 
 // Keeps gtest from dumping the row's bytes when it names a failing case.
-void PrintTo(const Row& row, std::ostream* out)
+void PrintTo(const LoadResultRow& row, std::ostream* out)
 {
     *out << row.name;
 }
@@ -45,10 +45,10 @@ std::string Url()
     return kUrl;
 }
 
-const std::vector<Row>& Rows()
+const std::vector<LoadResultRow>& Rows()
 {
     using L = LogLevel;
-    static const std::vector<Row> rows = {
+    static const std::vector<LoadResultRow> rows = {
         {"OkIgnoresErrorText", 200, "Request aborted", LoadStatus::Success, {}},
         {"OkWithoutError", 200, std::nullopt, LoadStatus::Success, {}},
         {"Aborted", 0, "Request aborted", LoadStatus::Cancel, {}},
@@ -114,7 +114,7 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-class LoadResultTable : public testing::TestWithParam<Row> {
+class LoadResultTable : public testing::TestWithParam<LoadResultRow> {
 protected:
     LoadResultTable() { engine::Log::AddSink(log); }
     ~LoadResultTable() override { engine::Log::RemoveSink(log); }
@@ -124,7 +124,7 @@ protected:
 
 TEST_P(LoadResultTable, ClassifiesAndLogsExactly)
 {
-    const Row& row = GetParam();
+    const LoadResultRow& row = GetParam();
     const LoadResult result(row.code, row.error, Url());
 
     EXPECT_EQ(engine::EnumName(result.GetLoadStatus()), engine::EnumName(row.status));
@@ -136,7 +136,7 @@ TEST_P(LoadResultTable, ClassifiesAndLogsExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(DecisionTable, LoadResultTable, testing::ValuesIn(Rows()),
-                         [](const testing::TestParamInfo<Row>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<LoadResultRow>& row) { return std::string(row.param.name); });
 
 // The TLS line gives the transfer's reason and the address, but not the
 // user, password or query the address may carry; the status stays.

@@ -35,12 +35,9 @@ using enginetest::ReadFile;
 using enginetest::WriteFile;
 using B = LocalHttpServer::Behaviour;
 
-constexpr const char* kKey = "mods/castle.shelfmod";
+constexpr const char* kRemoteKey = "mods/castle.shelfmod";
 
-std::string Name(LoadStatus status)
-{
-    return std::string(engine::EnumName(status));
-}
+using apptest::StatusName;
 
 class RemoteFileLoaderTest : public apptest::DeliveryFixture {
 protected:
@@ -61,19 +58,19 @@ protected:
 
     LoadStatus Load(const RemoteFile& remote, engine::CancellationToken token = {})
     {
-        FileLoader loader(kKey, remote);
+        FileLoader loader(kRemoteKey, remote);
         auto task = loader.Load(token);
         EXPECT_TRUE(RunUntilDone(task));
         return task.IsDone() ? task.Result() : LoadStatus::InProgress;
     }
 
-    fs::path Target() const { return saveFolder / kKey; }
+    fs::path Target() const { return saveFolder / kRemoteKey; }
     // Every file in the save folder besides the stored mod.
     std::vector<std::string> Leftovers() const
     {
         std::vector<std::string> found;
         for (const auto& entry : ListTree(saveFolder)) {
-            if (!fs::is_directory(saveFolder / entry) && entry != kKey) {
+            if (!fs::is_directory(saveFolder / entry) && entry != kRemoteKey) {
                 found.push_back(entry);
             }
         }
@@ -97,7 +94,7 @@ TEST_F(RemoteFileLoaderTest, ADownloadIsStoredByteForByteUnderItsKeyAndLogged)
 {
     ASSERT_TRUE(server.IsRunning());
     server.Add("/catalogue/files/castle.shelfmod", {200, content});
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
     EXPECT_TRUE(LogHas(LogLevel::Information, fmt::format("Downloaded {}: {} bytes, SHA-256 {}",
@@ -129,31 +126,32 @@ TEST_P(RemoteFileDamaged, EndsAsADamagedFileAndKeepsNothing)
         remote.FileSha256 = row.recordSha;
     }
     WriteFile(Target(), "the copy from before");
-    EXPECT_EQ(Name(Load(remote)), Name(LoadStatus::FileDamaged));
+    EXPECT_EQ(StatusName(Load(remote)), StatusName(LoadStatus::FileDamaged));
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
     EXPECT_TRUE(
         LogHas(LogLevel::Error, fmt::format("expected {} bytes with SHA-256 {}", remote.FileSize, remote.FileSha256)));
 }
 
-const std::string kContent = PatternBytes(3 * 1024 * 1024 + 17);
+const std::string kPatternContent = PatternBytes(3 * 1024 * 1024 + 17);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoteFileDamaged,
-    testing::Values(DamagedCase{"WrongHash", kContent, -1, -1, std::string(64, 'a')},
-                    DamagedCase{"OneByteChanged", kContent.substr(0, 1000) + "x" + kContent.substr(1001), -1, -1, ""},
-                    DamagedCase{"ShorterThanTheRecord", kContent.substr(0, kContent.size() - 1), -1, -1, ""},
-                    DamagedCase{"LongerThanTheRecord", kContent + "tail", -1, -1, ""},
-                    DamagedCase{"RecordSizeWrong", kContent, -1, static_cast<std::int64_t>(kContent.size()) + 5, ""},
-                    DamagedCase{"LengthLiesLow", kContent, static_cast<long long>(kContent.size()) - 100, -1, ""},
-                    DamagedCase{"LengthLiesHigh", kContent, static_cast<long long>(kContent.size()) + 100, -1, ""}),
+    testing::Values(
+        DamagedCase{"WrongHash", kPatternContent, -1, -1, std::string(64, 'a')},
+        DamagedCase{"OneByteChanged", kPatternContent.substr(0, 1000) + "x" + kPatternContent.substr(1001), -1, -1, ""},
+        DamagedCase{"ShorterThanTheRecord", kPatternContent.substr(0, kPatternContent.size() - 1), -1, -1, ""},
+        DamagedCase{"LongerThanTheRecord", kPatternContent + "tail", -1, -1, ""},
+        DamagedCase{"RecordSizeWrong", kPatternContent, -1, static_cast<std::int64_t>(kPatternContent.size()) + 5, ""},
+        DamagedCase{"LengthLiesLow", kPatternContent, static_cast<long long>(kPatternContent.size()) - 100, -1, ""},
+        DamagedCase{"LengthLiesHigh", kPatternContent, static_cast<long long>(kPatternContent.size()) + 100, -1, ""}),
     [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RemoteFileLoaderTest, TooLittleFreeSpaceForTheRecordsSizeIsADiskFullBeforeAnyRequest)
 {
     server.Add("/catalogue/files/castle.shelfmod", {200, content});
     engine::TargetFile::SetFreeSpaceLimit(content.size() - 1);
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::DiskIsFull));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::DiskIsFull));
     EXPECT_EQ(server.RequestCount(), 0);
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_TRUE(Leftovers().empty());
@@ -167,7 +165,7 @@ TEST_F(RemoteFileLoaderTest, WithoutARecordedSizeTheContentLengthMustFitBeforeAB
     RemoteFile remote = Record(content);
     remote.FileSize = 0;
     engine::TargetFile::SetFreeSpaceLimit(content.size() - 1);
-    EXPECT_EQ(Name(Load(remote)), Name(LoadStatus::DiskIsFull));
+    EXPECT_EQ(StatusName(Load(remote)), StatusName(LoadStatus::DiskIsFull));
     EXPECT_EQ(server.RequestCount(), 1);
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
@@ -180,13 +178,13 @@ TEST_F(RemoteFileLoaderTest, ACutDownloadResumesWithTheRestOnlyAndIsWholeAfterwa
     const std::size_t cut = content.size() / 2;
     server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(cut), true, "\"v1\""});
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::ConnectionError));
     EXPECT_FALSE(fs::exists(Target()));
     // What came stays for the next load, with its record.
     ASSERT_EQ(Leftovers().size(), 2u);
 
     server.Add("/catalogue/files/castle.shelfmod", {200, content, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == content);
     EXPECT_TRUE(Leftovers().empty());
     const auto requests = server.Requests();
@@ -202,9 +200,9 @@ TEST_F(RemoteFileLoaderTest, AFileChangedOnTheServerBetweenTwoLoadsComesWholeAnd
     const std::string changed = PatternBytes(content.size() + 4096).substr(4096);
     server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 3), true, "\"v1\""});
-    EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(Load(Record(changed))), StatusName(LoadStatus::ConnectionError));
     server.Add("/catalogue/files/castle.shelfmod", {200, changed, B::Respond, 0, 0, {}, -1, true, "\"v2\""});
-    EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(Load(Record(changed))), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == changed);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -221,9 +219,9 @@ TEST_F(RemoteFileLoaderTest, ARangeThePartialFileCannotContinueStartsAgainFromNo
     const RemoteFile unchecked{"files/castle.shelfmod", 0, "", server.Url("/catalogue/catalogue.json")};
     server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::CutInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
-    EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(Load(unchecked)), StatusName(LoadStatus::ConnectionError));
     server.Add("/catalogue/files/castle.shelfmod", {200, shorter, B::Respond, 0, 0, {}, -1, true, "\"v1\""});
-    EXPECT_EQ(Name(Load(unchecked)), Name(LoadStatus::Success));
+    EXPECT_EQ(StatusName(Load(unchecked)), StatusName(LoadStatus::Success));
     EXPECT_TRUE(ReadFile(Target()) == shorter);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -236,7 +234,7 @@ TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
     server.Add("/catalogue/files/castle.shelfmod",
                {200, content, B::StallInBody, 0, 0, {}, static_cast<long long>(content.size() / 2), true, "\"v1\""});
     engine::CancellationTokenSource source;
-    FileLoader loader(kKey, Record(content));
+    FileLoader loader(kRemoteKey, Record(content));
     auto task = loader.Load(source.Token());
     for (int i = 0; i < 30000 && Leftovers().size() < 2; ++i) {
         Rt().Frame();
@@ -245,7 +243,7 @@ TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
     ASSERT_EQ(Leftovers().size(), 2u) << "the download writes its partial file and record";
     source.Cancel();
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Cancel));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Cancel));
     // Once the transfer's worker has ended too (it may be writing the
     // record at the moment of the cancellation).
     for (int i = 0; i < 30000 && engine::TransferWorker::Shared().RunningCount() > 0; ++i) {
@@ -258,7 +256,7 @@ TEST_F(RemoteFileLoaderTest, ACancelledDownloadLeavesNothingNotEvenForAResume)
 TEST_F(RemoteFileLoaderTest, AServerWithoutAValidatorGetsNoResumeAndLeavesNothing)
 {
     server.Add("/catalogue/files/castle.shelfmod", {200, content, B::CutInBody});
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::ConnectionError));
     EXPECT_TRUE(Leftovers().empty()) << testing::PrintToString(Leftovers());
 }
 
@@ -268,7 +266,7 @@ TEST_F(RemoteFileLoaderTest, ATrickleBelowTheLowestSpeedEndsAsATimeout)
     // 64 bytes every 100 ms: 640 bytes a second, under the 1 KiB a second
     // that a transfer must keep up; no gap is ever long.
     server.Add("/catalogue/files/castle.shelfmod", {200, content, B::Trickle, 100});
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::ConnectionError));
     EXPECT_TRUE(LogHas(LogLevel::Information, "Request timeout"));
 }
 
@@ -296,7 +294,7 @@ TEST_P(RemoteFileAddress, ResolvesAgainstTheCatalogueAndRefusesWhatIsNotAllowed)
     if (!GetParam().isFromCatalogue) {
         remote.CatalogueUrl.clear();
     }
-    EXPECT_EQ(Name(Load(remote)), Name(GetParam().status));
+    EXPECT_EQ(StatusName(Load(remote)), StatusName(GetParam().status));
     EXPECT_TRUE(Leftovers().empty());
     if (GetParam().status != LoadStatus::Success) {
         EXPECT_EQ(server.RequestCount(), 0);

@@ -11,7 +11,6 @@
 #include "engine/platform/Settings.h"
 #include "engine/platform/Sha256.h"
 #include "support/NginxServer.h"
-#include "support/Sanitizers.h"
 #include "support/TestCertificate.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +38,11 @@ using enginetest::PatternBytes;
 using enginetest::ReadFile;
 using enginetest::WriteFile;
 
-using enginetest::kIsThreadSanitized;
+using apptest::kIsThreadSanitized;
 
-constexpr const char* kKey = "mods/castle.shelfmod";
+constexpr const char* kServedKey = "mods/castle.shelfmod";
 
-std::string Name(LoadStatus status)
-{
-    return std::string(engine::EnumName(status));
-}
+using apptest::StatusName;
 
 // The first megabyte of every answer comes at once, the rest slowly, so
 // that a test can stop a download in the middle.
@@ -73,7 +69,7 @@ protected:
     }
     LoadStatus Load(const RemoteFile& remote)
     {
-        FileLoader loader(kKey, remote);
+        FileLoader loader(kServedKey, remote);
         auto task = loader.Load();
         EXPECT_TRUE(RunUntilDone(task));
         return task.IsDone() ? task.Result() : LoadStatus::InProgress;
@@ -94,7 +90,7 @@ protected:
     {
         std::vector<std::string> found;
         for (const auto& entry : enginetest::ListTree(saveFolder)) {
-            if (!fs::is_directory(saveFolder / entry) && entry != kKey) {
+            if (!fs::is_directory(saveFolder / entry) && entry != kServedKey) {
                 found.push_back(entry);
             }
         }
@@ -115,7 +111,7 @@ TEST_F(RemoteFileNginxTest, ADownloadCutWhenTheServerWentAwayResumesWithTheRestO
     ASSERT_TRUE(server.IsRunning()) << server.Error();
     catalogueUrl = server.Url("/catalogue.json");
 
-    FileLoader loader(kKey, Record(content));
+    FileLoader loader(kServedKey, Record(content));
     auto task = loader.Load();
     for (int i = 0; i < 30000 && PartialSize() < 1024 * 1024 && !task.IsDone(); ++i) {
         Rt().Frame();
@@ -124,15 +120,15 @@ TEST_F(RemoteFileNginxTest, ADownloadCutWhenTheServerWentAwayResumesWithTheRestO
     ASSERT_FALSE(task.IsDone());
     server.Stop();
     ASSERT_TRUE(RunUntilDone(task));
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::ConnectionError));
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::ConnectionError));
     const std::uintmax_t kept = PartialSize();
     ASSERT_GE(kept, 1024u * 1024u);
-    EXPECT_FALSE(fs::exists(saveFolder / kKey));
+    EXPECT_FALSE(fs::exists(saveFolder / kServedKey));
 
     ASSERT_TRUE(server.Start()) << server.Error();
     server.ClearRequests();
-    EXPECT_EQ(Name(Load(Record(content))), Name(LoadStatus::Success));
-    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    EXPECT_EQ(StatusName(Load(Record(content))), StatusName(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kServedKey) == content);
     EXPECT_TRUE(Leftovers().empty());
     const auto requests = server.Requests(1);
     ASSERT_EQ(requests.size(), 1u);
@@ -150,7 +146,7 @@ TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
     catalogueUrl = server.Url("/catalogue.json");
     const std::string changed = PatternBytes(content.size() + 512).substr(512);
 
-    FileLoader loader(kKey, Record(changed));
+    FileLoader loader(kServedKey, Record(changed));
     auto task = loader.Load();
     for (int i = 0; i < 30000 && PartialSize() < 1024 * 1024 && !task.IsDone(); ++i) {
         Rt().Frame();
@@ -164,8 +160,8 @@ TEST_F(RemoteFileNginxTest, AFileChangedOnTheServerComesWholeThroughIfRange)
     fs::last_write_time(site / "files" / "castle.shelfmod", fs::file_time_type::clock::now() + std::chrono::seconds(5));
     ASSERT_TRUE(server.Start()) << server.Error();
     server.ClearRequests();
-    EXPECT_EQ(Name(Load(Record(changed))), Name(LoadStatus::Success));
-    EXPECT_TRUE(ReadFile(saveFolder / kKey) == changed);
+    EXPECT_EQ(StatusName(Load(Record(changed))), StatusName(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kServedKey) == changed);
     const auto requests = server.Requests(1);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].range.empty());
@@ -196,7 +192,7 @@ TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeeps
         SCOPED_TRACE(round);
         const pid_t child = ::fork();
         if (child == 0) {
-            FileLoader loader(kKey, Record(big));
+            FileLoader loader(kServedKey, Record(big));
             auto task = loader.Load();
             for (;;) {
                 Rt().Frame();
@@ -211,14 +207,14 @@ TEST_F(RemoteFileNginxTest, KilledAgainAndAgainMidDownloadItResumesAndNeverKeeps
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 150)(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        ASSERT_FALSE(fs::exists(saveFolder / kKey)) << "only a whole file that checked out is ever renamed";
+        ASSERT_FALSE(fs::exists(saveFolder / kServedKey)) << "only a whole file that checked out is ever renamed";
         EXPECT_GE(PartialSize(), last);
         last = PartialSize();
     }
     ASSERT_GT(last, 0u);
     server.ClearRequests();
-    EXPECT_EQ(Name(Load(Record(big))), Name(LoadStatus::Success));
-    EXPECT_TRUE(ReadFile(saveFolder / kKey) == big);
+    EXPECT_EQ(StatusName(Load(Record(big))), StatusName(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kServedKey) == big);
     EXPECT_TRUE(Leftovers().empty());
     // nginx may log the killed child's request only now; this load's is
     // the last one.
@@ -268,7 +264,7 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
     ASSERT_TRUE(server.IsRunning()) << server.Error();
     catalogueUrl = server.Url("/catalogue.json");
 
-    auto inner = std::make_shared<FileLoader>(kKey, Record(content));
+    auto inner = std::make_shared<FileLoader>(kServedKey, Record(content));
     app::FileLoaderRestartOnError loader(inner, 32, app::FileLoaderRestartOnError::NoJitter());
     auto task = loader.Load();
     // The waits, from the frames in which the decorator began and ended
@@ -297,8 +293,8 @@ TEST_P(RemoteFileRetryAfter, TheRestartWaitsAsTheServerAskedThenTheFileComes)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ASSERT_TRUE(task.IsDone());
-    EXPECT_EQ(Name(task.Result()), Name(LoadStatus::Success));
-    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    EXPECT_EQ(StatusName(task.Result()), StatusName(LoadStatus::Success));
+    EXPECT_TRUE(ReadFile(saveFolder / kServedKey) == content);
     ASSERT_EQ(waits.size(), 2u);
     // A frame either side; a date is read to the second and counts from the
     // moment the answer came, which a slow machine may reach long after the
@@ -360,7 +356,7 @@ TEST_F(RemoteFileNginxTest, HttpsVerifiesTheServerAgainstTheTrustedCertificatesO
         if (row.trusted) {
             engine::Settings::OverrideString("trustedCertificatesFile", row.trusted->string());
         }
-        EXPECT_EQ(Name(Load(Record(content))), Name(row.status));
+        EXPECT_EQ(StatusName(Load(Record(content))), StatusName(row.status));
         EXPECT_TRUE(Leftovers().empty());
         std::vector<std::string> lines;
         for (const auto& line : log->Lines()) {
@@ -378,7 +374,7 @@ TEST_F(RemoteFileNginxTest, HttpsVerifiesTheServerAgainstTheTrustedCertificatesO
             EXPECT_EQ(lines[0].rfind(refused + row.reason, 0), 0u) << lines[0];
         }
     }
-    EXPECT_TRUE(ReadFile(saveFolder / kKey) == content);
+    EXPECT_TRUE(ReadFile(saveFolder / kServedKey) == content);
     EXPECT_TRUE(isMissingNamed);
 }
 

@@ -112,7 +112,7 @@ TEST_F(WebRequestRawLoaderTest, AFileThatAppearsAtTheTargetDuringTheRequestStays
 
 // Requests that fail, locally and against a server on 127.0.0.1, with the
 // status the decision table gives their result.
-struct Failure {
+struct RawLoadFailure {
     const char* name;
     std::string source;  // "@" is the streaming assets folder, "%" the server
     std::int64_t code;
@@ -120,7 +120,8 @@ struct Failure {
     app::LoadStatus status;
 };
 
-class WebRequestRawLoaderFailure : public WebRequestRawLoaderTest, public testing::WithParamInterface<Failure> {};
+class WebRequestRawLoaderFailure : public WebRequestRawLoaderTest,
+                                   public testing::WithParamInterface<RawLoadFailure> {};
 
 TEST_P(WebRequestRawLoaderFailure, HandsBackTheOutcomeAndLeavesNoFile)
 {
@@ -157,15 +158,17 @@ using S = app::LoadStatus;
 INSTANTIATE_TEST_SUITE_P(
     Requests, WebRequestRawLoaderFailure,
     testing::Values(
-        Failure{"MissingSource", "@/missing.shelfmod", 404, "Source file not found: ", S::InternalError},
-        Failure{"NotFound", "%/missing", 404, "HTTP/1.1 404 Not Found", S::InternalError},
-        Failure{"ServerError", "%/broken", 500, "HTTP/1.1 500 Internal Server Error", S::UnknownError},
-        Failure{"CutShort", "%/cut", 0, "Failed to receive data", S::ConnectionError},
-        Failure{"Stalls", "%/stall", 0, "Request timeout", S::ConnectionError},
-        Failure{"NoReply", "%/silent", 0, "Received no data in response", S::ConnectionError},
-        Failure{"Refused", LocalHttpServer::RefusedUrl(), 0, "Cannot connect to destination host", S::ConnectionError},
-        Failure{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", 0, "Unsupported URL scheme: ftp", S::UnknownError}),
-    [](const testing::TestParamInfo<Failure>& row) { return std::string(row.param.name); });
+        RawLoadFailure{"MissingSource", "@/missing.shelfmod", 404, "Source file not found: ", S::InternalError},
+        RawLoadFailure{"NotFound", "%/missing", 404, "HTTP/1.1 404 Not Found", S::InternalError},
+        RawLoadFailure{"ServerError", "%/broken", 500, "HTTP/1.1 500 Internal Server Error", S::UnknownError},
+        RawLoadFailure{"CutShort", "%/cut", 0, "Failed to receive data", S::ConnectionError},
+        RawLoadFailure{"Stalls", "%/stall", 0, "Request timeout", S::ConnectionError},
+        RawLoadFailure{"NoReply", "%/silent", 0, "Received no data in response", S::ConnectionError},
+        RawLoadFailure{"Refused", LocalHttpServer::RefusedUrl(), 0, "Cannot connect to destination host",
+                       S::ConnectionError},
+        RawLoadFailure{"OtherScheme", "ftp://127.0.0.1/castle.shelfmod", 0, "Unsupported URL scheme: ftp",
+                       S::UnknownError}),
+    [](const testing::TestParamInfo<RawLoadFailure>& row) { return std::string(row.param.name); });
 
 TEST_F(WebRequestRawLoaderTest, AServedFileIsStoredByteForByte)
 {

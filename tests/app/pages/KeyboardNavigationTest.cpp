@@ -10,6 +10,7 @@
 #include "engine/ui/AccessibilityTree.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ContentDir.h"
 #include "support/PlatformFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,15 @@ namespace {
 
 using app::PageType;
 
-const std::filesystem::path kContent = ADDONSHELF_CONTENT_DIR;
+using enginetest::kContentDir;
 
 // The scene without ad networks: an interstitial after closing a page would
 // take the focus (as it should) and stand in the way of these roads.
-const std::filesystem::path kScene = kContent / "Scenes" / "NoAds.json";
+const std::filesystem::path kScene = kContentDir / "Scenes" / "NoAds.json";
 
 // One step on the road to a page: the control, by object name, and which
 // of the controls of that name in focus order (1 for the first).
-struct Step {
+struct FocusStep {
     std::string object;
     int occurrence = 1;
 };
@@ -41,7 +42,7 @@ protected:
     {
         engine::RegisterAudioAssetLoaders();
         engine::Audio::SetBackend(std::make_unique<engine::NullAudioBackend>());
-        localization.emplace(engine::LocalizationSettings{kContent / "Localization", {}, locale, {}});
+        localization.emplace(engine::LocalizationSettings{kContentDir / "Localization", {}, locale, {}});
         localization->Initialize();
         ASSERT_FALSE(engine::LoadSceneFileAt(kScene).empty())
             << testing::PrintToString(log->Messages(engine::LogLevel::Error));
@@ -93,7 +94,7 @@ protected:
     }
 
     // Tabs to the step's control; false when the page has none.
-    bool TabTo(const Step& step)
+    bool TabTo(const FocusStep& step)
     {
         int seen = 0;
         for (int i = 0; i < 60; ++i) {
@@ -106,9 +107,9 @@ protected:
     }
 
     // Enters each step's control in turn, settling after each.
-    void Walk(const std::vector<Step>& road)
+    void Walk(const std::vector<FocusStep>& road)
     {
-        for (const Step& step : road) {
+        for (const FocusStep& step : road) {
             ASSERT_TRUE(TabTo(step)) << step.object;
             Press(engine::KeyCode::Return);
             Settle();
@@ -130,7 +131,7 @@ protected:
 
 struct PageOrder {
     std::string page;
-    std::vector<Step> road;
+    std::vector<FocusStep> road;
     std::vector<std::string> order;
 };
 
@@ -180,8 +181,8 @@ TEST_F(TabOrderTest, EachPageIsWalkedInReadingOrderFromTheBackButtonDown)
 enum class Activation { Enter, Tap };
 
 struct Opening {
-    std::vector<Step> road;
-    Step control;
+    std::vector<FocusStep> road;
+    FocusStep control;
     std::vector<PageType> stack;
 };
 
@@ -246,7 +247,7 @@ class NamesTest : public AppKeyboardFixture, public testing::WithParamInterface<
 
 TEST_P(NamesTest, EveryNodeOfEveryPageHasAName)
 {
-    const std::vector<std::pair<std::string, std::vector<Step>>> roads{
+    const std::vector<std::pair<std::string, std::vector<FocusStep>>> roads{
         {"main", {}},
         {"mods", {{"Mods"}}},
         {"mod", {{"Mods"}, {"ModButton"}}},

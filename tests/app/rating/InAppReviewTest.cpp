@@ -18,7 +18,7 @@ using sdk::android::DialogQueue;
 using sdk::review::ReviewErrorCode;
 using sdk::review::ReviewService;
 
-constexpr const char* kLink = "https://store.example.org/store/apps/details?id=org.addonshelf.app";
+constexpr const char* kStoreLink = "https://store.example.org/store/apps/details?id=org.addonshelf.app";
 
 class InAppReviewTest : public apptest::PlatformFixture {
 protected:
@@ -90,7 +90,7 @@ TEST_F(InAppReviewTest, TwoRateTapsOpenTheStoreLinkTwiceAndStoreTheFlagForTheNex
     engine::Button& button = ButtonWith<app::RateUsButton>();
     button.Press();
     button.Press();
-    EXPECT_EQ(desktop->OpenedUrls(), (std::vector<std::string>{kLink, kLink}));
+    EXPECT_EQ(desktop->OpenedUrls(), (std::vector<std::string>{kStoreLink, kStoreLink}));
     engine::Preferences::Reload();
     EXPECT_EQ(engine::Preferences::GetInt(InAppReview::UserRatedUsKey), 1);
 }
@@ -141,7 +141,7 @@ TEST_F(InAppReviewTest, ShareSendsOnlyTheStoreLinkAsPlainTextThroughAChooser)
     ASSERT_NE(send, nullptr);
     EXPECT_EQ(send->Action(), sdk::android::Intent::kActionSend);
     EXPECT_EQ(send->Type(), "text/plain");
-    EXPECT_EQ(send->StringExtra(sdk::android::Intent::kExtraText), kLink);
+    EXPECT_EQ(send->StringExtra(sdk::android::Intent::kExtraText), kStoreLink);
     EXPECT_FALSE(send->HasExtra(sdk::android::Intent::kExtraSubject));
     EXPECT_EQ(send->Extras().size(), 1u);
 }
@@ -152,7 +152,7 @@ TEST_F(InAppReviewTest, TheShareSheetCopiesTheLinkToTheClipboard)
     ASSERT_NE(DialogQueue::Current(), nullptr);
     EXPECT_EQ(DialogQueue::Current()->kind, "share");
     EXPECT_TRUE(DialogQueue::Press("Panel/CopyLink"));
-    EXPECT_EQ(desktop->ClipboardText(), kLink);
+    EXPECT_EQ(desktop->ClipboardText(), kStoreLink);
     EXPECT_EQ(DialogQueue::Count(), 0u);
     EXPECT_EQ(engine::Notice::Showing(), "Link copied");
 }

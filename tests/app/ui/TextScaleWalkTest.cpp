@@ -494,14 +494,14 @@ constexpr WindowSize kWindowSizes[] = {
     {"Largest", 4096, 4096, true},  // 2304 x 4096
 };
 
-struct SizeCase {
+struct WalkSizeCase {
     const WindowSize* window;
     const Walk* walk;
     const char* locale;
     int textPercent;
 };
 
-void PrintTo(const SizeCase& size, std::ostream* out)
+void PrintTo(const WalkSizeCase& size, std::ostream* out)
 {
     *out << size.walk->name << " in " << size.locale << " in a " << size.window->width << " x " << size.window->height
          << " window at " << size.textPercent << " %";
@@ -509,7 +509,7 @@ void PrintTo(const SizeCase& size, std::ostream* out)
 
 // The walk as it runs in that window: on a narrow screen it first expects
 // the audit's note, and then audits the layout alone.
-std::string ScriptFor(const SizeCase& size)
+std::string ScriptFor(const WalkSizeCase& size)
 {
     std::string script = size.walk->script;
     if (size.window->isLegible) {
@@ -522,17 +522,17 @@ std::string ScriptFor(const SizeCase& size)
     return "expect-screen narrow\n" + script;
 }
 
-class WindowSizeWalkTest : public AppWalkTest<SizeCase> {};
+class WindowSizeWalkTest : public AppWalkTest<WalkSizeCase> {};
 
 TEST_P(WindowSizeWalkTest, EveryPageAndDialogHoldsItsLayout)
 {
-    const SizeCase& size = GetParam();
+    const WalkSizeCase& size = GetParam();
     Walk(ScriptFor(size), size.window->width, size.window->height, size.textPercent, size.locale, size.walk->ads);
 }
 
-std::vector<SizeCase> SizeCases()
+std::vector<WalkSizeCase> SizeCases()
 {
-    std::vector<SizeCase> cases;
+    std::vector<WalkSizeCase> cases;
     // As above: under the thread sanitizer each walk runs once in each
     // window, in English at 100 % and in Ukrainian at 200 % by turns.
     bool isEnglishTurn = true;
@@ -554,7 +554,7 @@ std::vector<SizeCase> SizeCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowSizeWalkTest, testing::ValuesIn(SizeCases()),
-                         [](const testing::TestParamInfo<SizeCase>& param) {
+                         [](const testing::TestParamInfo<WalkSizeCase>& param) {
                              return std::string(param.param.window->name) + "_" + param.param.walk->name + "_" +
                                     param.param.locale + "_" + std::to_string(param.param.textPercent);
                          });

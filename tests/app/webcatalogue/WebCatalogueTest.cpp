@@ -135,12 +135,12 @@ TEST_F(WebCatalogueTest, RevalidatesWithOneRequestAndFetchesOnlyTheShardsThatCha
 }
 
 // What a check meets, and the reason its one log line gives.
-struct Failure {
+struct CatalogueFailure {
     const char* name;
     const char* reason;
 };
 
-class WebCatalogueFailure : public WebCatalogueFixture, public testing::WithParamInterface<Failure> {
+class WebCatalogueFailure : public WebCatalogueFixture, public testing::WithParamInterface<CatalogueFailure> {
 protected:
     // Rewrites the entry file and signs it with `key`.
     void Resign(const std::string& bytes, const std::string& key = apptest::kTestCataloguePrivateKeyPem)
@@ -275,19 +275,21 @@ TEST_P(WebCatalogueFailure, KeepsTheLastGoodCatalogueAndLogsOneLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebCatalogueFailure,
-    testing::Values(Failure{"BadSignature", "the signature does not match the trusted key"},
-                    Failure{"OtherKey", "the signature does not match the trusted key"},
-                    Failure{"LowerVersion", "version 4 is lower than version 5 shown (a rollback, refused)"},
-                    Failure{"Expired", "expired at 2020-01-01T00:00:00Z (a frozen catalogue, refused)"},
-                    Failure{"ShardHashDiffers", "SHA-256"}, Failure{"ShardSizeDiffers", "Response larger than"},
-                    Failure{"TruncatedShard", "Failed to receive data"},
-                    Failure{"LyingShardLength", "Response larger than"}, Failure{"MalformedJson", "invalid JSON"},
-                    Failure{"GarbageEntry", "the signature is not 128 hex digits"},
-                    Failure{"EntryPastItsBound", "Response larger than 2048 bytes"},
-                    Failure{"CompactCannotBeWritten", ".shelfcat: cannot write"},
-                    Failure{"ServerDown", "Cannot connect to destination host"},
-                    Failure{"NameDoesNotResolve", "Cannot resolve destination host"},
-                    Failure{"Stalls", "Request timeout"}),
-    [](const testing::TestParamInfo<Failure>& failure) { return std::string(failure.param.name); });
+    testing::Values(CatalogueFailure{"BadSignature", "the signature does not match the trusted key"},
+                    CatalogueFailure{"OtherKey", "the signature does not match the trusted key"},
+                    CatalogueFailure{"LowerVersion", "version 4 is lower than version 5 shown (a rollback, refused)"},
+                    CatalogueFailure{"Expired", "expired at 2020-01-01T00:00:00Z (a frozen catalogue, refused)"},
+                    CatalogueFailure{"ShardHashDiffers", "SHA-256"},
+                    CatalogueFailure{"ShardSizeDiffers", "Response larger than"},
+                    CatalogueFailure{"TruncatedShard", "Failed to receive data"},
+                    CatalogueFailure{"LyingShardLength", "Response larger than"},
+                    CatalogueFailure{"MalformedJson", "invalid JSON"},
+                    CatalogueFailure{"GarbageEntry", "the signature is not 128 hex digits"},
+                    CatalogueFailure{"EntryPastItsBound", "Response larger than 2048 bytes"},
+                    CatalogueFailure{"CompactCannotBeWritten", ".shelfcat: cannot write"},
+                    CatalogueFailure{"ServerDown", "Cannot connect to destination host"},
+                    CatalogueFailure{"NameDoesNotResolve", "Cannot resolve destination host"},
+                    CatalogueFailure{"Stalls", "Request timeout"}),
+    [](const testing::TestParamInfo<CatalogueFailure>& failure) { return std::string(failure.param.name); });
 
 }  // namespace

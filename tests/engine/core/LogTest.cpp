@@ -1,12 +1,11 @@
 #include "engine/core/Log.h"
+#include "support/FileHelpers.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,13 +76,7 @@ TEST_F(LogTest, LinesFromManyThreadsArriveWhole)
     EXPECT_TRUE(sink->Contains("thread 3 line 199"));
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using enginetest::ReadFile;
 
 // 2026-01-31 23:59:58.250 UTC.
 std::chrono::system_clock::time_point FixedClock()

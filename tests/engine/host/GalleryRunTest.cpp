@@ -218,7 +218,7 @@ std::string ReadAll(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -233,7 +233,7 @@ std::vector<std::string> Lines(const std::string& text)
 std::vector<std::string> ErrorLines(const std::string& text)
 {
     std::vector<std::string> errors;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : SplitLines(text)) {
         if (line.find("[error]") != std::string::npos) {
             errors.push_back(line);
         }
@@ -266,12 +266,12 @@ TEST_F(GalleryRunTest, AnOptionErrorIsOneLinePointingToHelpAndReachesTheLog)
          std::vector<std::vector<std::string>>{{"--bogus"}, {"--size", "16000x16000"}, {"--step=5e-324"}}) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(engine::RunHost(args, hooks), 2);
-        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStderr());
+        const std::vector<std::string> lines = SplitLines(testing::internal::GetCapturedStderr());
         ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_NE(lines[0].find(args[0].substr(0, args[0].find('='))), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("--help"), std::string::npos) << lines[0];
     }
-    const std::vector<std::string> log = Lines(ReadAll(folder / "state" / "addonshelf" / "addonshelf.log"));
+    const std::vector<std::string> log = SplitLines(ReadAll(folder / "state" / "addonshelf" / "addonshelf.log"));
     ASSERT_EQ(log.size(), 6u) << "a header and the error for each run";
     EXPECT_NE(log[0].find("started, pid"), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("--bogus"), std::string::npos) << log[0];
@@ -283,7 +283,7 @@ TEST_F(GalleryRunTest, EveryLogLineIsStampedAndEachRunStartsWithAHeader)
 {
     ASSERT_EQ(Run("frames 1\n"), 0);
     ASSERT_EQ(Run("frames 1\nexpect name:Nobody\n"), 1);
-    const std::vector<std::string> lines = Lines(ReadAll(folder / "data" / "addonshelf.log"));
+    const std::vector<std::string> lines = SplitLines(ReadAll(folder / "data" / "addonshelf.log"));
     ASSERT_GE(lines.size(), 4u);
     int headers = 0;
     for (const std::string& line : lines) {

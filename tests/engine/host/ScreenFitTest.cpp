@@ -9,20 +9,20 @@ namespace {
 
 using engine::ScreenFit;
 
-struct FitCase {
+struct ScreenFitCase {
     const char* name;
     int outputWidth;
     int outputHeight;
     ScreenFit expected;
 
-    friend void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const ScreenFitCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ScreenFitTest : public testing::TestWithParam<FitCase> {};
+class ScreenFitTest : public testing::TestWithParam<ScreenFitCase> {};
 
 TEST_P(ScreenFitTest, TheScreenKeepsThePortraitDesignInsideTheOutput)
 {
-    const FitCase& c = GetParam();
+    const ScreenFitCase& c = GetParam();
     const ScreenFit fit = ScreenFit::For(c.outputWidth, c.outputHeight);
     EXPECT_EQ(fit, c.expected);
     // Never wider than the design's aspect, never outside the output.
@@ -52,17 +52,19 @@ TEST_P(ScreenFitTest, TheScreenKeepsThePortraitDesignInsideTheOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ScreenFitTest,
-                         testing::Values(FitCase{"Design", 1080, 1920, {0, 0, 1080, 1920}},
-                                         FitCase{"HalfDesign", 540, 960, {0, 0, 540, 960}},
-                                         FitCase{"SmallestWindow", 320, 480, {25, 0, 270, 480}},
-                                         FitCase{"Landscape720", 1280, 720, {437, 0, 405, 720}},
-                                         FitCase{"Landscape1080", 1920, 1080, {656, 0, 608, 1080}},
-                                         FitCase{"Landscape2160", 3840, 2160, {1312, 0, 1215, 2160}},
-                                         FitCase{"OldMonitor", 800, 600, {231, 0, 338, 600}},
-                                         FitCase{"Square", 1000, 1000, {218, 0, 563, 1000}},
-                                         FitCase{"TallPhoneIsAllScreen", 1080, 2400, {0, 0, 1080, 2400}},
-                                         FitCase{"VeryTallIsAllScreen", 320, 4096, {0, 0, 320, 4096}},
-                                         FitCase{"EmptyOutput", 0, 0, {0, 0, 1, 1}}),
-                         [](const testing::TestParamInfo<FitCase>& param) { return std::string(param.param.name); });
+                         testing::Values(ScreenFitCase{"Design", 1080, 1920, {0, 0, 1080, 1920}},
+                                         ScreenFitCase{"HalfDesign", 540, 960, {0, 0, 540, 960}},
+                                         ScreenFitCase{"SmallestWindow", 320, 480, {25, 0, 270, 480}},
+                                         ScreenFitCase{"Landscape720", 1280, 720, {437, 0, 405, 720}},
+                                         ScreenFitCase{"Landscape1080", 1920, 1080, {656, 0, 608, 1080}},
+                                         ScreenFitCase{"Landscape2160", 3840, 2160, {1312, 0, 1215, 2160}},
+                                         ScreenFitCase{"OldMonitor", 800, 600, {231, 0, 338, 600}},
+                                         ScreenFitCase{"Square", 1000, 1000, {218, 0, 563, 1000}},
+                                         ScreenFitCase{"TallPhoneIsAllScreen", 1080, 2400, {0, 0, 1080, 2400}},
+                                         ScreenFitCase{"VeryTallIsAllScreen", 320, 4096, {0, 0, 320, 4096}},
+                                         ScreenFitCase{"EmptyOutput", 0, 0, {0, 0, 1, 1}}),
+                         [](const testing::TestParamInfo<ScreenFitCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

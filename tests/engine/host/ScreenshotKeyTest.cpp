@@ -20,7 +20,7 @@ protected:
     enginetest::TemporaryFolder temporary;
 };
 
-struct Case {
+struct ScreenshotCase {
     const char* name;
     // The screenshots folder is a file, or the drawing fails.
     bool isFolderAFile;
@@ -29,11 +29,11 @@ struct Case {
     const char* logged;
 };
 
-class ScreenshotKeyCases : public ScreenshotKeyTest, public testing::WithParamInterface<Case> {};
+class ScreenshotKeyCases : public ScreenshotKeyTest, public testing::WithParamInterface<ScreenshotCase> {};
 
 TEST_P(ScreenshotKeyCases, TheKeyTellsTheUserWhetherThePictureWasSaved)
 {
-    const Case& c = GetParam();
+    const ScreenshotCase& c = GetParam();
     const std::filesystem::path folder = temporary.Path() / "screenshots";
     if (c.isFolderAFile) {
         std::ofstream(folder) << "in the way";
@@ -71,12 +71,13 @@ TEST_P(ScreenshotKeyCases, TheKeyTellsTheUserWhetherThePictureWasSaved)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScreenshotKeyCases,
-                         testing::Values(Case{"Saved", false, false, "Screenshot saved", "saved screenshot"},
-                                         Case{"DrawingFails", false, true, "The screenshot could not be saved.",
-                                              "screenshot failed: the renderer lost its device"},
-                                         Case{"FolderIsAFile", true, false, "The screenshot could not be saved.",
-                                              "screenshot failed: cannot make the folder"}),
-                         [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenshotKeyCases,
+    testing::Values(ScreenshotCase{"Saved", false, false, "Screenshot saved", "saved screenshot"},
+                    ScreenshotCase{"DrawingFails", false, true, "The screenshot could not be saved.",
+                                   "screenshot failed: the renderer lost its device"},
+                    ScreenshotCase{"FolderIsAFile", true, false, "The screenshot could not be saved.",
+                                   "screenshot failed: cannot make the folder"}),
+    [](const testing::TestParamInfo<ScreenshotCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -81,13 +81,13 @@ TEST_F(JavaBridgeTest, ObjectsAreConstructedAndKeepTheirStateAcrossCalls)
     EXPECT_EQ(counter.CallStatic("twice", {std::int32_t{3}}).AsInt(), 6);
 }
 
-struct FailureCase {
+struct BridgeFailureCase {
     std::string name;
     std::function<void()> call;
     std::string javaClass;
 };
 
-class JavaBridgeFailureTest : public JavaBridgeTest, public testing::WithParamInterface<FailureCase> {};
+class JavaBridgeFailureTest : public JavaBridgeTest, public testing::WithParamInterface<BridgeFailureCase> {};
 
 TEST_P(JavaBridgeFailureTest, FailsWithTheJavaExceptionsText)
 {
@@ -103,22 +103,23 @@ TEST_P(JavaBridgeFailureTest, FailsWithTheJavaExceptionsText)
 INSTANTIATE_TEST_SUITE_P(
     Calls, JavaBridgeFailureTest,
     testing::Values(
-        FailureCase{"UnknownClass", [] { JavaClass missing("org.example.Missing"); },
-                    "java.lang.ClassNotFoundException"},
-        FailureCase{"UnknownClassObject", [] { (void)JavaObject::New("org.example.Missing"); },
-                    "java.lang.ClassNotFoundException"},
-        FailureCase{"UnknownStaticMethod", [] { (void)JavaClass("org.example.Counter").CallStatic("thrice", {}); },
-                    "java.lang.NoSuchMethodError"},
-        FailureCase{"UnknownField", [] { (void)JavaClass("org.example.Counter").GetStatic("size"); },
-                    "java.lang.NoSuchFieldError"},
-        FailureCase{"UnknownInstanceMethod", [] { (void)JavaObject::New("org.example.Counter").Call("reset"); },
-                    "java.lang.NoSuchMethodError"},
-        FailureCase{"CallOnNull", [] { (void)JavaObject().Call("add", {std::int32_t{1}}); },
-                    "java.lang.NullPointerException"},
-        FailureCase{"WrongKind", [] { (void)JavaValue("text").AsObject(); }, "java.lang.ClassCastException"},
-        FailureCase{"ThrownByTheMethod", [] { (void)JavaClass("org.example.Counter").CallStatic("fail", {}); },
-                    "java.lang.IllegalStateException"}),
-    [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
+        BridgeFailureCase{"UnknownClass", [] { JavaClass missing("org.example.Missing"); },
+                          "java.lang.ClassNotFoundException"},
+        BridgeFailureCase{"UnknownClassObject", [] { (void)JavaObject::New("org.example.Missing"); },
+                          "java.lang.ClassNotFoundException"},
+        BridgeFailureCase{"UnknownStaticMethod",
+                          [] { (void)JavaClass("org.example.Counter").CallStatic("thrice", {}); },
+                          "java.lang.NoSuchMethodError"},
+        BridgeFailureCase{"UnknownField", [] { (void)JavaClass("org.example.Counter").GetStatic("size"); },
+                          "java.lang.NoSuchFieldError"},
+        BridgeFailureCase{"UnknownInstanceMethod", [] { (void)JavaObject::New("org.example.Counter").Call("reset"); },
+                          "java.lang.NoSuchMethodError"},
+        BridgeFailureCase{"CallOnNull", [] { (void)JavaObject().Call("add", {std::int32_t{1}}); },
+                          "java.lang.NullPointerException"},
+        BridgeFailureCase{"WrongKind", [] { (void)JavaValue("text").AsObject(); }, "java.lang.ClassCastException"},
+        BridgeFailureCase{"ThrownByTheMethod", [] { (void)JavaClass("org.example.Counter").CallStatic("fail", {}); },
+                          "java.lang.IllegalStateException"}),
+    [](const testing::TestParamInfo<BridgeFailureCase>& test) { return test.param.name; });
 
 TEST_F(JavaBridgeTest, AJavaExceptionsMessageCarriesItsText)
 {

@@ -36,7 +36,7 @@ protected:
     std::vector<std::string> shown;
 };
 
-struct Case {
+struct ArbiterCase {
     const char* name;
     // "+x" asks for x, "-x" closes x (or withdraws it while it waits).
     std::vector<std::string> steps;
@@ -45,7 +45,7 @@ struct Case {
     std::size_t waitingAtEnd;
 };
 
-class OverlayArbiterOrder : public OverlayArbiterTest, public testing::WithParamInterface<Case> {};
+class OverlayArbiterOrder : public OverlayArbiterTest, public testing::WithParamInterface<ArbiterCase> {};
 
 TEST_P(OverlayArbiterOrder, ShowsOneOverlayAtATimeInTheOrderAsked)
 {
@@ -64,24 +64,25 @@ TEST_P(OverlayArbiterOrder, ShowsOneOverlayAtATimeInTheOrderAsked)
 INSTANTIATE_TEST_SUITE_P(
     Cases, OverlayArbiterOrder,
     testing::Values(
-        Case{"TheFirstShowsAtOnce", {"+ad"}, {"ad"}, "ad", 0},
-        Case{"TheSecondWaitsForTheFirst", {"+ad", "+dialog"}, {"ad"}, "ad", 1},
-        Case{"TheSecondShowsWhenTheFirstCloses", {"+ad", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
-        Case{"WaitingOnesShowInTheOrderAsked",
-             {"+ad", "+dialog", "+form", "-ad", "-dialog"},
-             {"ad", "dialog", "form"},
-             "form",
-             0},
-        Case{"OneNoLongerDueGivesItsTurnToTheNext", {"+ad", "+stale", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
-        Case{"OneWithdrawnWhileWaitingNeverShows", {"+ad", "+dialog", "-dialog", "-ad"}, {"ad"}, "", 0},
-        Case{"OneThatFailsToShowGivesItsTurnToTheNext",
-             {"+ad", "+broken", "+dialog", "-ad"},
-             {"ad", "dialog"},
-             "dialog",
-             0},
-        Case{"ClosingTwiceDoesNotCloseTheNext", {"+ad", "+dialog", "-ad", "-ad"}, {"ad", "dialog"}, "dialog", 0},
-        Case{"AfterTheLastNothingShows", {"+ad", "-ad"}, {"ad"}, "", 0}),
-    [](const testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
+        ArbiterCase{"TheFirstShowsAtOnce", {"+ad"}, {"ad"}, "ad", 0},
+        ArbiterCase{"TheSecondWaitsForTheFirst", {"+ad", "+dialog"}, {"ad"}, "ad", 1},
+        ArbiterCase{"TheSecondShowsWhenTheFirstCloses", {"+ad", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        ArbiterCase{"WaitingOnesShowInTheOrderAsked",
+                    {"+ad", "+dialog", "+form", "-ad", "-dialog"},
+                    {"ad", "dialog", "form"},
+                    "form",
+                    0},
+        ArbiterCase{
+            "OneNoLongerDueGivesItsTurnToTheNext", {"+ad", "+stale", "+dialog", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        ArbiterCase{"OneWithdrawnWhileWaitingNeverShows", {"+ad", "+dialog", "-dialog", "-ad"}, {"ad"}, "", 0},
+        ArbiterCase{"OneThatFailsToShowGivesItsTurnToTheNext",
+                    {"+ad", "+broken", "+dialog", "-ad"},
+                    {"ad", "dialog"},
+                    "dialog",
+                    0},
+        ArbiterCase{"ClosingTwiceDoesNotCloseTheNext", {"+ad", "+dialog", "-ad", "-ad"}, {"ad", "dialog"}, "dialog", 0},
+        ArbiterCase{"AfterTheLastNothingShows", {"+ad", "-ad"}, {"ad"}, "", 0}),
+    [](const testing::TestParamInfo<ArbiterCase>& test) { return std::string(test.param.name); });
 
 TEST_F(OverlayArbiterTest, OnceClosedNothingShowsAndWhatWaitedIsDropped)
 {

@@ -12,18 +12,18 @@ namespace {
 
 using namespace engine;
 
-struct ScreenCase {
+struct MappingScreenCase {
     int width;
     int height;
 };
 
-class CanvasMappingTest : public enginetest::EngineFixture, public testing::WithParamInterface<ScreenCase> {};
+class CanvasMappingTest : public enginetest::EngineFixture, public testing::WithParamInterface<MappingScreenCase> {};
 
 // A full-screen page placed one page width (W / 150 world units) to the side
 // must lie entirely off screen, touching its edge, whatever the aspect.
 TEST_P(CanvasMappingTest, PageOneWidthToTheSideIsJustOffScreen)
 {
-    const ScreenCase screen = GetParam();
+    const MappingScreenCase screen = GetParam();
     Screen::SetSize(screen.width, screen.height);
     InstallUiSystems(Rt());
     GameObject& cameraObject = GameObject::Create("Camera");
@@ -57,7 +57,7 @@ TEST_P(CanvasMappingTest, PageOneWidthToTheSideIsJustOffScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasMappingTest,
-                         testing::Values(ScreenCase{1080, 1920}, ScreenCase{540, 960}, ScreenCase{1080, 2400},
-                                         ScreenCase{1920, 1080}));
+                         testing::Values(MappingScreenCase{1080, 1920}, MappingScreenCase{540, 960},
+                                         MappingScreenCase{1080, 2400}, MappingScreenCase{1920, 1080}));
 
 }  // namespace

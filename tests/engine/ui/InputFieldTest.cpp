@@ -142,22 +142,22 @@ std::string Mark(const TextEditBuffer& buffer)
 }
 
 // One step of a case: typed text, a composition, or an edit key.
-struct Step {
+struct EditStep {
     TextInputEvent::Kind kind;
     std::string text;
     EditKey key = EditKey::Left;
     int modifiers = EditModifier::None;
     int cursor = 0;
 };
-Step Typed(std::string text)
+EditStep Typed(std::string text)
 {
     return {TextInputEvent::Kind::Text, std::move(text)};
 }
-Step Composed(std::string text, int cursor = 0)
+EditStep Composed(std::string text, int cursor = 0)
 {
     return {TextInputEvent::Kind::Composition, std::move(text), EditKey::Left, 0, cursor};
 }
-Step Pressed(EditKey key, int modifiers = EditModifier::None)
+EditStep Pressed(EditKey key, int modifiers = EditModifier::None)
 {
     return {TextInputEvent::Kind::Key, {}, key, modifiers};
 }
@@ -165,7 +165,7 @@ Step Pressed(EditKey key, int modifiers = EditModifier::None)
 struct EditCase {
     const char* name;
     const char* start;
-    std::vector<Step> steps;
+    std::vector<EditStep> steps;
     const char* expected;
     // What the field shows (text with the composition), when it differs.
     const char* shown = nullptr;
@@ -252,7 +252,7 @@ TEST_P(InputFieldEditTest, EditsAsTheTableSays)
     field->SetText(start.text);
     field->SetSelection(start.anchor, start.caret);
     field->Focus();
-    for (const Step& step : c.steps) {
+    for (const EditStep& step : c.steps) {
         switch (step.kind) {
         case TextInputEvent::Kind::Text:
             Rt().GetInput().QueueText(step.text);

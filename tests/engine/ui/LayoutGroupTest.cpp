@@ -14,7 +14,7 @@ namespace {
 
 using namespace engine;
 
-constexpr float kTolerance = 1e-3f;
+constexpr float kLayoutTolerance = 1e-3f;
 
 struct ChildSpec {
     float min = -1;
@@ -87,8 +87,8 @@ TEST_P(RowDistributionTest, ChildrenGetTheirShareOfTheRow)
 
     for (std::size_t i = 0; i < children.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(LeftInGroup(groupRect, *children[i]), c.lefts[i], kTolerance);
-        EXPECT_NEAR(children[i]->GetRect().width, c.widths[i], kTolerance);
+        EXPECT_NEAR(LeftInGroup(groupRect, *children[i]), c.lefts[i], kLayoutTolerance);
+        EXPECT_NEAR(children[i]->GetRect().width, c.widths[i], kLayoutTolerance);
     }
 }
 
@@ -185,8 +185,8 @@ TEST_P(CrossAxisTest, ChildIsSizedAndAlignedAcrossTheRow)
     RectTransform& child = AddChild(groupRect.GetGameObject(), Axis::Vertical, c.child);
     Rt().Frame();
 
-    EXPECT_NEAR(TopInGroup(groupRect, child), c.top, kTolerance);
-    EXPECT_NEAR(child.GetRect().height, c.height, kTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, child), c.top, kLayoutTolerance);
+    EXPECT_NEAR(child.GetRect().height, c.height, kLayoutTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,12 +211,12 @@ TEST_F(LayoutFixture, UncontrolledChildrenKeepTheirSizeAndAlignInTheirCells)
     Rt().Frame();
 
     // Force expand gives each a flexible weight of 1: cells of 140 and 160.
-    EXPECT_NEAR(LeftInGroup(groupRect, first), 50, kTolerance);
-    EXPECT_NEAR(LeftInGroup(groupRect, second), 190, kTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, first), 50, kLayoutTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, second), 190, kLayoutTolerance);
     EXPECT_EQ(first.GetRect().Size(), (Vector2{40, 20}));
     EXPECT_EQ(second.GetRect().Size(), (Vector2{60, 30}));
-    EXPECT_NEAR(TopInGroup(groupRect, first), 40, kTolerance);
-    EXPECT_NEAR(TopInGroup(groupRect, second), 35, kTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, first), 40, kLayoutTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, second), 35, kLayoutTolerance);
 }
 
 TEST_F(LayoutFixture, ColumnStacksChildrenTopDownAndFillsItsWidth)
@@ -230,19 +230,19 @@ TEST_F(LayoutFixture, ColumnStacksChildrenTopDownAndFillsItsWidth)
     RectTransform& b = AddChild(groupRect.GetGameObject(), Axis::Vertical, {-1, 30, -1});
     Rt().Frame();
 
-    EXPECT_NEAR(TopInGroup(groupRect, a), 10, kTolerance);
-    EXPECT_NEAR(TopInGroup(groupRect, b), 34, kTolerance);
-    EXPECT_NEAR(a.GetRect().height, 20, kTolerance);
-    EXPECT_NEAR(b.GetRect().height, 30, kTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, a), 10, kLayoutTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, b), 34, kLayoutTolerance);
+    EXPECT_NEAR(a.GetRect().height, 20, kLayoutTolerance);
+    EXPECT_NEAR(b.GetRect().height, 30, kLayoutTolerance);
     for (const RectTransform* child : {&a, &b}) {
-        EXPECT_NEAR(LeftInGroup(groupRect, *child), 5, kTolerance);
-        EXPECT_NEAR(child->GetRect().width, 180, kTolerance);
+        EXPECT_NEAR(LeftInGroup(groupRect, *child), 5, kLayoutTolerance);
+        EXPECT_NEAR(child->GetRect().width, 180, kLayoutTolerance);
     }
 
     group.SetReverseArrangement(true);
     Rt().Frame();
-    EXPECT_NEAR(TopInGroup(groupRect, b), 10, kTolerance);
-    EXPECT_NEAR(TopInGroup(groupRect, a), 44, kTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, b), 10, kLayoutTolerance);
+    EXPECT_NEAR(TopInGroup(groupRect, a), 44, kLayoutTolerance);
 }
 
 TEST_F(LayoutFixture, InactiveAndIgnoringChildrenAreLeftOut)
@@ -259,8 +259,8 @@ TEST_F(LayoutFixture, InactiveAndIgnoringChildrenAreLeftOut)
     loose.SetAnchoredPosition({-33, 44});
     Rt().Frame();
 
-    EXPECT_NEAR(LeftInGroup(groupRect, a), 0, kTolerance);
-    EXPECT_NEAR(LeftInGroup(groupRect, c), 50, kTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, a), 0, kLayoutTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, c), 50, kLayoutTolerance);
     EXPECT_EQ(loose.AnchoredPosition(), (Vector2{-33, 44}));
     EXPECT_EQ(loose.GetRect().Size(), (Vector2{13, 17}));
 
@@ -269,9 +269,9 @@ TEST_F(LayoutFixture, InactiveAndIgnoringChildrenAreLeftOut)
     hidden.GetGameObject().SetActive(true);
     loose.GetGameObject().GetComponent<LayoutElement>()->SetIgnoreLayout(false);
     Rt().Frame();
-    EXPECT_NEAR(LeftInGroup(groupRect, hidden), 50, kTolerance);
-    EXPECT_NEAR(LeftInGroup(groupRect, loose), 110, kTolerance);
-    EXPECT_NEAR(LeftInGroup(groupRect, c), 150, kTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, hidden), 50, kLayoutTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, loose), 110, kLayoutTolerance);
+    EXPECT_NEAR(LeftInGroup(groupRect, c), 150, kLayoutTolerance);
 }
 
 // Measures like a wrapping text: 2000 square units of content, so its
@@ -302,16 +302,16 @@ TEST_F(LayoutFixture, HeightsAreMeasuredAtTheWidthsTheLayoutGave)
     text.GetGameObject().AddComponent<WrappingContent>();
     Rt().Frame();
 
-    EXPECT_NEAR(text.GetRect().width, 100, kTolerance);
-    EXPECT_NEAR(text.GetRect().height, 20, kTolerance);
-    EXPECT_NEAR(groupRect.GetRect().height, 30, kTolerance);
+    EXPECT_NEAR(text.GetRect().width, 100, kLayoutTolerance);
+    EXPECT_NEAR(text.GetRect().height, 20, kLayoutTolerance);
+    EXPECT_NEAR(groupRect.GetRect().height, 30, kLayoutTolerance);
 
     // A narrower group makes the text taller, and the fitter follows.
     groupRect.SetSizeDelta({50, groupRect.SizeDelta().y});
     Rt().Frame();
-    EXPECT_NEAR(text.GetRect().height, 40, kTolerance);
-    EXPECT_NEAR(groupRect.GetRect().height, 50, kTolerance);
-    EXPECT_NEAR(groupRect.LocalPosition().y, 0, kTolerance);  // grew downwards from its top pivot
+    EXPECT_NEAR(text.GetRect().height, 40, kLayoutTolerance);
+    EXPECT_NEAR(groupRect.GetRect().height, 50, kLayoutTolerance);
+    EXPECT_NEAR(groupRect.LocalPosition().y, 0, kLayoutTolerance);  // grew downwards from its top pivot
 }
 
 TEST_F(LayoutFixture, LayoutElementOverridesMeasuredSizesOnlyWhereItGivesOne)
@@ -324,23 +324,23 @@ TEST_F(LayoutFixture, LayoutElementOverridesMeasuredSizesOnlyWhereItGivesOne)
     text.GetGameObject().AddComponent<WrappingContent>();
     auto& element = text.GetGameObject().AddComponent<LayoutElement>();
     Rt().Frame();
-    EXPECT_NEAR(groupRect.GetRect().width, 200, kTolerance);  // the element gives no width yet
+    EXPECT_NEAR(groupRect.GetRect().width, 200, kLayoutTolerance);  // the element gives no width yet
 
     element.SetPreferredWidth(80);
     Rt().Frame();
-    EXPECT_NEAR(groupRect.GetRect().width, 80, kTolerance);
+    EXPECT_NEAR(groupRect.GetRect().width, 80, kLayoutTolerance);
 
     element.SetLayoutPriority(-1);  // now below the measuring component
     Rt().Frame();
-    EXPECT_NEAR(groupRect.GetRect().width, 200, kTolerance);
+    EXPECT_NEAR(groupRect.GetRect().width, 200, kLayoutTolerance);
 }
 
-struct FitCase {
+struct LayoutFitCase {
     FitMode mode;
     float height;
 };
 
-class FitterTest : public LayoutFixture, public testing::WithParamInterface<FitCase> {};
+class FitterTest : public LayoutFixture, public testing::WithParamInterface<LayoutFitCase> {};
 
 // Three children of minimum 10 and preferred 20 high, spacing 5, padding 4
 // and 6: at least 50, preferably 80.
@@ -358,13 +358,13 @@ TEST_P(FitterTest, FitsTheHeightTheGroupReports)
     fitter.SetVerticalFit(GetParam().mode);
     Rt().Frame();
 
-    EXPECT_NEAR(groupRect.GetRect().height, GetParam().height, kTolerance);
-    EXPECT_NEAR(groupRect.GetRect().width, 100, kTolerance);
+    EXPECT_NEAR(groupRect.GetRect().height, GetParam().height, kLayoutTolerance);
+    EXPECT_NEAR(groupRect.GetRect().width, 100, kLayoutTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FitterTest,
-                         testing::Values(FitCase{FitMode::Unconstrained, 33}, FitCase{FitMode::MinSize, 50},
-                                         FitCase{FitMode::PreferredSize, 80}));
+                         testing::Values(LayoutFitCase{FitMode::Unconstrained, 33}, LayoutFitCase{FitMode::MinSize, 50},
+                                         LayoutFitCase{FitMode::PreferredSize, 80}));
 
 TEST_F(LayoutFixture, NestedGroupsPassPreferredSizesUpToTheFittedRoot)
 {
@@ -381,14 +381,14 @@ TEST_F(LayoutFixture, NestedGroupsPassPreferredSizesUpToTheFittedRoot)
         }
     }
     Rt().Frame();
-    EXPECT_NEAR(list.GetRect().height, 60, kTolerance);  // two rows of 30
-    EXPECT_NEAR(cells[0]->GetRect().width, 150, kTolerance);
+    EXPECT_NEAR(list.GetRect().height, 60, kLayoutTolerance);  // two rows of 30
+    EXPECT_NEAR(cells[0]->GetRect().width, 150, kLayoutTolerance);
 
     // A leaf deep down changes; its rows and the list are its layout root.
     cells[3]->GetGameObject().GetComponent<LayoutElement>()->SetPreferredHeight(70);
     Rt().Frame();
-    EXPECT_NEAR(list.GetRect().height, 100, kTolerance);
-    EXPECT_NEAR(TopInGroup(list, *cells[3]->ParentRectTransform()), 30, kTolerance);
+    EXPECT_NEAR(list.GetRect().height, 100, kLayoutTolerance);
+    EXPECT_NEAR(TopInGroup(list, *cells[3]->ParentRectTransform()), 30, kLayoutTolerance);
 }
 
 TEST_F(LayoutFixture, ForcedRebuildPlacesNewChildrenAtOnce)
@@ -402,9 +402,9 @@ TEST_F(LayoutFixture, ForcedRebuildPlacesNewChildrenAtOnce)
     RectTransform& b = AddChild(content.GetGameObject(), Axis::Horizontal, {-1, 60, -1});
 
     LayoutRebuilder::ForceRebuildLayoutImmediate(content);
-    EXPECT_NEAR(content.GetRect().width, 100, kTolerance);
-    EXPECT_NEAR(LeftInGroup(content, b), 40, kTolerance);
-    EXPECT_NEAR(b.GetWorldCorners()[0].x - a.GetWorldCorners()[0].x, 40, kTolerance);
+    EXPECT_NEAR(content.GetRect().width, 100, kLayoutTolerance);
+    EXPECT_NEAR(LeftInGroup(content, b), 40, kLayoutTolerance);
+    EXPECT_NEAR(b.GetWorldCorners()[0].x - a.GetWorldCorners()[0].x, 40, kLayoutTolerance);
 }
 
 TEST_F(LayoutFixture, ForcedRebuildLeavesTheParentsLayoutForTheFrame)
@@ -417,13 +417,13 @@ TEST_F(LayoutFixture, ForcedRebuildLeavesTheParentsLayoutForTheFrame)
     RectTransform& after = AddChild(outer.GetGameObject(), Axis::Horizontal, {-1, 10, -1});
     AddChild(inner.GetGameObject(), Axis::Horizontal, {-1, 30, -1});
     Rt().Frame();
-    EXPECT_NEAR(LeftInGroup(outer, after), 30, kTolerance);
+    EXPECT_NEAR(LeftInGroup(outer, after), 30, kLayoutTolerance);
 
     AddChild(inner.GetGameObject(), Axis::Horizontal, {-1, 20, -1});
     LayoutRebuilder::ForceRebuildLayoutImmediate(inner);
-    EXPECT_NEAR(LeftInGroup(outer, after), 30, kTolerance);
+    EXPECT_NEAR(LeftInGroup(outer, after), 30, kLayoutTolerance);
     Rt().Frame();
-    EXPECT_NEAR(LeftInGroup(outer, after), 50, kTolerance);
+    EXPECT_NEAR(LeftInGroup(outer, after), 50, kLayoutTolerance);
 }
 
 }  // namespace

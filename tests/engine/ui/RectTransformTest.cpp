@@ -160,7 +160,7 @@ TEST_F(RectTransformTest, NestedRectsStretchThroughEveryLevelAndMapToWorld)
     ExpectNear(grandchild.GetRect().Size(), {400, 200});
 }
 
-struct SizeCase {
+struct AnchorSizeCase {
     const char* name;
     Vector2 anchorMin;
     Vector2 anchorMax;
@@ -169,11 +169,11 @@ struct SizeCase {
     Vector2 expectedSizeDelta;
 };
 
-class SetSizeTest : public enginetest::UiFixture, public testing::WithParamInterface<SizeCase> {};
+class SetSizeTest : public enginetest::UiFixture, public testing::WithParamInterface<AnchorSizeCase> {};
 
 TEST_P(SetSizeTest, SetsSizeDeltaForTheWantedSizeKeepingAnchorsAndPosition)
 {
-    const SizeCase& c = GetParam();
+    const AnchorSizeCase& c = GetParam();
     RectTransform& parent = MakeRect("Parent", nullptr, {400, 300});
     RectTransform& rect = MakeRect("Element", &parent.GetGameObject(), {10, 10});
     rect.SetAnchorMin(c.anchorMin);
@@ -193,11 +193,11 @@ TEST_P(SetSizeTest, SetsSizeDeltaForTheWantedSizeKeepingAnchorsAndPosition)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetSizeTest,
-    testing::Values(SizeCase{"StretchedWidth", {0, 0}, {1, 1}, Axis::Horizontal, 250, {-150, 10}},
-                    SizeCase{"PointHeight", {0.5f, 0.5f}, {0.5f, 0.5f}, Axis::Vertical, 80, {10, 80}},
-                    SizeCase{"HalfStretchedWidth", {0.25f, 0}, {0.75f, 0}, Axis::Horizontal, 100, {-100, 10}},
-                    SizeCase{"StretchedHeightLargerThanParent", {0, 0}, {1, 1}, Axis::Vertical, 500, {10, 200}}),
-    [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
+    testing::Values(AnchorSizeCase{"StretchedWidth", {0, 0}, {1, 1}, Axis::Horizontal, 250, {-150, 10}},
+                    AnchorSizeCase{"PointHeight", {0.5f, 0.5f}, {0.5f, 0.5f}, Axis::Vertical, 80, {10, 80}},
+                    AnchorSizeCase{"HalfStretchedWidth", {0.25f, 0}, {0.75f, 0}, Axis::Horizontal, 100, {-100, 10}},
+                    AnchorSizeCase{"StretchedHeightLargerThanParent", {0, 0}, {1, 1}, Axis::Vertical, 500, {10, 200}}),
+    [](const testing::TestParamInfo<AnchorSizeCase>& param) { return std::string(param.param.name); });
 
 // Moving the pivot by d while adding sizeDelta * d to the anchored position
 // keeps the rectangle in place.
@@ -250,19 +250,19 @@ TEST_F(RectTransformTest, SettingOneOffsetKeepsTheOppositeCorner)
     EXPECT_NEAR(InParent(rect).XMin(), -200, kTolerance);
 }
 
-struct ScreenCase {
+struct ReferenceScreenCase {
     int width;
     int height;
     float pixelsPerUnit;  // screen pixels per canvas unit for a 1080 x 1920 reference
 };
 
-class ScreenConversionTest : public enginetest::UiFixture, public testing::WithParamInterface<ScreenCase> {};
+class ScreenConversionTest : public enginetest::UiFixture, public testing::WithParamInterface<ReferenceScreenCase> {};
 
 // An element 200 x 100 units, its pivot 100 units right of and 50 above the
 // canvas centre, seen through the canvas camera.
 TEST_P(ScreenConversionTest, ScreenPointsMapToLocalPointsThroughTheCanvasCamera)
 {
-    const ScreenCase& c = GetParam();
+    const ReferenceScreenCase& c = GetParam();
     Screen::SetSize(c.width, c.height);
     GameObject::Create("Camera").AddComponent<Camera>();
     GameObject& canvasObject = GameObject::Create("Canvas");
@@ -293,8 +293,8 @@ TEST_P(ScreenConversionTest, ScreenPointsMapToLocalPointsThroughTheCanvasCamera)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenConversionTest,
-                         testing::Values(ScreenCase{1080, 1920, 1.0f}, ScreenCase{540, 960, 0.5f},
-                                         ScreenCase{2160, 3840, 2.0f}));
+                         testing::Values(ReferenceScreenCase{1080, 1920, 1.0f}, ReferenceScreenCase{540, 960, 0.5f},
+                                         ReferenceScreenCase{2160, 3840, 2.0f}));
 
 TEST_F(RectTransformTest, ScreenConversionFailsWithoutACamera)
 {
