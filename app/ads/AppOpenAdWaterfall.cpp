@@ -6,6 +6,11 @@
 
 namespace app::ads {
 
+AppOpenAdWaterfall::~AppOpenAdWaterfall()
+{
+    _destroyed.Cancel();
+}
+
 IAds* AppOpenAdWaterfall::GetLoadedAd() const
 {
     for (IAds* unit : _appOpenAds) {
@@ -18,7 +23,7 @@ IAds* AppOpenAdWaterfall::GetLoadedAd() const
 
 void AppOpenAdWaterfall::ShowAd(AdsResultAction resultAction)
 {
-    if (!_state->isAppOpenClosed) {
+    if (!_isAppOpenClosed) {
         return;
     }
     IAds* unit = GetLoadedAd();
@@ -28,18 +33,18 @@ void AppOpenAdWaterfall::ShowAd(AdsResultAction resultAction)
         }
         return;
     }
-    _state->isAppOpenClosed = false;
-    std::weak_ptr<State> state = _state;
+    _isAppOpenClosed = false;
     // The relay brings the whole chain to the main thread, the flag
     // included, so that it is never written by two threads.
-    unit->ShowAd(OnMainThread([resultAction = std::move(resultAction), state](AdsResult result) {
-        if (resultAction) {
-            resultAction(result);
-        }
-        if (auto live = state.lock()) {
-            live->isAppOpenClosed = true;
-        }
-    }));
+    unit->ShowAd(
+        OnMainThread([resultAction = std::move(resultAction), this, destroyed = _destroyed.Token()](AdsResult result) {
+            if (resultAction) {
+                resultAction(result);
+            }
+            if (!destroyed.IsCancellationRequested()) {
+                _isAppOpenClosed = true;
+            }
+        }));
 }
 
 }  // namespace app::ads

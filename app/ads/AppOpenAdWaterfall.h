@@ -3,14 +3,19 @@
 #pragma once
 
 #include "app/ads/AdWaterfallBaseClass.h"
+#include "engine/core/CancellationToken.h"
 
 #include <list>
-#include <memory>
 
 namespace app::ads {
 
 class AppOpenAdWaterfall final : public AdWaterfallBaseClass {
 public:
+    AppOpenAdWaterfall() = default;
+    ~AppOpenAdWaterfall() override;
+    AppOpenAdWaterfall(const AppOpenAdWaterfall&) = delete;
+    AppOpenAdWaterfall& operator=(const AppOpenAdWaterfall&) = delete;
+
     bool IsLoaded() const override { return GetLoadedAd() != nullptr; }
     // While an ad shown here has not reported, does nothing at all (the
     // callback is not called). Otherwise shows the first loaded unit, or
@@ -19,17 +24,15 @@ public:
     void AddLastToWaterfall(IAds& ads) override { _appOpenAds.push_back(&ads); }
 
     IAds* GetLoadedAd() const;
-    bool IsAppOpenClosed() const { return _state->isAppOpenClosed; }
+    bool IsAppOpenClosed() const { return _isAppOpenClosed; }
 
 private:
-    // Shared with the pending result handler, which holds it weakly, so a
-    // unit that reports after the waterfall has gone touches nothing.
-    struct State {
-        bool isAppOpenClosed = true;
-    };
-
     std::list<IAds*> _appOpenAds;
-    std::shared_ptr<State> _state = std::make_shared<State>();
+    bool _isAppOpenClosed = true;
+    // Cancelled when the waterfall goes: its destroy token, which the
+    // pending result handler holds, so that a unit reporting after the
+    // waterfall has gone touches nothing of it.
+    engine::CancellationTokenSource _destroyed;
 };
 
 }  // namespace app::ads

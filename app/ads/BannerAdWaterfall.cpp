@@ -6,13 +6,11 @@
 
 namespace app::ads {
 
-BannerAdWaterfall::BannerAdWaterfall()
-    : _link(std::make_shared<Link>(Link{this})), _executor(engine::CoreContext::ActiveExecutor().Poster())
-{
-}
+BannerAdWaterfall::BannerAdWaterfall() : _executor(engine::CoreContext::ActiveExecutor().Poster()) {}
 
 BannerAdWaterfall::~BannerAdWaterfall()
 {
+    _destroyed.Cancel();
     for (const Entry& entry : _bannerAds) {
         entry.banner->UnsubscribeOnLoadedEvent(entry.subscription);
     }
@@ -25,11 +23,10 @@ void BannerAdWaterfall::AddLastToWaterfall(IBanner& banner)
     // main thread, and two banners loading at once on two threads could both
     // become the first. The handler hands the banner to the main thread; the
     // executor keeps the order in which the notifications were posted.
-    std::weak_ptr<Link> link = _link;
     engine::MainThreadPoster executor = _executor;
-    auto choose = [link](IBanner& loaded) {
-        if (auto live = link.lock()) {
-            live->owner->InitializeFirstLoadedBanner(loaded);
+    auto choose = [this, destroyed = _destroyed.Token()](IBanner& loaded) {
+        if (!destroyed.IsCancellationRequested()) {
+            InitializeFirstLoadedBanner(loaded);
         }
     };
     const engine::SubscriptionId id = banner.SubscribeOnLoadedEvent([choose, executor](IBanner& loaded) {

@@ -6,6 +6,7 @@
 
 #include "app/ads/IBanner.h"
 #include "engine/async/MainThreadExecutor.h"
+#include "engine/core/CancellationToken.h"
 
 #include <list>
 #include <memory>
@@ -38,19 +39,16 @@ private:
         IBanner* banner;
         engine::SubscriptionId subscription;
     };
-    // What a loaded notification reaches the waterfall through. The
-    // notification may come on an SDK thread; it only posts, and the owner
-    // is set and read on the main thread alone.
-    struct Link {
-        BannerAdWaterfall* owner;
-    };
-
     // Units owned by the network controllers, which outlive the waterfall.
     std::list<Entry> _bannerAds;
     IBanner* _firstLoadedBanner = nullptr;
     bool _isShow = true;
-    std::shared_ptr<Link> _link;
     engine::MainThreadPoster _executor;
+    // Cancelled when the waterfall goes (on the main thread): its destroy
+    // token. A loaded notification may come on an SDK thread; it only posts,
+    // and the job it posts reaches the waterfall only while the token is not
+    // cancelled.
+    engine::CancellationTokenSource _destroyed;
 };
 
 }  // namespace app::ads

@@ -16,24 +16,24 @@ using sdk::network_a::LoadAdError;
 using sdk::network_a::NativeAd;
 
 NativeAdController::NativeAdController(Source source)
-    : _source(std::move(source)),
-      _link(std::make_shared<Link>(Link{this})),
-      _poster(engine::CoreContext::ActiveExecutor().Poster())
+    : _source(std::move(source)), _poster(engine::CoreContext::ActiveExecutor().Poster())
 {
 }
 
 NativeAdController::~NativeAdController()
 {
-    _link->owner = nullptr;
     _cancel.Cancel();
 }
 
-void NativeAdController::OnMainThread(const std::weak_ptr<Link>& link, const engine::MainThreadPoster& poster,
+void NativeAdController::OnMainThread(NativeAdController* pool, const engine::CancellationToken& destroyed,
+                                      const engine::MainThreadPoster& poster,
                                       std::function<void(NativeAdController&)> action)
 {
-    auto run = [link, action = std::move(action)] {
-        if (auto live = link.lock(); live && live->owner != nullptr) {
-            action(*live->owner);
+    auto run = [pool, destroyed, action = std::move(action)] {
+        // The pool goes on the main thread only, so it cannot go between
+        // this check and the action.
+        if (!destroyed.IsCancellationRequested()) {
+            action(*pool);
         }
     };
     if (engine::MainThread::IsMainThread()) {
@@ -77,16 +77,17 @@ void NativeAdController::LoadAd()
     }
     _isLoading = true;
     std::shared_ptr<AdLoader> loader = AdLoader::ForNativeAd(_source.nativeAdId);
-    std::weak_ptr<Link> link = _link;
+    const engine::CancellationToken destroyed = _cancel.Token();
     engine::MainThreadPoster poster = _poster;
-    // Raised on the SDK's thread: the handlers only hand over, and hold
-    // nothing of the pool but its weak link.
-    loader->OnNativeAdLoaded.Subscribe([link, poster](AdLoader& sender, const std::shared_ptr<NativeAd>& ad) {
-        OnMainThread(link, poster,
+    // Raised on the SDK's thread: the handlers only hand over, and touch
+    // the pool on the main thread only while its destroy token says it lives.
+    loader->OnNativeAdLoaded.Subscribe([this, destroyed, poster](AdLoader& sender,
+                                                                 const std::shared_ptr<NativeAd>& ad) {
+        OnMainThread(this, destroyed, poster,
                      [sender = sender.shared_from_this(), ad](NativeAdController& pool) { pool.OnLoaded(sender, ad); });
     });
-    loader->OnAdFailedToLoad.Subscribe([link, poster](AdLoader&, const LoadAdError& error) {
-        OnMainThread(link, poster, [error](NativeAdController& pool) { pool.OnFailed(error); });
+    loader->OnAdFailedToLoad.Subscribe([this, destroyed, poster](AdLoader&, const LoadAdError& error) {
+        OnMainThread(this, destroyed, poster, [error](NativeAdController& pool) { pool.OnFailed(error); });
     });
     loader->LoadAd(AdPrivacy::RequestForNetworkA());
 }
@@ -132,10 +133,10 @@ void NativeAdController::SetFill()
     // NOTE: the clicked handler lives on the loader as long as the ad does,
     // which may be longer than the slot's page. It holds the slot weakly: a
     // click after the page has gone is ignored.
-    std::weak_ptr<Link> link = _link;
+    const engine::CancellationToken destroyed = _cancel.Token();
     engine::MainThreadPoster poster = _poster;
-    native->AdLoader->OnNativeAdClicked.Subscribe([link, poster, slot](AdLoader&) {
-        OnMainThread(link, poster, [slot](NativeAdController& pool) { pool.OnNativeAdClicked(slot); });
+    native->AdLoader->OnNativeAdClicked.Subscribe([this, destroyed, poster, slot](AdLoader&) {
+        OnMainThread(this, destroyed, poster, [slot](NativeAdController& pool) { pool.OnNativeAdClicked(slot); });
     });
     slot->SetFill(native);
 }

@@ -60,17 +60,14 @@ public:
     std::int32_t NextRetryDelayMilliseconds() const { return _retryDelayer.NextDelayMilliseconds(); }
 
 private:
-    struct Link {
-        NativeAdController* owner;
-    };
-
     void OnLoaded(std::shared_ptr<sdk::network_a::AdLoader> loader, std::shared_ptr<sdk::network_a::NativeAd> ad);
     void OnFailed(const sdk::network_a::LoadAdError& error);
     engine::Task<> RetryAfterWait();
-    // Runs `action` on the main thread while the pool lives. Safe to call
-    // from any thread, after the pool has gone too.
-    static void OnMainThread(const std::weak_ptr<Link>& link, const engine::MainThreadPoster& poster,
-                             std::function<void(NativeAdController&)> action);
+    // Runs `action` with `pool` on the main thread unless the pool's destroy
+    // token `destroyed` is cancelled by then. Safe to call from any thread,
+    // after the pool has gone too.
+    static void OnMainThread(NativeAdController* pool, const engine::CancellationToken& destroyed,
+                             const engine::MainThreadPoster& poster, std::function<void(NativeAdController&)> action);
     bool IsFree(const NativeComponentsContainer& container) const;
 
     Source _source;
@@ -79,8 +76,9 @@ private:
     std::deque<std::shared_ptr<LoadedNative>> _freeLoadedNative;
     bool _isLoading = false;
     bool _isRecieveNoFill = false;
-    std::shared_ptr<Link> _link;
     engine::MainThreadPoster _poster;
+    // Cancelled when the pool goes (on the main thread): its destroy token,
+    // which the loaders' handlers and the retry wait hold.
     engine::CancellationTokenSource _cancel;
 };
 

@@ -47,13 +47,12 @@ NetworkAController::NetworkAController(const NetworkAParameters& parameters, boo
         const auto* native = sdk::network_a::NativeAdNetwork::Current();
         return state->isInitialized.load() && native != nullptr && native->IsInitialized();
     });
-    _state->owner = this;
     g_current = this;
 }
 
 NetworkAController::~NetworkAController()
 {
-    _state->owner = nullptr;
+    _destroyed.Cancel();
     if (g_current == this) {
         g_current = nullptr;
     }
@@ -61,25 +60,28 @@ NetworkAController::~NetworkAController()
 
 void NetworkAController::Initialize()
 {
-    std::shared_ptr<State> state = _state;
-    sdk::network_a::AdNetwork::Initialize([state](const sdk::network_a::InitializationStatus&) { Complete(state); });
+    sdk::network_a::AdNetwork::Initialize(
+        [state = _state, this, destroyed = _destroyed.Token()](const sdk::network_a::InitializationStatus&) {
+            Complete(state, this, destroyed);
+        });
 }
 
 void NetworkAController::OnInitializationComplete(const sdk::network_a::InitializationStatus&)
 {
-    Complete(_state);
+    Complete(_state, this, _destroyed.Token());
 }
 
-void NetworkAController::Complete(const std::shared_ptr<State>& state)
+void NetworkAController::Complete(const std::shared_ptr<State>& state, NetworkAController* owner,
+                                  const engine::CancellationToken& destroyed)
 {
     state->isInitialized = true;
-    sdk::network_a::AdNetwork::RunOnMainThread([state] {
-        if (state->owner != nullptr) {
+    sdk::network_a::AdNetwork::RunOnMainThread([owner, destroyed] {
+        if (!destroyed.IsCancellationRequested()) {
             // The native ad service is the same SDK's: it is ready with it.
             if (auto* native = sdk::network_a::NativeAdNetwork::Current()) {
                 native->SetInitialized(true);
             }
-            state->owner->LoadAd();
+            owner->LoadAd();
         }
     });
 }

@@ -5,6 +5,7 @@
 
 #include "app/ads/NetworkAKeys.h"
 #include "app/ads/NetworkAParameters.h"
+#include "engine/core/CancellationToken.h"
 #include "sdk/network_a/AdErrors.h"
 
 #include <atomic>
@@ -56,15 +57,19 @@ public:
 
 private:
     // What the SDK's thread touches, shared so that it may outlive the
-    // controller. The queued first load reaches the controller through
-    // `owner`, which only the main thread sets and reads.
+    // controller.
     struct State {
         std::atomic<bool> isInitialized{false};
-        NetworkAController* owner = nullptr;
     };
-    static void Complete(const std::shared_ptr<State>& state);
+    // The queued first load reaches `owner` on the main thread unless its
+    // destroy token `destroyed` is cancelled by then.
+    static void Complete(const std::shared_ptr<State>& state, NetworkAController* owner,
+                         const engine::CancellationToken& destroyed);
 
     std::shared_ptr<State> _state = std::make_shared<State>();
+    // Cancelled when the controller goes (on the main thread): its destroy
+    // token.
+    engine::CancellationTokenSource _destroyed;
 };
 
 }  // namespace app::ads::network_a

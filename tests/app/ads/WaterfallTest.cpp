@@ -190,4 +190,20 @@ TEST_F(BannerWaterfallTest, LoadsNotifiedOnSdkThreadsAreDecidedOnTheMainThreadIn
     EXPECT_FALSE(bannerB.isVisible);
 }
 
+TEST_F(BannerWaterfallTest, ALoadNotifiedOnAnSdkThreadAfterWhichTheWaterfallGoesReachesNothing)
+{
+    FakeBanner late{"L", journal};
+    {
+        app::ads::BannerAdWaterfall shortLived;
+        shortLived.AddLastToWaterfall(late);
+        std::thread sdkThread([&] { late.Load(); });
+        sdkThread.join();
+    }
+    // The choice was queued for the main thread while the waterfall lived.
+    Rt().Frame();
+    EXPECT_FALSE(late.isVisible);
+    EXPECT_TRUE(journal.empty()) << "the queued choice must not reach the gone waterfall";
+    EXPECT_EQ(late.ListenerCount(), 0u);
+}
+
 }  // namespace

@@ -323,6 +323,19 @@ TEST_F(NativeAdsTest, LoadsAnsweredOnTheSdksThreadFillSlotsOnTheMainThread)
     EXPECT_FALSE(IsLoadingShown(slot));
 }
 
+TEST_F(NativeAdsTest, ALoadAnsweredOnTheSdksThreadAfterThePoolHasGoneReachesNothing)
+{
+    Create(2);
+    NativeComponentsContainer& slot = Slot();
+    // The pool goes with the ads controller while its load is still open.
+    engine::DestroyImmediate(AdsController::Instance()->GetGameObject());
+    pool = nullptr;
+    std::thread sdkThread([&] { EXPECT_TRUE(native->AnswerNext(NativeAnswer::Fill)); });
+    sdkThread.join();
+    Rt().Frame();
+    EXPECT_TRUE(IsLoadingShown(slot)) << "the answer must not reach the gone pool";
+}
+
 TEST_F(NativeAdsTest, WithoutANativeAdUnitNothingLoadsAndSlotsKeepTheirLoadingState)
 {
     Create(2, "");
