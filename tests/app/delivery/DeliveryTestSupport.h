@@ -9,6 +9,7 @@
 #include "engine/platform/Paths.h"
 #include "support/EngineFixture.h"
 #include "support/FileHelpers.h"
+#include "support/Sanitizers.h"
 #include "support/TemporaryFolder.h"
 
 #include <chrono>
@@ -20,17 +21,7 @@ namespace apptest {
 
 // The thread sanitizer cannot follow a child that starts threads after the
 // fork of a process with threads; the cases that fork are skipped under it.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kIsThreadSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kIsThreadSanitized = true;
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
-#else
-constexpr bool kIsThreadSanitized = false;
-#endif
+using enginetest::kIsThreadSanitized;
 
 // A status by its name, so that a failed comparison reads as names.
 inline std::string StatusName(app::LoadStatus status)

@@ -7,13 +7,15 @@
 // box, and nothing overlapping; "My mods",
 // the mods list and a mod's page also with an update offered. Then the
 // pages and dialogs in a table of window sizes, the pages that scroll at
-// large text, and the pages changing in a run with reduced motion.
+// large text, and the pages changing in a run with reduced motion. Under the
+// thread sanitizer the walks run a selection of these (see Cases()).
 #include "app/ProgramHooks.h"
 #include "app/ads/AdsLaunchOptions.h"
 #include "app/settings/UserSettings.h"
 #include "app/ui/LayoutAudit.h"
 #include "engine/host/Host.h"
 #include "engine/ui/TextScale.h"
+#include "support/Sanitizers.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TemporaryFolder.h"
 
@@ -422,6 +424,18 @@ TEST_P(TextScaleWalkTest, EveryPageFits)
     Walk(walk.walk->script, walk.width, walk.height, walk.textPercent, walk.locale, walk.walk->ads);
 }
 
+// Under the thread sanitizer each walk runs once on each screen, in another
+// locale and at another text size each time: the threads that a walk starts
+// (the networks' answers, the loads, the audio) and what they share with
+// the main thread are the same in every locale and at every size, and the
+// other builds walk every combination.
+bool IsWalkedUnderThreadSanitizer(std::string_view screen, std::string_view locale, int percent)
+{
+    return (screen == "Design" && locale == "en" && percent == 100) ||
+           (screen == "SmallPhone" && locale == "de" && percent == 160) ||
+           (screen == "Smallest" && locale == "uk" && percent == 200);
+}
+
 std::vector<WalkCase> Cases()
 {
     std::vector<WalkCase> cases;
@@ -435,6 +449,11 @@ std::vector<WalkCase> Cases()
                 cases.push_back({&walk, locale, "Smallest", app::LayoutAudit::kSmallestScreenWidth, 427, percent});
             }
         }
+    }
+    if (enginetest::kIsThreadSanitized) {
+        std::erase_if(cases, [](const WalkCase& walk) {
+            return !IsWalkedUnderThreadSanitizer(walk.screen, walk.locale, walk.textPercent);
+        });
     }
     return cases;
 }
@@ -514,13 +533,21 @@ TEST_P(WindowSizeWalkTest, EveryPageAndDialogHoldsItsLayout)
 std::vector<WalkSizeCase> SizeCases()
 {
     std::vector<WalkSizeCase> cases;
+    // As above: under the thread sanitizer each walk runs once in each
+    // window, in English at 100 % and in Ukrainian at 200 % by turns.
+    bool isEnglishTurn = true;
     for (const WindowSize& window : kWindowSizes) {
         for (const Walk* walk : {&kWalks[0], &kWalks[2]}) {
             for (const char* locale : {"en", "uk"}) {
                 for (const int percent : {100, 200}) {
-                    cases.push_back({&window, walk, locale, percent});
+                    const bool isThisTurn = isEnglishTurn ? (std::string_view(locale) == "en" && percent == 100)
+                                                          : (std::string_view(locale) == "uk" && percent == 200);
+                    if (!enginetest::kIsThreadSanitized || isThisTurn) {
+                        cases.push_back({&window, walk, locale, percent});
+                    }
                 }
             }
+            isEnglishTurn = !isEnglishTurn;
         }
     }
     return cases;
