@@ -86,7 +86,7 @@ private:
     bool _isLoading = false;
 };
 
-std::string PageTemplate(const std::string& type, const std::string& component)
+std::string LoadModPageTemplate(const std::string& type, const std::string& component)
 {
     return R"({"name": ")" + type + R"(", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -116,9 +116,9 @@ protected:
         std::filesystem::remove_all(folder / "Prefabs/UI/Pages");
         Write("Prefabs/UI/Pages/StartLoad.json", R"({"name": "StartLoad", "components": [
             {"type": "RectTransform"}, {"type": "CanvasGroup"}, {"type": "StartLoadPage", "PageType": "StartLoad"}]})");
-        Write("Prefabs/UI/Pages/Main.json", PageTemplate("Main", R"({"type": "BasePage", "PageType": "Main"})"));
+        Write("Prefabs/UI/Pages/Main.json", LoadModPageTemplate("Main", R"({"type": "BasePage", "PageType": "Main"})"));
         Write("Prefabs/UI/Pages/SelectedMod.json",
-              PageTemplate("SelectedMod", R"({"type": "SelectedModPage", "PageType": "SelectedMod"})"));
+              LoadModPageTemplate("SelectedMod", R"({"type": "SelectedModPage", "PageType": "SelectedMod"})"));
         std::filesystem::copy_file(
             std::filesystem::path(ADDONSHELF_CONTENT_DIR) / "Resources/Prefabs/UI/Pages/LoadMod.json",
             folder / "Prefabs/UI/Pages/LoadMod.json");
